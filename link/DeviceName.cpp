@@ -1,0 +1,33 @@
+#include "DeviceName.h"
+
+namespace {
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// No device of the controller has a number of more than four digits.
+constexpr std::size_t kMaxDigits = 5;
+
+} // namespace
+
+std::optional<DeviceName> Parse_DeviceName(const std::string& name) {
+    if (name.empty() || name.size() - 1 > kMaxDigits) {
+        return std::nullopt;
+    }
+    DeviceName device{upper(name.front()), 0, 0};
+    const bool octal = device.letter == 'X' || device.letter == 'Y';
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c < '0' || c > (octal ? '7' : '9')) {
+            return std::nullopt;
+        }
+        device.number = device.number * 10 + static_cast<std::uint32_t>(c - '0');
+        device.octal = device.octal * 8 + static_cast<std::uint32_t>(c - '0');
+    }
+    return device;
+}
+
+std::string Four_Or_Empty(const std::string& address) {
+    return address.size() == 4 ? address : std::string();
+}

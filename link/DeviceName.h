@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A device name split into its parts: "y17" is letter 'Y', decimal reading 17, octal value 15.
+struct DeviceName {
+    char letter;          // uppercased
+    std::uint32_t number; // the number text read as decimal digits
+    std::uint32_t octal;  // the number text read as octal digits (inputs and outputs count in octal)
+};
+
+// Splits `name` into its letter and number. An empty number text is number 0 ("Y" is Y0).
+// Returns nothing when the name is empty, when its number text holds anything but decimal
+// digits, when an X or Y number holds 8 or 9 (those count in octal), or when the number is
+// too long to be any device.
+std::optional<DeviceName> Parse_DeviceName(const std::string& name);
+
+// `address` when it has the four characters a frame carries; otherwise the empty text,
+// since a longer one names no device of the controller.
+std::string Four_Or_Empty(const std::string& address);

@@ -1,0 +1,26 @@
+#include "Frame.h"
+
+#include "Hex.h"
+
+#include <cstdint>
+
+std::string Calc_Sum(const std::string& payload) {
+    // A signed 16-bit total: frames are at most ten characters, so it never overflows.
+    std::int16_t sum = 0;
+    for (const char c : payload) {
+        sum = static_cast<std::int16_t>(sum + static_cast<unsigned char>(c));
+    }
+    return Right(Hex(static_cast<std::uint16_t>(sum)), 2);
+}
+
+std::string Make_Frame(const std::string& payload) {
+    return STX + payload + Calc_Sum(payload);
+}
+
+std::string Read_Data(const std::string& reply) {
+    return reply.size() < 3 ? std::string() : reply.substr(1, 2);
+}
+
+std::string Ack_Text(const std::string& reply) {
+    return reply.empty() ? std::string() : Hex(static_cast<unsigned char>(reply.front()));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// Control characters that frame every command of the programming port.
+inline constexpr char STX = '\x02';
+inline constexpr char ETX = '\x03';
+
+// Command characters.
+inline constexpr char CMD_READ = '0';
+inline constexpr char CMD_WRITE = '1';
+inline constexpr char CMD_FORCE_ON = '7';
+inline constexpr char CMD_FORCE_OFF = '8';
+
+// Checksum of a payload (command character through ETX, both included): the low byte of
+// the sum of its character codes as two uppercase hexadecimal characters. Always two
+// characters for any payload that holds a command character and ETX.
+std::string Calc_Sum(const std::string& payload);
+
+// The frame sent on the line: STX + payload + Calc_Sum(payload). STX is outside the sum.
+std::string Make_Frame(const std::string& payload);
+
+// The data byte of a read reply (STX, two data characters, ETX, checksum): its characters
+// 2 and 3, counting from 1, as they arrived. Nothing else of the reply is checked and any
+// characters beyond the third are ignored. Returns the empty text for a reply shorter than
+// three characters.
+std::string Read_Data(const std::string& reply);
+
+// The acknowledgement of a write or force: the character code of the reply's first
+// character in uppercase hexadecimal without leading zeros ("6" for ACK, "15" for NAK).
+// Returns the empty text for an empty reply.
+std::string Ack_Text(const std::string& reply);

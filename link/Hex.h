@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Hexadecimal as the programming port writes it: uppercase digits, no leading zeros
+// ("0" for zero). Callers that need a fixed width pad or cut the result themselves.
+std::string Hex(std::uint32_t value);
+
+// The last `count` characters of `text`, or all of it when it is shorter.
+std::string Right(const std::string& text, std::size_t count);

@@ -1,0 +1,78 @@
+#include "MFindAddr_Bit.h"
+#include "MFindAddr_Byte.h"
+
+#include <QTest>
+
+// Each row is one device name with its byte address and its bit address; "" where the name
+// has no such address.
+class tst_Addresses : public QObject {
+    Q_OBJECT
+private slots:
+    void byteAddress_data();
+    void byteAddress();
+    void bitAddress_data();
+    void bitAddress();
+};
+
+void tst_Addresses::byteAddress_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("address");
+    const char* rows[][2] = {
+        {"X0", "0080"},   {"X7", "0080"},   {"X10", "0081"},  {"X77", "0087"},  {"X100", "0088"},
+        {"X177", "008F"}, {"Y0", "00A0"},   {"Y7", "00A0"},   {"Y10", "00A1"},  {"Y177", "00AF"},
+        {"M0", "0100"},   {"M8", "0101"},   {"M128", "0110"}, {"M2047", "01FF"}, {"S0", "0000"},
+        {"S999", "007C"}, {"S2047", "00FF"}, {"T0", "00C0"},  {"T255", "00DF"}, {"T511", "00FF"},
+        {"C0", "01C0"},   {"C255", "01DF"}, {"C511", "01FF"},
+        // Letters in either case, and a bare letter as number 0.
+        {"y0", "00A0"},   {"x10", "0081"},  {"m8", "0101"},   {"Y", "00A0"},    {"C", "01C0"},
+        // Names that are no device.
+        {"D100", ""},     {"", ""},         {"0", ""},
+        // An octal number with 8 or 9 would land in another device's byte.
+        {"X8", ""},       {"X18", ""},      {"Y9", ""},       {"Y80", ""},
+        // Beyond the byte image the address grows past four characters.
+        {"X200", ""},     {"Y200", ""},     {"M2048", ""},    {"S2048", ""},    {"T512", ""},
+        {"C512", ""},     {"M999999", ""},
+        // Number texts with other characters than digits.
+        {"Y-1", ""},      {"Y 1", ""},      {"M1A", ""},      {"T+5", ""},      {"Y0\n", ""},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(*row[0] ? row[0] : "(empty)") << QByteArray(row[0]) << QByteArray(row[1]);
+    }
+}
+
+void tst_Addresses::byteAddress() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, address);
+    QCOMPARE(QByteArray::fromStdString(FindAddr_Byte(name.toStdString())), address);
+}
+
+void tst_Addresses::bitAddress_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("address");
+    const char* rows[][2] = {
+        {"X0", "0400"},   {"X7", "0407"},   {"X10", "0408"},  {"X17", "040F"},  {"X20", "0410"},
+        {"X377", "04FF"}, {"Y0", "0500"},   {"Y1", "0501"},   {"Y3", "0503"},   {"Y7", "0507"},
+        {"Y377", "05FF"}, {"M0", "0800"},   {"M2047", "0FFF"}, {"S0", "0000"},  {"S20", "0014"},
+        {"S999", "03E7"}, {"S4095", "0FFF"}, {"T0", "0600"},  {"T255", "06FF"}, {"T2559", "0FFF"},
+        {"C0", "0E00"},   {"C255", "0EFF"}, {"C511", "0FFF"},
+        {"y0", "0500"},   {"x17", "040F"},  {"s20", "0014"},  {"Y", "0500"},    {"M", "0800"},
+        {"D100", ""},     {"", ""},         {"7", ""},
+        // X18 would be read as 1*8 + 8 and force X20.
+        {"X18", ""},      {"X8", ""},       {"Y9", ""},       {"Y19", ""},
+        {"X400", ""},     {"Y400", ""},     {"M2048", ""},    {"S4096", ""},    {"T2560", ""},
+        {"C512", ""},     {"S999999", ""},
+        {"Y-1", ""},      {"Y0.5", ""},     {"M1e3", ""},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(*row[0] ? row[0] : "(empty)") << QByteArray(row[0]) << QByteArray(row[1]);
+    }
+}
+
+void tst_Addresses::bitAddress() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, address);
+    QCOMPARE(QByteArray::fromStdString(FindAddr_Bit(name.toStdString())), address);
+}
+
+QTEST_APPLESS_MAIN(tst_Addresses)
+#include "tst_addresses.moc"
