@@ -1,10 +1,8 @@
 #include "DeviceName.h"
 
-namespace {
+#include "Text.h"
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+namespace {
 
 // No device of the controller has a number of more than four digits.
 constexpr std::size_t kMaxDigits = 5;
@@ -15,7 +13,7 @@ std::optional<DeviceName> Parse_DeviceName(const std::string& name) {
     if (name.empty() || name.size() - 1 > kMaxDigits) {
         return std::nullopt;
     }
-    DeviceName device{upper(name.front()), 0, 0};
+    DeviceName device{Upper(name.front()), 0, 0};
     const bool octal = device.letter == 'X' || device.letter == 'Y';
     for (std::size_t i = 1; i < name.size(); ++i) {
         const char c = name[i];

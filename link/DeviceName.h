@@ -8,7 +8,7 @@
 struct DeviceName {
     char letter;          // uppercased
     std::uint32_t number; // the number text read as decimal digits
-    std::uint32_t octal;  // the number text read as octal digits (inputs and outputs count in octal)
+    std::uint32_t octal; // the number text read as octal digits (inputs and outputs count in octal)
 };
 
 // Splits `name` into its letter and number. An empty number text is number 0 ("Y" is Y0).

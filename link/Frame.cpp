@@ -1,6 +1,7 @@
 #include "Frame.h"
 
 #include "Hex.h"
+#include "Text.h"
 
 #include <cstdint>
 

@@ -9,7 +9,3 @@ std::string Hex(std::uint32_t value) {
     } while (value != 0);
     return text;
 }
-
-std::string Right(const std::string& text, std::size_t count) {
-    return text.size() <= count ? text : text.substr(text.size() - count);
-}

@@ -6,6 +6,3 @@
 // Hexadecimal as the programming port writes it: uppercase digits, no leading zeros
 // ("0" for zero). Callers that need a fixed width pad or cut the result themselves.
 std::string Hex(std::uint32_t value);
-
-// The last `count` characters of `text`, or all of it when it is shorter.
-std::string Right(const std::string& text, std::size_t count);

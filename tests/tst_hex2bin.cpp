@@ -17,8 +17,9 @@ void tst_Hex2Bin::convert_data() {
     QTest::newRow("00") << QByteArray("00") << QByteArray("00000000");
     QTest::newRow("FF") << QByteArray("FF") << QByteArray("11111111");
     QTest::newRow("every digit") << QByteArray("0123456789ABCDEF")
-                                 << QByteArray("0000000100100011010001010110011110001001101010111100"
-                                               "110111101111");
+                                 << QByteArray(
+                                        "0000000100100011010001010110011110001001101010111100"
+                                        "110111101111");
     QTest::newRow("lowercase a5") << QByteArray("a5") << QByteArray();
     QTest::newRow("1G discards the 1") << QByteArray("1G") << QByteArray();
     QTest::newRow("G1") << QByteArray("G1") << QByteArray();
