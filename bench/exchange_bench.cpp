@@ -1,0 +1,81 @@
+// Measures the exchange against the virtual controller with line timing on: how long a read
+// and a force take next to the time their characters need on a 9600-baud line, and how much
+// of a core one full time-out costs. Prints figures; asserts nothing.
+//
+//   exchange_bench [exchanges]      (default 200 of each kind)
+
+#include "LineSetup.h"
+#include "MBit_Set_Rst.h"
+#include "MByte_R_W.h"
+#include "MessageBox.h"
+#include "VirtualController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Line time of an exchange: request and reply characters at ten bits each, 9600 baud.
+double lineMs(int characters) {
+    return characters * 10.0 / 9600.0 * 1000.0;
+}
+
+void timeExchanges(const char* name, int count, int characters,
+                   const std::function<bool()>& exchange) {
+    QElapsedTimer timer;
+    timer.start();
+    int failures = 0;
+    for (int i = 0; i < count; ++i) {
+        failures += exchange() ? 0 : 1;
+    }
+    const double meanMs = double(timer.nsecsElapsed()) / 1e6 / count;
+    std::printf("%-6s %5d exchanges  mean %6.2f ms  line time %5.1f ms  ratio %.3f  failures %d\n",
+                name, count, meanMs, lineMs(characters), meanMs / lineMs(characters), failures);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+
+    VirtualController plc;
+    plc.setLineTiming(true);
+    plc.setByte(0xA0, 0xA5);
+    MSComm port(QString::fromStdString(plc.devicePath()));
+    Apply_Line_Settings(port);
+    setMessageHandler([](const std::string&, const std::string&) {});
+
+    // A read is an 11-character frame and a 6-character reply; a force 9 and 1.
+    timeExchanges("read", count, 17, [&] { return Byte_Read(port, "00A0") == "10100101"; });
+    timeExchanges("force", count, 10, [&] { return Bit_Set(port, "0500") == "6"; });
+
+    plc.injectFault(Fault::Silence);
+    QElapsedTimer wall;
+    wall.start();
+    const double thread0 = threadCpuSeconds();
+    const double process0 = processCpuSeconds();
+    const bool timedOut = Byte_Read(port, "00A0").empty();
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    std::printf("time-out %s after %.3f s: CPU %.3f %% of a core for the exchange, %.3f %% for "
+                "the whole process\n",
+                timedOut ? "came" : "did NOT come", seconds,
+                100.0 * (threadCpuSeconds() - thread0) / seconds,
+                100.0 * (processCpuSeconds() - process0) / seconds);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#include "LineSetup.h"
+
+bool Apply_Line_Settings(MSComm& port) {
+    port.setCommPort(1);
+    const bool settingsTaken = port.setSettings("9600,E,7,1");
+    port.setInBufferSize(1024);
+    port.setOutBufferSize(1024);
+    port.setInputMode(0);
+    port.setInputLen(0);
+    port.setOutBufferCount(0);
+    port.setInBufferCount(0);
+    port.setHandshaking(0);
+    return settingsTaken;
+}

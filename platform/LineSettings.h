@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSerialPort>
+#include <optional>
+#include <string>
+
+// A serial line setting in the port control's form "baud,parity,data bits,stop bits",
+// such as "9600,E,7,1". Parity is one of N, E, O, M, S (either case).
+struct LineSettings {
+    qint32 baudRate;
+    QSerialPort::Parity parity;
+    QSerialPort::DataBits dataBits;
+    QSerialPort::StopBits stopBits;
+};
+
+// Returns nothing for a text that is not such a setting.
+std::optional<LineSettings> parseLineSettings(const std::string& text);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "LineSettings.h"
+#include "PortFailure.h"
+
+#include <QSerialPort>
+#include <QString>
+#include <string>
+
+// The serial-port control that the link operations borrow for an exchange. It offers the
+// properties the panel sets and the three it uses for an exchange (PortOpen, Output, Input),
+// plus the pacing wait and the failure report that an exchange needs.
+class MSComm {
+public:
+    // The port that stands for COM<CommPort>, looked up at every open.
+    MSComm();
+    // A given device, for the tests and the demo.
+    explicit MSComm(const QString& devicePath);
+
+    MSComm(const MSComm&) = delete;
+    MSComm& operator=(const MSComm&) = delete;
+
+    void setCommPort(int port) { m_commPort = port; }
+    int CommPort() const { return m_commPort; }
+    // Takes effect at the next open. Returns false, and keeps the setting it had, for a text
+    // that is not a line setting.
+    bool setSettings(const std::string& settings);
+    std::string Settings() const { return m_settingsText; }
+    void setInBufferSize(int size) { m_inBufferSize = size; }
+    int InBufferSize() const { return m_inBufferSize; }
+    void setOutBufferSize(int size) { m_outBufferSize = size; }
+    int OutBufferSize() const { return m_outBufferSize; }
+    // 0: Input returns text. That is the only mode the link uses.
+    void setInputMode(int mode) { m_inputMode = mode; }
+    int InputMode() const { return m_inputMode; }
+    // 0: Input returns every character waiting; n: at most n of them.
+    void setInputLen(int length) { m_inputLen = length; }
+    int InputLen() const { return m_inputLen; }
+    // 0 empties the transmit buffer.
+    void setOutBufferCount(int count);
+    int OutBufferCount() const;
+    // 0 empties the receive buffer.
+    void setInBufferCount(int count);
+    int InBufferCount() const;
+    // 0: no flow control; 1: XON/XOFF; 2 and 3: RTS/CTS.
+    void setHandshaking(int handshaking) { m_handshaking = handshaking; }
+    int Handshaking() const { return m_handshaking; }
+
+    // Opens the device with the settings above, both buffers empty; or closes it. Returns
+    // true on success. On failure the port stays closed and failure() tells why.
+    bool setPortOpen(bool open);
+    bool PortOpen() const { return m_port.isOpen(); }
+
+    // Queues `text` for sending and returns at once.
+    void setOutput(const std::string& text);
+    // Every character received since the previous call (at most InputLen of them), removed
+    // from the receive buffer; the empty text when nothing has arrived. Returns at once.
+    std::string Input();
+
+    // Paces the reads of an exchange: waits until characters are waiting or `reads` reads
+    // of 1 ms each have gone by, without serving the window system. Returns how many 1 ms
+    // reads the wait took (at least 1), or -1 when the device was lost; failure() is then
+    // PortFailure::Lost.
+    int waitInput(int reads);
+
+    // Why the last open or wait failed.
+    PortFailure failure() const { return m_failure; }
+    // The device opened last, or to be opened next.
+    QString device() const;
+
+private:
+    QSerialPort m_port;
+    QString m_fixedDevice;
+    int m_commPort = 1;
+    std::string m_settingsText = "9600,N,8,1";
+    LineSettings m_settings{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop};
+    int m_inBufferSize = 1024;
+    int m_outBufferSize = 512;
+    int m_inputMode = 0;
+    int m_inputLen = 0;
+    int m_handshaking = 0;
+    PortFailure m_failure = PortFailure::None;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSerialPort>
+
+// Why the port could not be used.
+enum class PortFailure {
+    None,
+    NoDevice,     // no such device (a cable not plugged in)
+    Busy,         // held by another program
+    NoPermission, // the user may not open the device
+    Lost,         // the device went away during an exchange
+    Other,
+};
+
+// What a failed open of a device means. `mayReadWrite` tells whether the user has read and
+// write access to the device file: QSerialPort reports a port that another program holds
+// and a port the user may not open with the same PermissionError.
+PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite);

@@ -1,0 +1,36 @@
+#include "Fault.h"
+
+namespace {
+
+struct Named {
+    Fault fault;
+    std::string_view name;
+};
+
+constexpr Named kNames[] = {
+    {Fault::None, "none"},         {Fault::Silence, "silence"},
+    {Fault::Nak, "nak"},           {Fault::LowercaseData, "lowercase"},
+    {Fault::NonHexData, "nonhex"}, {Fault::Split, "split"},
+    {Fault::Trailing, "trailing"}, {Fault::Late, "late"},
+    {Fault::HangUp, "hangup"},
+};
+
+} // namespace
+
+std::string_view faultName(Fault fault) {
+    for (const auto& named : kNames) {
+        if (named.fault == fault) {
+            return named.name;
+        }
+    }
+    return "?";
+}
+
+std::optional<Fault> faultFromName(std::string_view name) {
+    for (const auto& named : kNames) {
+        if (named.name == name) {
+            return named.fault;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// What the virtual controller can do wrong with a request, set through
+// VirtualController::injectFault. ENQ is never affected.
+enum class Fault {
+    None,
+    Silence,       // the request is not heard: nothing is carried out, nothing answered
+    Nak,           // the request is refused with NAK and not carried out
+    LowercaseData, // a read answers its data in lowercase hex
+    NonHexData,    // a read answers characters that are no hex digits
+    Split,         // the answer comes in three pieces with pauses between them
+    Trailing,      // the answer is followed by extra characters
+    Late,          // the answer comes after the client's read budget (3.5 s)
+    HangUp,        // the line drops as the request arrives: nothing carried out, the pty is
+                   // closed and a new one takes its place (and its link, if it has one)
+};
+
+inline constexpr Fault kAllFaults[] = {Fault::Silence,    Fault::Nak,   Fault::LowercaseData,
+                                       Fault::NonHexData, Fault::Split, Fault::Trailing,
+                                       Fault::Late,       Fault::HangUp};
+
+std::string_view faultName(Fault fault);
+std::optional<Fault> faultFromName(std::string_view name);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Memory.h"
+#include "RequestParser.h"
+
+#include <string>
+
+// The controller's answer to one request, as it goes out on the line, after carrying the
+// request out on `memory`:
+// - read "0" (address, count): STX, the bytes as uppercase hex, ETX, checksum;
+// - write "1" (address, count, data), force on "7" and force off "8" (bit address with its
+//   two halves swapped): ACK;
+// - ENQ: ACK;
+// - a bad checksum, an unknown command, a malformed frame, a count of 0 or above 64, or an
+//   address outside the image: NAK, and memory is left as it was.
+std::string answer(const Request& request, Memory& memory);
+
+// The checksum a frame carries after ETX: the low byte of the sum of `text`'s character
+// codes in two uppercase hexadecimal characters. `text` runs from the command character, or
+// the first data character of a reply, through ETX.
+std::string checksumOf(const std::string& text);

@@ -1,0 +1,293 @@
+#include "VirtualController.h"
+
+#include "Codes.h"
+#include "Responder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+bool replaceLink(const std::string& target, const std::string& path) {
+    const std::string fresh = path + ".new";
+    ::unlink(fresh.c_str());
+    return ::symlink(target.c_str(), fresh.c_str()) == 0 &&
+           std::rename(fresh.c_str(), path.c_str()) == 0;
+}
+
+bool isReadReply(const std::string& reply) {
+    return reply.size() >= 4 && reply.front() == kStx;
+}
+
+// Rewrites the data of a read answer and gives it the checksum that fits the new data, so
+// that only the data itself is wrong.
+std::string withData(const std::string& reply, char (*change)(char)) {
+    std::string data = reply.substr(1, reply.size() - 4);
+    for (char& c : data) {
+        c = change(c);
+    }
+    data += kEtx;
+    return kStx + data + checksumOf(data);
+}
+
+} // namespace
+
+VirtualController::VirtualController()
+    : m_pty(Pty::open()) {
+    if (!m_pty) {
+        throw std::runtime_error("no pseudo-terminal available");
+    }
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0) {
+        throw std::runtime_error("no eventfd available");
+    }
+    m_slaveName = m_pty->slaveName();
+    m_thread = std::thread([this] { run(); });
+}
+
+VirtualController::~VirtualController() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    const std::uint64_t one = 1;
+    (void)!::write(m_wakeFd, &one, sizeof one);
+    m_thread.join();
+    ::close(m_wakeFd);
+    if (!m_linkPath.empty()) {
+        ::unlink(m_linkPath.c_str());
+    }
+}
+
+std::string VirtualController::devicePath() const {
+    std::lock_guard lock(m_mutex);
+    return m_linkPath.empty() ? m_slaveName : m_linkPath;
+}
+
+bool VirtualController::linkAt(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    if (!replaceLink(m_slaveName, path)) {
+        return false;
+    }
+    m_linkPath = path;
+    return true;
+}
+
+void VirtualController::setLineTiming(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_lineTiming = on;
+}
+
+void VirtualController::injectFault(Fault fault, int times) {
+    std::lock_guard lock(m_mutex);
+    m_fault = times == 0 ? Fault::None : fault;
+    m_faultTimes = times;
+}
+
+std::uint8_t VirtualController::byte(std::size_t address) const {
+    std::lock_guard lock(m_mutex);
+    return m_memory.at(address);
+}
+
+void VirtualController::setByte(std::size_t address, std::uint8_t value) {
+    std::lock_guard lock(m_mutex);
+    m_memory.at(address) = value;
+}
+
+bool VirtualController::bit(std::size_t bit) const {
+    std::lock_guard lock(m_mutex);
+    return bitOf(m_memory, bit);
+}
+
+void VirtualController::setBit(std::size_t bit, bool on) {
+    std::lock_guard lock(m_mutex);
+    setBitOf(m_memory, bit, on);
+}
+
+Memory VirtualController::memory() const {
+    std::lock_guard lock(m_mutex);
+    return m_memory;
+}
+
+std::string VirtualController::takeReceived() {
+    std::lock_guard lock(m_mutex);
+    std::string taken;
+    taken.swap(m_received);
+    return taken;
+}
+
+void VirtualController::waitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [this] { return !m_busy || m_stopping; });
+}
+
+void VirtualController::run() {
+    char buffer[256];
+    while (true) {
+        pollfd fds[2] = {{m_pty->master(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping) {
+                return;
+            }
+        }
+        if (!(fds[0].revents & POLLIN)) {
+            continue;
+        }
+        const ssize_t got = ::read(m_pty->master(), buffer, sizeof buffer);
+        if (got <= 0) {
+            continue;
+        }
+        const auto arrival = Clock::now();
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.append(buffer, static_cast<std::size_t>(got));
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (const auto request = m_parser.feed(buffer[i])) {
+                handle(*request, arrival);
+            }
+        }
+    }
+}
+
+Fault VirtualController::takeFault() {
+    std::lock_guard lock(m_mutex);
+    const Fault fault = m_fault;
+    if (m_faultTimes > 0 && --m_faultTimes == 0) {
+        m_fault = Fault::None;
+    }
+    return fault;
+}
+
+void VirtualController::handle(const Request& request, Clock::time_point arrival) {
+    const Fault fault = request.kind == Request::Kind::Enquiry ? Fault::None : takeFault();
+    if (fault == Fault::Silence) {
+        return;
+    }
+    if (fault == Fault::HangUp) {
+        hangUp();
+        return;
+    }
+    bool lineTiming;
+    std::string reply;
+    {
+        std::lock_guard lock(m_mutex);
+        m_busy = true;
+        lineTiming = m_lineTiming;
+        reply = fault == Fault::Nak ? std::string(1, kNak) : answer(request, m_memory);
+    }
+    if (fault == Fault::LowercaseData && isReadReply(reply)) {
+        reply = withData(reply, [](char c) { return c >= 'A' && c <= 'F' ? char(c + 32) : c; });
+    } else if (fault == Fault::NonHexData && isReadReply(reply)) {
+        reply = withData(reply, [](char) { return 'G'; });
+    } else if (fault == Fault::Trailing) {
+        reply += "\r\n\x15XY";
+    }
+
+    auto start = arrival;
+    if (lineTiming) {
+        const std::size_t requestChars =
+            request.kind == Request::Kind::Frame ? request.body.size() + 4 : 1;
+        start += kCharTime * static_cast<long>(requestChars);
+    }
+    if (fault == Fault::Late) {
+        start = arrival + kLateDelay;
+    }
+    send(reply, fault == Fault::Split, start);
+    {
+        std::lock_guard lock(m_mutex);
+        m_busy = false;
+    }
+    m_wake.notify_all();
+}
+
+void VirtualController::send(const std::string& reply, bool split, Clock::time_point start) {
+    bool lineTiming;
+    {
+        std::lock_guard lock(m_mutex);
+        lineTiming = m_lineTiming;
+    }
+    // Split answers go out as their first character, the next two, then the rest.
+    std::size_t pieces[3] = {reply.size(), 0, 0};
+    if (split && reply.size() >= 3) {
+        pieces[0] = 1;
+        pieces[1] = 2;
+        pieces[2] = reply.size() - 3;
+    }
+    std::size_t at = 0;
+    auto when = start;
+    for (const std::size_t piece : pieces) {
+        if (piece == 0) {
+            continue;
+        }
+        if (at > 0) {
+            when = std::max(when, Clock::now()) + kSplitPause;
+        }
+        if (!lineTiming) {
+            if (!sleepUntil(when)) {
+                return;
+            }
+            writeOut(reply.data() + at, piece);
+        } else {
+            for (std::size_t i = 0; i < piece; ++i) {
+                if (!sleepUntil(when)) {
+                    return;
+                }
+                writeOut(reply.data() + at + i, 1);
+                when += kCharTime;
+            }
+        }
+        at += piece;
+    }
+}
+
+bool VirtualController::sleepUntil(Clock::time_point when) {
+    std::unique_lock lock(m_mutex);
+    return !m_wake.wait_until(lock, when, [this] { return m_stopping; });
+}
+
+void VirtualController::writeOut(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(m_pty->master(), data, size);
+        if (put > 0) {
+            data += put;
+            size -= static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno == EAGAIN) {
+            // Nobody is reading: wait a little, then let the rest fall off the line.
+            pollfd out{m_pty->master(), POLLOUT, 0};
+            if (::poll(&out, 1, 100) > 0) {
+                continue;
+            }
+        }
+        return;
+    }
+}
+
+void VirtualController::hangUp() {
+    // The new line is in place, and the link points at it, before the old one drops, so a
+    // client that opens the device again finds a working line.
+    auto fresh = Pty::open();
+    if (!fresh) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_slaveName = fresh->slaveName();
+        if (!m_linkPath.empty()) {
+            replaceLink(m_slaveName, m_linkPath);
+        }
+    }
+    m_pty = std::move(fresh);
+    m_parser = RequestParser();
+}

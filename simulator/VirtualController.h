@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Fault.h"
+#include "Memory.h"
+#include "Pty.h"
+#include "RequestParser.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// An FX controller's programming port on a pseudo-terminal of its own. It answers from a
+// thread of its own, so that it keeps answering while a client blocks in an exchange.
+// All members may be called from any thread.
+class VirtualController {
+public:
+    // Opens the pseudo-terminal and starts answering. Throws std::runtime_error when no
+    // pseudo-terminal can be had.
+    VirtualController();
+    // Stops answering, closes the pseudo-terminal and removes the link, if there is one.
+    ~VirtualController();
+
+    VirtualController(const VirtualController&) = delete;
+    VirtualController& operator=(const VirtualController&) = delete;
+
+    // The device a client opens: the link when one is made, else the pty's slave.
+    std::string devicePath() const;
+    // Makes a symbolic link at `path` to the pty, kept pointing at it across hang-ups.
+    // Returns false when the link cannot be made.
+    bool linkAt(const std::string& path);
+
+    // With line timing on, no answer starts before a 9600-baud line with ten bits to a
+    // character would have carried the request, and its characters leave at that pace.
+    void setLineTiming(bool on);
+    static constexpr std::chrono::nanoseconds kCharTime{1'000'000'000LL * 10 / 9600};
+    static constexpr std::chrono::milliseconds kLateDelay{3500};
+    static constexpr std::chrono::milliseconds kSplitPause{5};
+
+    // The next `times` frames get `fault`; with a negative `times`, every frame does until
+    // the fault is cleared.
+    void injectFault(Fault fault, int times = 1);
+    void clearFault() { injectFault(Fault::None, 0); }
+
+    std::uint8_t byte(std::size_t address) const;
+    void setByte(std::size_t address, std::uint8_t value);
+    bool bit(std::size_t bit) const;
+    void setBit(std::size_t bit, bool on);
+    Memory memory() const;
+
+    // Every character the controller has received since the previous call, as it came.
+    std::string takeReceived();
+    // Returns once the controller is not busy answering a request (a late answer among them).
+    void waitIdle();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run();
+    void handle(const Request& request, Clock::time_point arrival);
+    Fault takeFault();
+    void hangUp();
+    void send(const std::string& reply, bool split, Clock::time_point start);
+    bool sleepUntil(Clock::time_point when);
+    void writeOut(const char* data, std::size_t size);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    bool m_busy = false;
+    bool m_lineTiming = false;
+    Fault m_fault = Fault::None;
+    int m_faultTimes = 0;
+    Memory m_memory{};
+    std::string m_received;
+    std::string m_slaveName;
+    std::string m_linkPath;
+
+    std::unique_ptr<Pty> m_pty; // replaced only by the answering thread, on a hang-up
+    int m_wakeFd = -1;
+    RequestParser m_parser;
+    std::thread m_thread;
+};

@@ -1,0 +1,134 @@
+// lampbench-sim: a virtual FX controller on a pseudo-terminal, for any programming-port
+// client. It prints the pty's device path on the first line of its output, then serves until
+// Ctrl-C or SIGTERM.
+
+#include "VirtualController.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void usage(std::FILE* to) {
+    std::fputs("usage: lampbench-sim [options]\n"
+               "  --link PATH             also make a symbolic link to the pty at PATH\n"
+               "  --line-timing on|off    answer at the pace of a 9600-baud line (default on)\n"
+               "  --memory ADDR=HEX       set bytes from ADDR on, e.g. 0080=A5 or 00A0=0F01\n"
+               "  --fault NAME[:COUNT]    the next COUNT frames get the fault (every frame\n"
+               "                          without a count): silence, nak, lowercase, nonhex,\n"
+               "                          split, trailing, late, hangup\n",
+               to);
+}
+
+bool fail(const char* what, std::string_view value) {
+    std::fprintf(stderr, "lampbench-sim: %s: %.*s\n", what, static_cast<int>(value.size()),
+                 value.data());
+    return false;
+}
+
+bool parseHexNumber(std::string_view text, unsigned long& value) {
+    if (text.empty() || text.size() > 4) {
+        return false;
+    }
+    const std::string digits(text);
+    char* end = nullptr;
+    value = std::strtoul(digits.c_str(), &end, 16);
+    return *end == '\0';
+}
+
+bool applyMemory(VirtualController& plc, std::string_view spec) {
+    const auto eq = spec.find('=');
+    unsigned long address = 0;
+    if (eq == std::string_view::npos || !parseHexNumber(spec.substr(0, eq), address)) {
+        return fail("bad --memory", spec);
+    }
+    const std::string_view data = spec.substr(eq + 1);
+    if (data.empty() || data.size() % 2 != 0 || address + data.size() / 2 > kMemoryBytes) {
+        return fail("bad --memory", spec);
+    }
+    for (std::size_t i = 0; i < data.size(); i += 2) {
+        unsigned long value = 0;
+        if (!parseHexNumber(data.substr(i, 2), value)) {
+            return fail("bad --memory", spec);
+        }
+        plc.setByte(address + i / 2, static_cast<std::uint8_t>(value));
+    }
+    return true;
+}
+
+bool applyFault(VirtualController& plc, std::string_view spec) {
+    const auto colon = spec.find(':');
+    const auto fault = faultFromName(spec.substr(0, colon));
+    int times = -1;
+    if (colon != std::string_view::npos) {
+        const std::string count(spec.substr(colon + 1));
+        char* end = nullptr;
+        times = static_cast<int>(std::strtol(count.c_str(), &end, 10));
+        if (count.empty() || *end != '\0' || times <= 0) {
+            return fail("bad --fault count", spec);
+        }
+    }
+    if (!fault) {
+        return fail("unknown fault", spec);
+    }
+    plc.injectFault(*fault, times);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Ctrl-C and SIGTERM are taken by sigwait below; the answering thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        VirtualController plc;
+        plc.setLineTiming(true);
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view option = argv[i];
+            if (option == "--help" || option == "-h") {
+                usage(stdout);
+                return 0;
+            }
+            if (i + 1 >= argc) {
+                usage(stderr);
+                return 2;
+            }
+            const std::string_view value = argv[++i];
+            bool ok = true;
+            if (option == "--link") {
+                ok = plc.linkAt(std::string(value)) || fail("cannot make the link", value);
+            } else if (option == "--line-timing" && (value == "on" || value == "off")) {
+                plc.setLineTiming(value == "on");
+            } else if (option == "--memory") {
+                ok = applyMemory(plc, value);
+            } else if (option == "--fault") {
+                ok = applyFault(plc, value);
+            } else {
+                usage(stderr);
+                return 2;
+            }
+            if (!ok) {
+                return 2;
+            }
+        }
+        std::printf("%s\n", plc.devicePath().c_str());
+        std::fflush(stdout);
+
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "lampbench-sim: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

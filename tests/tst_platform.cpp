@@ -1,0 +1,109 @@
+#include "ComPort.h"
+#include "LineSettings.h"
+#include "PortFailure.h"
+
+#include <QSet>
+#include <QTest>
+
+// The stand-ins for the platform's port control that involve no device: which device is
+// COM<n>, how a failed open is read, and the line-setting text.
+class tst_Platform : public QObject {
+    Q_OBJECT
+private slots:
+    void comPortDevice_data();
+    void comPortDevice();
+    void openErrors_data();
+    void openErrors();
+    void lineSettings_data();
+    void lineSettings();
+};
+
+Q_DECLARE_METATYPE(PortFailure)
+
+void tst_Platform::comPortDevice_data() {
+    QTest::addColumn<int>("commPort");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("nothing plugged in") << 1 << QStringList() << QStringLiteral("/dev/ttyS0");
+    QTest::newRow("USB adapter") << 1 << QStringList{"/dev/ttyUSB0"}
+                                 << QStringLiteral("/dev/ttyUSB0");
+    QTest::newRow("ACM adapter") << 1 << QStringList{"/dev/ttyACM0"}
+                                 << QStringLiteral("/dev/ttyACM0");
+    QTest::newRow("USB before ACM")
+        << 1 << QStringList{"/dev/ttyACM0", "/dev/ttyUSB0"} << QStringLiteral("/dev/ttyUSB0");
+    QTest::newRow("built-in port is no adapter")
+        << 1 << QStringList{"/dev/ttyS0"} << QStringLiteral("/dev/ttyS0");
+    QTest::newRow("COM2, second adapter")
+        << 2 << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"} << QStringLiteral("/dev/ttyUSB1");
+    QTest::newRow("COM2, only a first adapter")
+        << 2 << QStringList{"/dev/ttyUSB0"} << QStringLiteral("/dev/ttyS1");
+}
+
+void tst_Platform::comPortDevice() {
+    QFETCH(int, commPort);
+    QFETCH(QStringList, present);
+    QFETCH(QString, device);
+    const QSet<QString> files(present.begin(), present.end());
+    QCOMPARE(::comPortDevice(commPort, [&](const QString& path) { return files.contains(path); }),
+             device);
+}
+
+void tst_Platform::openErrors_data() {
+    QTest::addColumn<QSerialPort::SerialPortError>("error");
+    QTest::addColumn<bool>("mayReadWrite");
+    QTest::addColumn<PortFailure>("failure");
+    QTest::newRow("no device") << QSerialPort::DeviceNotFoundError << false
+                               << PortFailure::NoDevice;
+    QTest::newRow("locked by another program")
+        << QSerialPort::PermissionError << true << PortFailure::Busy;
+    QTest::newRow("no access to the file")
+        << QSerialPort::PermissionError << false << PortFailure::NoPermission;
+    QTest::newRow("already open") << QSerialPort::OpenError << true << PortFailure::Busy;
+    QTest::newRow("anything else")
+        << QSerialPort::UnsupportedOperationError << true << PortFailure::Other;
+}
+
+void tst_Platform::openErrors() {
+    QFETCH(QSerialPort::SerialPortError, error);
+    QFETCH(bool, mayReadWrite);
+    QFETCH(PortFailure, failure);
+    QCOMPARE(classifyOpenError(error, mayReadWrite), failure);
+}
+
+void tst_Platform::lineSettings_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits");
+    QTest::newRow("the controller's line")
+        << QByteArray("9600,E,7,1") << true << 9600 << int(QSerialPort::EvenParity) << 7
+        << int(QSerialPort::OneStop);
+    QTest::newRow("lowercase parity")
+        << QByteArray("19200,o,8,2") << true << 19200 << int(QSerialPort::OddParity) << 8
+        << int(QSerialPort::TwoStop);
+    QTest::newRow("no parity") << QByteArray("9600,N,8,1") << true << 9600
+                               << int(QSerialPort::NoParity) << 8 << int(QSerialPort::OneStop);
+    for (const char* bad : {"", "9600", "9600,E,7", "9600,E,7,1,0", "fast,E,7,1", "-9600,E,7,1",
+                            "9600,X,7,1", "9600,E,9,1", "9600,E,4,1", "9600,E,7,3"}) {
+        QTest::newRow(*bad ? bad : "(empty)") << QByteArray(bad) << false << 0 << 0 << 0 << 0;
+    }
+}
+
+void tst_Platform::lineSettings() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    const auto settings = parseLineSettings(text.toStdString());
+    QCOMPARE(settings.has_value(), valid);
+    if (!valid) {
+        return;
+    }
+    QTEST(int(settings->baudRate), "baud");
+    QTEST(int(settings->parity), "parity");
+    QTEST(int(settings->dataBits), "dataBits");
+    QTEST(int(settings->stopBits), "stopBits");
+}
+
+QTEST_APPLESS_MAIN(tst_Platform)
+#include "tst_platform.moc"

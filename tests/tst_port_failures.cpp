@@ -1,0 +1,120 @@
+#include "MBit_Set_Rst.h"
+#include "MByte_R_W.h"
+#include "Messages.h"
+#include "support/ControllerLine.h"
+#include "support/OpenDescriptors.h"
+#include "support/RecordedMessages.h"
+
+#include <QSerialPort>
+#include <QTest>
+
+// A port that cannot be used: each case gets one box naming the device and the cause, the
+// operation gives the empty text, and nothing is left open.
+class tst_PortFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void missingDevice();
+    void heldByAnotherProgram();
+    void lostDuringExchange_data();
+    void lostDuringExchange();
+    void descriptorsStayFlat();
+};
+
+void tst_PortFailures::missingDevice() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/ttyUSB9");
+    MSComm port(path);
+    Apply_Line_Settings(port);
+    RecordedMessages messages;
+    const int descriptors = openDescriptors();
+
+    QCOMPARE(Byte_Read(port, "00A0"), std::string());
+    QCOMPARE(messages.texts,
+             QStringList{QStringLiteral("无法打开串口 %1：设备不存在！").arg(path)});
+    QCOMPARE(messages.titles, QStringList{QString(MSG_TITLE)});
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(openDescriptors(), descriptors);
+}
+
+void tst_PortFailures::heldByAnotherProgram() {
+    ControllerLine line;
+    RecordedMessages messages;
+    const QString path = QString::fromStdString(line.plc.devicePath());
+    {
+        QSerialPort holder(path);
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        QCOMPARE(Bit_Set(*line.port, "0500"), std::string());
+        QCOMPARE(messages.texts,
+                 QStringList{QStringLiteral("无法打开串口 %1：已被其他程序占用！").arg(path)});
+        QVERIFY(!line.port->PortOpen());
+        QVERIFY(!line.plc.bit(0x500));
+    }
+    // Once the other program lets go, the port works again.
+    QCOMPARE(Bit_Set(*line.port, "0500"), std::string("6"));
+    QVERIFY(line.plc.bit(0x500));
+    QCOMPARE(messages.texts.size(), 1);
+}
+
+void tst_PortFailures::lostDuringExchange_data() {
+    QTest::addColumn<bool>("read");
+    QTest::newRow("read") << true;
+    QTest::newRow("force") << false;
+}
+
+void tst_PortFailures::lostDuringExchange() {
+    QFETCH(bool, read);
+    ControllerLine line;
+    RecordedMessages messages;
+    const QString path = QString::fromStdString(line.plc.devicePath());
+    const int descriptors = openDescriptors();
+    line.plc.injectFault(Fault::HangUp);
+
+    // The exchange ends at the hang-up with the port's message, not with a time-out after
+    // spinning through its budget.
+    QCOMPARE(read ? Byte_Read(*line.port, "00A0") : Bit_Rst(*line.port, "0500"), std::string());
+    QCOMPARE(messages.texts,
+             QStringList{QStringLiteral("串口 %1 通信中断：设备已断开！").arg(path)});
+    QVERIFY(!line.port->PortOpen());
+    QCOMPARE(openDescriptors(), descriptors);
+
+    // The cable is back (the link points at the new line): the next exchange works.
+    line.plc.setByte(0xA0, 0x5A);
+    QCOMPARE(Byte_Read(*line.port, "00A0"), std::string("01011010"));
+    QCOMPARE(messages.texts.size(), 1);
+}
+
+void tst_PortFailures::descriptorsStayFlat() {
+    ControllerLine line;
+    RecordedMessages messages;
+    // One exchange first, so that whatever Qt opens once per process is already open.
+    QCOMPARE(Byte_Read(*line.port, "00A0"), std::string("00000000"));
+    const int descriptors = openDescriptors();
+
+    for (int i = 0; i < 1000; ++i) {
+        const int k = (i / 4) % 8;
+        const std::string bit = "050" + std::to_string(k);
+        switch (i % 4) {
+        case 0:
+            QCOMPARE(Bit_Set(*line.port, bit), std::string("6"));
+            QVERIFY(line.plc.bit(0x500 + k));
+            break;
+        case 1:
+            QCOMPARE(Byte_Read(*line.port, "00A0").at(7 - k), '1');
+            break;
+        case 2:
+            QCOMPARE(Bit_Rst(*line.port, bit), std::string("6"));
+            QVERIFY(!line.plc.bit(0x500 + k));
+            break;
+        case 3:
+            QCOMPARE(Byte_Write(*line.port, "00A0", static_cast<std::int16_t>(i & 0xFF)),
+                     std::string("6"));
+            QCOMPARE(int(line.plc.byte(0xA0)), i & 0xFF);
+            break;
+        }
+    }
+    QCOMPARE(openDescriptors(), descriptors);
+    QCOMPARE(messages.texts, QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_PortFailures)
+#include "tst_port_failures.moc"

@@ -1,0 +1,140 @@
+#include "Memory.h"
+#include "RequestParser.h"
+#include "Responder.h"
+
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The virtual controller's side of the protocol, and lampbench-sim as a program that any
+// programming-port client can talk to.
+class tst_Simulator : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data();
+    void answers();
+    void simProgram();
+};
+
+namespace {
+
+// The whole answer of the controller to `line`, and the memory it leaves.
+QByteArray answersTo(const QByteArray& line, Memory& memory) {
+    RequestParser parser;
+    QByteArray replies;
+    for (const char c : line) {
+        if (const auto request = parser.feed(c)) {
+            replies += QByteArray::fromStdString(answer(*request, memory));
+        }
+    }
+    return replies;
+}
+
+QByteArray frame(const QByteArray& body) {
+    const std::string payload = body.toStdString() + '\x03';
+    return '\x02' + QByteArray::fromStdString(payload + checksumOf(payload));
+}
+
+} // namespace
+
+void tst_Simulator::answers_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("byteA0"); // byte 00A0 afterwards; it starts as 5A
+    QTest::addColumn<int>("byteA1"); // byte 00A1 afterwards; it starts as 00
+
+    const QByteArray ack("\x06"), nak("\x15");
+    QTest::newRow("read one byte") << frame("000A001")
+                                   << QByteArray("\x02"
+                                                 "5A\x03"
+                                                 "79")
+                                   << 0x5A << 0;
+    QTest::newRow("read two bytes") << frame("000A002")
+                                    << QByteArray("\x02"
+                                                  "5A00\x03"
+                                                  "D9")
+                                    << 0x5A << 0;
+    QTest::newRow("write two bytes") << frame("100A0021234") << ack << 0x12 << 0x34;
+    QTest::newRow("force Y1 on") << frame("70105") << ack << 0x5A << 0;
+    QTest::newRow("force Y1 off") << frame("80105") << ack << 0x58 << 0;
+    QTest::newRow("force Y10 on") << frame("70805") << ack << 0x5A << 0x01;
+    QTest::newRow("ENQ") << QByteArray("\x05") << ack << 0x5A << 0;
+    QTest::newRow("noise before the frame") << "\r\nxx" + frame("70005") << ack << 0x5B << 0;
+    QTest::newRow("STX restarts a frame") << "\x02"
+                                             "1FF" +
+                                                 frame("70005")
+                                          << ack << 0x5B << 0;
+    QTest::newRow("two frames") << frame("70005") + frame("000A001")
+                                << ack + "\x02"
+                                         "5B\x03"
+                                         "7A"
+                                << 0x5B << 0;
+    QTest::newRow("bad checksum") << QByteArray("\x02"
+                                                "70005\x03"
+                                                "FE")
+                                  << nak << 0x5A << 0;
+    QTest::newRow("lowercase checksum") << QByteArray("\x02"
+                                                      "100A001FF\x03"
+                                                      "f2")
+                                        << nak << 0x5A << 0;
+    QTest::newRow("lowercase address") << frame("000a001") << nak << 0x5A << 0;
+    QTest::newRow("unknown command") << frame("9000A01") << nak << 0x5A << 0;
+    QTest::newRow("empty frame") << frame("") << nak << 0x5A << 0;
+    QTest::newRow("read count 0") << frame("000A000") << nak << 0x5A << 0;
+    QTest::newRow("read past the image") << frame("001FF02") << nak << 0x5A << 0;
+    QTest::newRow("read too short") << frame("000A0") << nak << 0x5A << 0;
+    QTest::newRow("write missing data") << frame("100A002FF") << nak << 0x5A << 0;
+    QTest::newRow("write bad data leaves memory") << frame("100A00212G4") << nak << 0x5A << 0;
+    QTest::newRow("force past the image") << frame("70010") << nak << 0x5A << 0;
+    QTest::newRow("force too long") << frame("700050") << nak << 0x5A << 0;
+    QTest::newRow("frame too long") << "\x02" + QByteArray(200, '1') +
+                                           "\x03"
+                                           "00"
+                                    << nak << 0x5A << 0;
+}
+
+void tst_Simulator::answers() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    Memory memory{};
+    memory[0xA0] = 0x5A;
+    QCOMPARE(answersTo(line, memory), reply);
+    QTEST(int(memory[0xA0]), "byteA0");
+    QTEST(int(memory[0xA1]), "byteA1");
+}
+
+void tst_Simulator::simProgram() {
+    QTemporaryDir dir;
+    const QString link = dir.path() + QStringLiteral("/plc");
+    QProcess sim;
+    sim.start(QStringLiteral(LAMPBENCH_SIM),
+              {"--link", link, "--memory", "00A0=A5", "--line-timing", "on"});
+    QVERIFY(sim.waitForStarted());
+    // The first line is the device to open; it comes once the controller is listening.
+    QVERIFY(sim.waitForReadyRead(10000));
+    const QString device = QString::fromUtf8(sim.readLine()).trimmed();
+    QCOMPARE(device, link);
+
+    QSerialPort client(device);
+    QVERIFY(client.open(QIODevice::ReadWrite));
+    client.write(QByteArray::fromHex("02 30 30 30 41 30 30 31 03 36 35"));
+    QByteArray reply;
+    while (reply.size() < 6 && client.waitForReadyRead(5000)) {
+        reply += client.readAll();
+    }
+    QCOMPARE(reply, QByteArray("\x02"
+                               "A5\x03"
+                               "79"));
+    client.close();
+
+    // Stopped by its PID, it removes its link.
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(link));
+}
+
+QTEST_GUILESS_MAIN(tst_Simulator)
+#include "tst_simulator.moc"
