@@ -83,10 +83,11 @@ void VirtualController::setLineTiming(bool on) {
     m_lineTiming = on;
 }
 
-void VirtualController::injectFault(Fault fault, int times) {
+void VirtualController::injectFault(Fault fault, int times, int after) {
     std::lock_guard lock(m_mutex);
     m_fault = times == 0 ? Fault::None : fault;
     m_faultTimes = times;
+    m_faultAfter = after;
 }
 
 std::uint8_t VirtualController::byte(std::size_t address) const {
@@ -161,6 +162,10 @@ void VirtualController::run() {
 
 Fault VirtualController::takeFault() {
     std::lock_guard lock(m_mutex);
+    if (m_faultAfter > 0) {
+        --m_faultAfter;
+        return Fault::None;
+    }
     const Fault fault = m_fault;
     if (m_faultTimes > 0 && --m_faultTimes == 0) {
         m_fault = Fault::None;

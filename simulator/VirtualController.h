@@ -40,9 +40,9 @@ public:
     static constexpr std::chrono::milliseconds kLateDelay{3500};
     static constexpr std::chrono::milliseconds kSplitPause{5};
 
-    // The next `times` frames get `fault`; with a negative `times`, every frame does until
-    // the fault is cleared.
-    void injectFault(Fault fault, int times = 1);
+    // The `times` frames that follow the next `after` ones get `fault`; with a negative
+    // `times`, every frame from then on does until the fault is cleared.
+    void injectFault(Fault fault, int times = 1, int after = 0);
     void clearFault() { injectFault(Fault::None, 0); }
 
     std::uint8_t byte(std::size_t address) const;
@@ -73,6 +73,7 @@ private:
     bool m_lineTiming = false;
     Fault m_fault = Fault::None;
     int m_faultTimes = 0;
+    int m_faultAfter = 0;
     Memory m_memory{};
     std::string m_received;
     std::string m_slaveName;

@@ -1,0 +1,185 @@
+#include "frmMain.h"
+
+#include "Icons.h"
+#include "LineSetup.h"
+#include "MBit_Set_Rst.h"
+#include "MByte_R_W.h"
+#include "MFindAddr_Bit.h"
+#include "MFindAddr_Byte.h"
+#include "Placement.h"
+#include "Texts.h"
+#include "Twips.h"
+#include "frmAbout.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& at) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(at);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* picture(QWidget* parent, const QString& name, const char* resource, const QRect& at) {
+    auto* image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setPixmap(QPixmap(QString::fromLatin1(resource)));
+    image->setGeometry(at);
+    return image;
+}
+
+QString deviceName(char letter, int number) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(letter)).arg(number);
+}
+
+} // namespace
+
+frmMain::frmMain()
+    : MSComm1() {
+    buildControls();
+    Form_Load();
+}
+
+frmMain::frmMain(const QString& device)
+    : MSComm1(device) {
+    buildControls();
+    Form_Load();
+}
+
+void frmMain::buildControls() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromUtf8(kProgramName));
+    setWindowIcon(programIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(6030), px(3960));
+
+    for (int k = 0; k < 8; ++k) {
+        const int left = 360 + 720 * k;
+        for (const int row : {0, 1}) {
+            const int place = 8 * row + k;
+            const int top = row == 0 ? 240 : 840;
+            // The grey picture goes first, so that it is in front from the start.
+            Image2[place] = picture(this, QStringLiteral("Image2(%1)").arg(place),
+                                    ":/pictures/lamp_on.png", twipsRect(left, top, 195, 195));
+            Image1[place] = picture(this, QStringLiteral("Image1(%1)").arg(place),
+                                    ":/pictures/lamp_off.png", twipsRect(left, top, 195, 195));
+            auto* caption = new QLabel(deviceName(row == 0 ? 'X' : 'Y', k), this);
+            caption->setObjectName(QStringLiteral("Label10(%1)").arg(place));
+            caption->setGeometry(twipsRect(left, row == 0 ? 480 : 1200, 255, 255));
+            caption->setAlignment((place == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop);
+        }
+        connect(button(this, QStringLiteral("Y%1onCmd").arg(k), QStringLiteral("ON"),
+                       twipsRect(240 + 720 * k, 1560, 495, 375)),
+                &QPushButton::clicked, this, [this, k] { YonCmd_Click(k); });
+        connect(button(this, QStringLiteral("Y%1offCmd").arg(k), QStringLiteral("OFF"),
+                       twipsRect(240 + 720 * k, 2160, 495, 375)),
+                &QPushButton::clicked, this, [this, k] { YoffCmd_Click(k); });
+    }
+    connect(button(this, QStringLiteral("AllonCmd"), QStringLiteral("全  开"),
+                   twipsRect(240, 2880, 1095, 375)),
+            &QPushButton::clicked, this, &frmMain::AllonCmd_Click);
+    connect(button(this, QStringLiteral("AlloffCmd"), QStringLiteral("全  关"),
+                   twipsRect(2400, 2880, 1095, 375)),
+            &QPushButton::clicked, this, &frmMain::AlloffCmd_Click);
+    connect(button(this, QStringLiteral("ExitCmd"), QStringLiteral("退  出"),
+                   twipsRect(4680, 2880, 1095, 375)),
+            &QPushButton::clicked, this, &frmMain::ExitCmd_Click);
+
+    auto* footer = new QLabel(QString::fromUtf8(kFooter), this);
+    footer->setObjectName(QStringLiteral("Label1"));
+    footer->setGeometry(twipsRect(240, 3480, 5535, 255));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+
+    centreOnScreen(this);
+}
+
+void frmMain::Form_Load() {
+    Timer1->setInterval(1000);
+    Timer1->start();
+    Apply_Line_Settings(MSComm1);
+}
+
+void frmMain::showRow(int firstPlace, const std::string& bits) {
+    for (int k = 0; k < 8; ++k) {
+        const bool on = bits.size() == 8 && bits[static_cast<std::size_t>(7 - k)] == '1';
+        (on ? Image2 : Image1)[static_cast<std::size_t>(firstPlace + k)]->raise();
+    }
+}
+
+void frmMain::Timer1_Timer() {
+    // A time-out box runs an event loop of its own, in which this timer still ticks: those
+    // ticks are skipped, so a dead line shows one box at a time, not one a second.
+    if (m_exchanging) {
+        return;
+    }
+    QScopedValueRollback busy(m_exchanging, true);
+
+    PlcAddr = FindAddr_Byte("Y0");
+    ReadBits = Byte_Read(MSComm1, PlcAddr);
+    showRow(8, ReadBits);
+
+    // The inputs are read only after a good read of the outputs, so that one tick raises
+    // one box at the most. Without a fresh reading their lamps go grey as well.
+    std::string inputBits;
+    if (!ReadBits.empty()) {
+        PlcAddr = FindAddr_Byte("X0");
+        inputBits = Byte_Read(MSComm1, PlcAddr);
+    }
+    showRow(0, inputBits);
+}
+
+void frmMain::YonCmd_Click(int output) {
+    QScopedValueRollback busy(m_exchanging, true);
+    PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
+    Bit_Set(MSComm1, PlcAddr);
+}
+
+void frmMain::YoffCmd_Click(int output) {
+    QScopedValueRollback busy(m_exchanging, true);
+    PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
+    Bit_Rst(MSComm1, PlcAddr);
+}
+
+void frmMain::AllonCmd_Click() {
+    QScopedValueRollback busy(m_exchanging, true);
+    WriteData = 255;
+    PlcAddr = FindAddr_Byte("Y0");
+    Byte_Write(MSComm1, PlcAddr, WriteData);
+}
+
+void frmMain::AlloffCmd_Click() {
+    QScopedValueRollback busy(m_exchanging, true);
+    WriteData = 0;
+    PlcAddr = FindAddr_Byte("Y0");
+    Byte_Write(MSComm1, PlcAddr, WriteData);
+}
+
+void frmMain::ExitCmd_Click() {
+    // Closing the panel closes the program's last window: quitting on the last window is
+    // held off until the About window is up, which then ends the program when it closes.
+    const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    close();
+    auto* about = new frmAbout();
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // The timer goes with the window: no poll runs after it has closed.
+    Timer1->stop();
+    event->accept();
+}

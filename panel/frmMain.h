@@ -1,0 +1,55 @@
+#pragma once
+
+#include "MSComm.h"
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QTimer;
+
+// The operator panel: lamps for inputs X0-X7 and outputs Y0-Y7 refreshed once a second, an
+// ON and an OFF button under each output, All ON, All OFF and Exit.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    // A panel on COM1.
+    frmMain();
+    // A panel on the given device: the tests and the demo.
+    explicit frmMain(const QString& device);
+
+    // The port the link operations borrow for each exchange; closed in between.
+    MSComm MSComm1;
+
+public slots:
+    // The poll: reads the output byte, then the input byte, and lights the lamps.
+    void Timer1_Timer();
+    void YonCmd_Click(int output);
+    void YoffCmd_Click(int output);
+    void AllonCmd_Click();
+    void AlloffCmd_Click();
+    void ExitCmd_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    // Lights the eight lamps from `firstPlace` on from a bit text, bit 0 (the last
+    // character) at the first lamp. Anything but eight fresh digits shows every lamp grey.
+    void showRow(int firstPlace, const std::string& bits);
+
+    QTimer* Timer1 = nullptr;
+    std::array<QLabel*, 16> Image1{}; // grey: off
+    std::array<QLabel*, 16> Image2{}; // red: on
+
+    std::string PlcAddr;
+    std::string ReadBits;
+    std::int16_t WriteData = 0;
+
+    // Set while an exchange of this window runs, its time-out box included.
+    bool m_exchanging = false;
+};

@@ -1,0 +1,12 @@
+// lampbench: the operator panel on COM1.
+
+#include "frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    frmMain panel;
+    panel.show();
+    return app.exec();
+}

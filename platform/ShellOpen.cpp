@@ -1,0 +1,10 @@
+#include "ShellOpen.h"
+
+#include <QDesktopServices>
+
+void ShellExecute_Open(QWidget* owner, const QUrl& address) {
+    // The desktop services pick the browser themselves; the owner only matters to shells
+    // that place a window of their own beside it.
+    Q_UNUSED(owner);
+    QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,334 @@
+#include "Messages.h"
+#include "support/PanelLine.h"
+#include "support/RecordedMessages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+// The main window: its controls, the poll that lights the lamps, and the output buttons.
+class tst_frmMain : public QObject {
+    Q_OBJECT
+private slots:
+    void controls_data();
+    void controls();
+    void window();
+    void load();
+    void poll_data();
+    void poll();
+    void failedRead_data();
+    void failedRead();
+    void buttons_data();
+    void buttons();
+    void pollTimeoutShowsOneBox();
+    void cleanup();
+};
+
+Q_DECLARE_METATYPE(Fault)
+
+void tst_frmMain::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry"); // pixels, at 15 twips to a pixel
+    QTest::addColumn<int>("alignment");  // 0: not a label
+
+    const int centred = int(Qt::AlignHCenter | Qt::AlignTop);
+    for (int k = 0; k < 8; ++k) {
+        const int x = 24 + 48 * k;
+        const QString n = QString::number(k);
+        const QString y = QString::number(8 + k);
+        QTest::newRow(qPrintable("Image1(" + n + ")"))
+            << "Image1(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
+        QTest::newRow(qPrintable("Image2(" + n + ")"))
+            << "Image2(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
+        QTest::newRow(qPrintable("Label10(" + n + ")"))
+            << "Label10(" + n + ")"
+            << "X" + n << QRect(x, 32, 17, 17)
+            << (k == 0 ? int(Qt::AlignLeft | Qt::AlignTop) : centred);
+        QTest::newRow(qPrintable("Image1(" + y + ")"))
+            << "Image1(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
+        QTest::newRow(qPrintable("Image2(" + y + ")"))
+            << "Image2(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
+        QTest::newRow(qPrintable("Label10(" + y + ")"))
+            << "Label10(" + y + ")"
+            << "Y" + n << QRect(x, 80, 17, 17) << centred;
+        QTest::newRow(qPrintable("Y" + n + "onCmd"))
+            << "Y" + n + "onCmd" << QString("ON") << QRect(x - 8, 104, 33, 25) << 0;
+        QTest::newRow(qPrintable("Y" + n + "offCmd"))
+            << "Y" + n + "offCmd" << QString("OFF") << QRect(x - 8, 144, 33, 25) << 0;
+    }
+    QTest::newRow("AllonCmd") << "AllonCmd" << QStringLiteral("全  开") << QRect(16, 192, 73, 25)
+                              << 0;
+    QTest::newRow("AlloffCmd") << "AlloffCmd" << QStringLiteral("全  关") << QRect(160, 192, 73, 25)
+                               << 0;
+    QTest::newRow("ExitCmd") << "ExitCmd" << QStringLiteral("退  出") << QRect(312, 192, 73, 25)
+                             << 0;
+    QTest::newRow("Label1") << "Label1" << QString() << QRect(16, 232, 369, 17) << -1;
+}
+
+void tst_frmMain::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+    QFETCH(int, alignment);
+    PanelLine line;
+    auto* control = line.panel.findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(line.panel.rect().contains(control->geometry()));
+    if (!caption.isEmpty()) {
+        QCOMPARE(control->property("text").toString(), caption);
+    }
+    if (auto* label = qobject_cast<QLabel*>(control); label && alignment > 0) {
+        QCOMPARE(int(label->alignment()), alignment);
+    }
+    if (name.startsWith(QLatin1String("Image"))) {
+        auto* picture = qobject_cast<QLabel*>(control);
+        QCOMPARE(picture->pixmap().size(), QSize(13, 13));
+        // Transparent corners: a round lamp.
+        QCOMPARE(picture->pixmap().toImage().pixelColor(0, 0).alpha(), 0);
+    }
+    if (name == QLatin1String("Label1")) {
+        QVERIFY(control->property("text").toString().contains(QLatin1String("Lampbench")));
+    }
+}
+
+void tst_frmMain::window() {
+    PanelLine line;
+    QCOMPARE(line.panel.windowTitle(), QStringLiteral("Lampbench"));
+    QCOMPARE(line.panel.size(), QSize(402, 264));
+    QCOMPARE(line.panel.minimumSize(), line.panel.maximumSize());
+    QVERIFY(!(line.panel.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!line.panel.windowIcon().isNull());
+    QVERIFY(line.panel.findChild<QObject*>(QStringLiteral("Timer1")));
+    // Red and grey pictures differ: a lamp that is on can be told from one that is off.
+    const QImage off =
+        line.panel.findChild<QLabel*>(QStringLiteral("Image1(8)"))->pixmap().toImage();
+    const QImage on =
+        line.panel.findChild<QLabel*>(QStringLiteral("Image2(8)"))->pixmap().toImage();
+    QVERIFY(on.pixelColor(6, 6).red() > on.pixelColor(6, 6).green() + 100);
+    QVERIFY(qAbs(off.pixelColor(6, 6).red() - off.pixelColor(6, 6).green()) < 20);
+}
+
+void tst_frmMain::load() {
+    VirtualController plc;
+    frmMain panel(QString::fromStdString(plc.devicePath()));
+    auto* timer = panel.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(panel.MSComm1.Settings(), std::string("9600,E,7,1"));
+    QCOMPARE(panel.MSComm1.CommPort(), 1);
+    QCOMPARE(panel.MSComm1.InBufferSize(), 1024);
+    QCOMPARE(panel.MSComm1.OutBufferSize(), 1024);
+    QCOMPARE(panel.MSComm1.Handshaking(), 0);
+    // The port stays closed, and there is no poll at start-up itself.
+    QVERIFY(!panel.MSComm1.PortOpen());
+    panel.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(plc.takeReceived(), std::string());
+    // Every lamp starts grey.
+    timer->stop();
+    PanelLine fresh;
+    QCOMPARE(fresh.row('X'), QStringLiteral("00000000"));
+    QCOMPARE(fresh.row('Y'), QStringLiteral("00000000"));
+}
+
+void tst_frmMain::poll_data() {
+    QTest::addColumn<int>("outputs"); // byte 00A0
+    QTest::addColumn<int>("inputs");  // byte 0080
+    QTest::addColumn<QString>("yRow");
+    QTest::addColumn<QString>("xRow");
+    QTest::newRow("01: Y0 only") << 0x01 << 0x00 << "10000000"
+                                 << "00000000";
+    QTest::newRow("80: Y7 only") << 0x80 << 0x00 << "00000001"
+                                 << "00000000";
+    QTest::newRow("FF: all") << 0xFF << 0x00 << "11111111"
+                             << "00000000";
+    QTest::newRow("00: none") << 0x00 << 0x00 << "00000000"
+                              << "00000000";
+    QTest::newRow("inputs follow 0080: X3") << 0x00 << 0x08 << "00000000"
+                                            << "00010000";
+    QTest::newRow("both rows") << 0x0F << 0xA0 << "11110000"
+                               << "00000101";
+}
+
+void tst_frmMain::poll() {
+    QFETCH(int, outputs);
+    QFETCH(int, inputs);
+    PanelLine line;
+    RecordedMessages messages;
+    line.plc.setByte(0xA0, std::uint8_t(outputs));
+    line.plc.setByte(0x80, std::uint8_t(inputs));
+
+    line.panel.Timer1_Timer();
+    QTEST(line.row('Y'), "yRow");
+    QTEST(line.row('X'), "xRow");
+    // One read of the outputs, then one of the inputs.
+    QCOMPARE(QByteArray::fromStdString(line.plc.takeReceived()), QByteArray("\x02"
+                                                                            "000A001\x03"
+                                                                            "65"
+                                                                            "\x02"
+                                                                            "0008001\x03"
+                                                                            "5C"));
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_frmMain::failedRead_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("after"); // 0: the output read fails, 1: the input read
+    QTest::addColumn<QString>("yRow");
+    QTest::addColumn<QString>("xRow");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("frames"); // reads sent by the failing poll
+
+    const QStringList none;
+    const QStringList timeout{QString(MSG_READ_TIMEOUT)};
+    QTest::newRow("outputs unreadable") << Fault::LowercaseData << 0 << "00000000"
+                                        << "00000000" << none << 1;
+    QTest::newRow("inputs unreadable") << Fault::NonHexData << 1 << "11111111"
+                                       << "00000000" << none << 2;
+    QTest::newRow("outputs time out") << Fault::Silence << 0 << "00000000"
+                                      << "00000000" << timeout << 1;
+    QTest::newRow("inputs time out") << Fault::Silence << 1 << "11111111"
+                                     << "00000000" << timeout << 2;
+}
+
+void tst_frmMain::failedRead() {
+    QFETCH(Fault, fault);
+    QFETCH(int, after);
+    QFETCH(int, frames);
+    PanelLine line;
+    RecordedMessages messages;
+    line.plc.setByte(0xA0, 0xFF);
+    line.plc.setByte(0x80, 0xFF);
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("11111111"));
+    QCOMPARE(line.row('X'), QStringLiteral("11111111"));
+    line.plc.takeReceived();
+
+    // No lamp stays red on the strength of an older reading.
+    line.plc.injectFault(fault, 1, after);
+    line.panel.Timer1_Timer();
+    QTEST(line.row('Y'), "yRow");
+    QTEST(line.row('X'), "xRow");
+    QTEST(messages.texts, "messages");
+    QCOMPARE(int(QByteArray::fromStdString(line.plc.takeReceived()).count('\x02')), frames);
+}
+
+void tst_frmMain::buttons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("before"); // byte 00A0
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("after");
+
+    // A force frame is STX, command, the swapped bit address 0k05, ETX and the checksum:
+    // the codes of "70k05" and ETX add up to FFh + k, those of "80k05" and ETX to 100h + k.
+    for (int k = 0; k < 8; ++k) {
+        const char digit = char('0' + k);
+        const QByteArray onSum = k == 0 ? QByteArray("FF") : QByteArray("0") + char('0' + k - 1);
+        const QByteArray offSum = QByteArray("0") + digit;
+        QTest::newRow(qPrintable(QStringLiteral("Y%1onCmd").arg(k)))
+            << QStringLiteral("Y%1onCmd").arg(k) << 0x00
+            << QByteArray("\x02"
+                          "70") +
+                   digit + "05\x03" + onSum
+            << (1 << k);
+        QTest::newRow(qPrintable(QStringLiteral("Y%1offCmd").arg(k)))
+            << QStringLiteral("Y%1offCmd").arg(k) << 0xFF
+            << QByteArray("\x02"
+                          "80") +
+                   digit + "05\x03" + offSum
+            << (0xFF & ~(1 << k));
+    }
+    QTest::newRow("AllonCmd") << "AllonCmd" << 0x00
+                              << QByteArray::fromHex("02 31 30 30 41 30 30 31 46 46 03 46 32")
+                              << 0xFF;
+    QTest::newRow("AlloffCmd") << "AlloffCmd" << 0xFF
+                               << QByteArray::fromHex("02 31 30 30 41 30 30 31 30 30 03 43 36")
+                               << 0x00;
+}
+
+void tst_frmMain::buttons() {
+    QFETCH(QString, button);
+    QFETCH(int, before);
+    QFETCH(QByteArray, frame);
+    QFETCH(int, after);
+    PanelLine line;
+    RecordedMessages messages;
+    line.plc.setByte(0xA0, std::uint8_t(before));
+    line.panel.Timer1_Timer();
+    const QString lampsBefore = line.row('Y');
+    line.plc.takeReceived();
+
+    QTest::mouseClick(line.panel.findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(QByteArray::fromStdString(line.plc.takeReceived()), frame);
+    QCOMPARE(int(line.plc.byte(0xA0)), after);
+    // The lamps follow at the next poll, not before.
+    QCOMPARE(line.row('Y'), lampsBefore);
+    line.panel.Timer1_Timer();
+    QString lampsAfter;
+    for (int k = 0; k < 8; ++k) {
+        lampsAfter += (after >> k) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    QCOMPARE(line.row('Y'), lampsAfter);
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_frmMain::pollTimeoutShowsOneBox() {
+    PanelLine line;
+    line.plc.injectFault(Fault::Silence, -1);
+    line.timer()->start();
+
+    QMessageBox* first = nullptr;
+    int moreBoxes = 0;
+    std::size_t framesWhileUp = 0;
+    // Any box after the first is counted and dismissed, so that a second box fails the test
+    // instead of hanging it.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box != first && box->isVisible()) {
+                ++moreBoxes;
+                box->buttons().first()->click();
+            }
+        }
+    });
+    QTimer::singleShot(0, this, [&] {
+        first = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(first);
+        QCOMPARE(first->text(), QStringLiteral("读取超时！"));
+        QCOMPARE(first->windowTitle(), QStringLiteral("系统提示!"));
+        watch.start(100);
+        line.plc.takeReceived();
+        // While the box is up the timer keeps ticking, and no tick starts a poll.
+        QTest::qWait(2500);
+        line.panel.Timer1_Timer();
+        framesWhileUp = line.plc.takeReceived().size();
+        first->buttons().first()->click();
+    });
+    line.panel.Timer1_Timer();
+    watch.stop();
+    QVERIFY(first);
+    QCOMPARE(moreBoxes, 0);
+    QCOMPARE(framesWhileUp, std::size_t(0));
+
+    // Dismissed, the next tick polls again.
+    line.plc.clearFault();
+    line.plc.setByte(0xA0, 0x81);
+    line.plc.takeReceived();
+    QTRY_COMPARE_WITH_TIMEOUT(line.row('Y'), QStringLiteral("10000001"), 10000);
+    line.timer()->stop();
+}
+
+void tst_frmMain::cleanup() {
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().cbegin(),
+                             QApplication::topLevelWidgets().cend(),
+                             [](QWidget* w) { return w->isVisible(); }));
+}
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmmain.moc"
