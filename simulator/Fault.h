@@ -9,7 +9,8 @@ enum class Fault {
     None,
     Silence,       // the request is not heard: nothing is carried out, nothing answered
     Nak,           // the request is refused with NAK and not carried out
-    LowercaseData, // a read answers its data in lowercase hex
+    LowercaseData, // a read answers its data in lowercase hex (a byte with no digit A-F
+                   // reads as it is)
     NonHexData,    // a read answers characters that are no hex digits
     Split,         // the answer comes in three pieces with pauses between them
     Trailing,      // the answer is followed by extra characters

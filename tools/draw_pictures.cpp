@@ -1,5 +1,6 @@
-// Draws the panel's pictures into a folder: the two lamps, the program icon and the About
-// window's icon, as PNG, and the two icons as .ico for Windows builds.
+// Draws the panel's pictures into a folder: the two lamps, the program icon (16 and 32
+// pixels for the windows, larger ones for the desktop's icon theme) and the About window's
+// icon, as PNG, and the two icons as .ico for Windows builds.
 //
 //   draw_pictures OUTPUT_DIR
 
@@ -146,5 +147,14 @@ int main(int argc, char** argv) {
                     write(dir, "about32.png", png(aboutIcon(32))) &&
                     write(dir, "program.ico", ico({programIcon(32), programIcon(16)})) &&
                     write(dir, "about.ico", ico({aboutIcon(32), aboutIcon(16)}));
-    return ok ? 0 : 1;
+    if (!ok) {
+        return 1;
+    }
+    // The program icon in the larger sizes of the desktop's icon theme.
+    for (const int size : {48, 64, 128, 256}) {
+        if (!write(dir, QStringLiteral("program%1.png").arg(size), png(programIcon(size)))) {
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -1,0 +1,267 @@
+// A soak of the link under faults: N exchanges (reads, writes and forces) against the
+// virtual controller, about one in ten with a fault drawn from every class the controller
+// offers. Each result, each message and the controller's memory are checked against what
+// the link promises for that fault. The message boxes are answered through the seam.
+//
+//   soak [--exchanges N] [--seed S] [--fault-rate R] [--line-timing]
+//
+// Exits 1 on any wrong result or any growth in open file descriptors.
+
+#include "LineSetup.h"
+#include "MBit_Set_Rst.h"
+#include "MByte_R_W.h"
+#include "MessageBox.h"
+#include "Messages.h"
+#include "VirtualController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Op { Read, Write, Set, Rst };
+
+struct Options {
+    int exchanges = 10000;
+    unsigned seed = 1;
+    double faultRate = 0.1;
+    bool lineTiming = false;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--exchanges" && hasValue) {
+            options.exchanges = std::atoi(argv[++i]);
+        } else if (arg == "--seed" && hasValue) {
+            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--fault-rate" && hasValue) {
+            options.faultRate = std::atof(argv[++i]);
+        } else if (arg == "--line-timing") {
+            options.lineTiming = true;
+        } else {
+            return false;
+        }
+    }
+    return options.exchanges > 0 && options.faultRate >= 0 && options.faultRate <= 1;
+}
+
+int openDescriptors() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+double rssMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+std::string bitsOf(std::uint8_t value) {
+    std::string bits;
+    for (int b = 7; b >= 0; --b) {
+        bits += ((value >> b) & 1) ? '1' : '0';
+    }
+    return bits;
+}
+
+std::string hex4(unsigned value) {
+    char text[5];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+const char* timeoutMessage(Op op) {
+    switch (op) {
+    case Op::Read:
+        return MSG_READ_TIMEOUT;
+    case Op::Write:
+        return MSG_WRITE_TIMEOUT;
+    case Op::Set:
+        return MSG_SET_TIMEOUT;
+    case Op::Rst:
+        return MSG_RESET_TIMEOUT;
+    }
+    return "";
+}
+
+// What the link promises for one exchange under one fault.
+struct Promise {
+    std::string result;  // for a read without fault: the bits, filled in by the caller
+    std::string message; // "" for no box; "lost" for the port's lost-line message
+    bool carriedOut;     // whether the controller carries a write or force out
+};
+
+Promise promise(Op op, Fault fault) {
+    const bool read = op == Op::Read;
+    switch (fault) {
+    case Fault::None:
+    case Fault::Split:
+    case Fault::Trailing:
+        return {read ? "bits" : "6", "", !read};
+    case Fault::LowercaseData:
+    case Fault::NonHexData:
+        return {read ? "" : "6", "", !read};
+    case Fault::Silence:
+        return {"", timeoutMessage(op), false};
+    case Fault::Nak:
+        // A read needs six characters, so a NAK alone times it out; the others report it.
+        return {read ? "" : "15", read ? timeoutMessage(op) : "", false};
+    case Fault::Late:
+        return {"", timeoutMessage(op), !read};
+    case Fault::HangUp:
+        return {"", "lost", false};
+    }
+    return {};
+}
+
+struct Tally {
+    int count = 0;
+    int documented = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: soak [--exchanges N] [--seed S] [--fault-rate R] [--line-timing]\n");
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    VirtualController plc;
+    plc.setLineTiming(options.lineTiming);
+    plc.linkAt(QString(dir.path() + QStringLiteral("/plc")).toStdString());
+    MSComm port(QString::fromStdString(plc.devicePath()));
+    Apply_Line_Settings(port);
+
+    std::vector<std::string> messages;
+    setMessageHandler(
+        [&](const std::string&, const std::string& text) { messages.push_back(text); });
+    const std::string lostMessage = Port_Failure_Text(PortFailure::Lost, plc.devicePath());
+
+    std::mt19937 random(options.seed);
+    for (std::size_t i = 0; i < kMemoryBytes; ++i) {
+        plc.setByte(i, static_cast<std::uint8_t>(random()));
+    }
+    Memory model = plc.memory();
+
+    // Bytes of inputs, outputs, auxiliary relays and counters; bits of outputs and relays.
+    const unsigned byteAddresses[] = {0x0080, 0x00A0, 0x0100, 0x0101, 0x01C0};
+    std::vector<unsigned> bitAddresses;
+    for (unsigned k = 0; k < 8; ++k) {
+        bitAddresses.push_back(0x0500 + k);
+        bitAddresses.push_back(0x0800 + k);
+    }
+
+    // One exchange first, so that whatever Qt opens once per process is open already.
+    Byte_Read(port, "00A0");
+    const int descriptorsAtStart = openDescriptors();
+    const double rssAtStart = rssMiB();
+
+    std::map<Fault, Tally> tallies;
+    int wrong = 0;
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    for (int n = 0; n < options.exchanges; ++n) {
+        const Op op = static_cast<Op>(random() % 4);
+        Fault fault = Fault::None;
+        if (chance(random) < options.faultRate) {
+            fault = kAllFaults[random() % std::size(kAllFaults)];
+            plc.injectFault(fault);
+        }
+        messages.clear();
+
+        std::string result;
+        std::size_t byte = 0;
+        if (op == Op::Read || op == Op::Write) {
+            byte = byteAddresses[random() % std::size(byteAddresses)];
+        }
+        const unsigned bit = bitAddresses[random() % bitAddresses.size()];
+        const auto value = static_cast<std::uint8_t>(random());
+        switch (op) {
+        case Op::Read:
+            result = Byte_Read(port, hex4(unsigned(byte)));
+            break;
+        case Op::Write:
+            result = Byte_Write(port, hex4(unsigned(byte)), value);
+            break;
+        case Op::Set:
+            result = Bit_Set(port, hex4(bit));
+            break;
+        case Op::Rst:
+            result = Bit_Rst(port, hex4(bit));
+            break;
+        }
+        plc.waitIdle();
+
+        Promise expected = promise(op, fault);
+        // Lowercase leaves a byte without the digits A-F as it was, and so readable.
+        const bool lowercaseUnseen = fault == Fault::LowercaseData && op == Op::Read &&
+                                     (model[byte] >> 4) < 10 && (model[byte] & 0x0F) < 10;
+        if (expected.result == "bits" || lowercaseUnseen) {
+            expected.result = bitsOf(model[byte]);
+        }
+        if (expected.carriedOut) {
+            if (op == Op::Write) {
+                model[byte] = value;
+            } else {
+                setBitOf(model, bit, op == Op::Set);
+            }
+        }
+        const std::string expectedMessage =
+            expected.message == "lost" ? lostMessage : expected.message;
+        const bool messageRight = expectedMessage.empty()
+                                      ? messages.empty()
+                                      : messages.size() == 1 && messages.front() == expectedMessage;
+        const bool right =
+            result == expected.result && messageRight && plc.memory() == model && !port.PortOpen();
+        Tally& tally = tallies[fault];
+        ++tally.count;
+        tally.documented += right ? 1 : 0;
+        if (!right) {
+            ++wrong;
+            std::fprintf(stderr, "exchange %d (%s): got \"%s\" with %zu box(es), expected \"%s\"\n",
+                         n, std::string(faultName(fault)).c_str(), result.c_str(), messages.size(),
+                         expected.result.c_str());
+            model = plc.memory();
+        }
+        if ((n + 1) % 1000 == 0) {
+            std::fprintf(stderr, "... %d exchanges\n", n + 1);
+        }
+    }
+
+    const int descriptorsAtEnd = openDescriptors();
+    const double rssAtEnd = rssMiB();
+    std::printf("exchanges: %d (seed %u, fault rate %.2f, line timing %s)\n", options.exchanges,
+                options.seed, options.faultRate, options.lineTiming ? "on" : "off");
+    std::printf("%-10s %7s %11s\n", "fault", "count", "documented");
+    for (const auto& [fault, tally] : tallies) {
+        std::printf("%-10s %7d %11d\n", std::string(faultName(fault)).c_str(), tally.count,
+                    tally.documented);
+    }
+    std::printf("wrong results: %d\n", wrong);
+    std::printf("open file descriptors: %d at the start, %d at the end\n", descriptorsAtStart,
+                descriptorsAtEnd);
+    std::printf("RSS: %.1f MiB at the start, %.1f MiB at the end\n", rssAtStart, rssAtEnd);
+    return wrong == 0 && descriptorsAtEnd <= descriptorsAtStart ? 0 : 1;
+}
