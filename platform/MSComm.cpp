@@ -45,7 +45,7 @@ int MSComm::InBufferCount() const {
 
 QString MSComm::device() const {
     if (m_port.isOpen()) {
-        return m_port.portName();
+        return m_openedDevice;
     }
     return m_fixedDevice.isEmpty() ? comPortDevice(m_commPort) : m_fixedDevice;
 }
@@ -59,6 +59,7 @@ bool MSComm::setPortOpen(bool open) {
         return true;
     }
     const QString path = device();
+    m_openedDevice = path;
     m_port.setPortName(path);
     // Line settings go in before open(): a pseudo-terminal refuses a change of parity or
     // data bits on an open port, and ignores them anyway.

@@ -65,12 +65,13 @@ public:
 
     // Why the last open or wait failed.
     PortFailure failure() const { return m_failure; }
-    // The device opened last, or to be opened next.
+    // The device path that is open, or else the one the next open will try.
     QString device() const;
 
 private:
     QSerialPort m_port;
     QString m_fixedDevice;
+    QString m_openedDevice;
     int m_commPort = 1;
     std::string m_settingsText = "9600,N,8,1";
     LineSettings m_settings{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop};

@@ -17,6 +17,7 @@ private slots:
     void heldByAnotherProgram();
     void lostDuringExchange_data();
     void lostDuringExchange();
+    void lostDeviceNamedInFull();
     void descriptorsStayFlat();
 };
 
@@ -81,6 +82,20 @@ void tst_PortFailures::lostDuringExchange() {
     line.plc.setByte(0xA0, 0x5A);
     QCOMPARE(Byte_Read(*line.port, "00A0"), std::string("01011010"));
     QCOMPARE(messages.texts.size(), 1);
+}
+
+void tst_PortFailures::lostDeviceNamedInFull() {
+    // A device under /dev is named by its whole path too, as when it could not be opened.
+    VirtualController plc;
+    const QString path = QString::fromStdString(plc.devicePath());
+    QVERIFY(path.startsWith(QLatin1String("/dev/")));
+    MSComm port(path);
+    Apply_Line_Settings(port);
+    RecordedMessages messages;
+    plc.injectFault(Fault::HangUp);
+    QCOMPARE(Byte_Read(port, "00A0"), std::string());
+    QCOMPARE(messages.texts,
+             QStringList{QStringLiteral("串口 %1 通信中断：设备已断开！").arg(path)});
 }
 
 void tst_PortFailures::descriptorsStayFlat() {
