@@ -1,5 +1,6 @@
 #include "DeviceName.h"
 
+#include "Hex.h"
 #include "Text.h"
 
 namespace {
@@ -28,4 +29,9 @@ std::optional<DeviceName> Parse_DeviceName(const std::string& name) {
 
 std::string Four_Or_Empty(const std::string& address) {
     return address.size() == 4 ? address : std::string();
+}
+
+std::string Hex_Behind(const char* oneDigitPrefix, const char* longerPrefix, std::uint32_t value) {
+    const std::string h = Hex(value);
+    return (h.size() == 1 ? oneDigitPrefix : longerPrefix) + h;
 }

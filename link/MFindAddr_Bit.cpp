@@ -5,11 +5,6 @@
 
 namespace {
 
-std::string ioBit(const char* oneDigitPrefix, const char* twoDigitPrefix, std::uint32_t value) {
-    const std::string h = Hex(value);
-    return (h.size() == 1 ? oneDigitPrefix : twoDigitPrefix) + h;
-}
-
 std::string stateBit(std::uint32_t number) {
     const std::string h = Hex(number);
     switch (h.size()) {
@@ -32,9 +27,9 @@ std::string FindAddr_Bit(const std::string& name) {
     const std::uint32_t n = device->number;
     switch (device->letter) {
     case 'X':
-        return Four_Or_Empty(ioBit("040", "04", device->octal));
+        return Four_Or_Empty(Hex_Behind("040", "04", device->octal));
     case 'Y':
-        return Four_Or_Empty(ioBit("050", "05", device->octal));
+        return Four_Or_Empty(Hex_Behind("050", "05", device->octal));
     case 'M':
         return Four_Or_Empty("0" + Hex(n + 2048));
     case 'S':

@@ -15,12 +15,6 @@ std::string octalGroupByte(const char* prefix, std::uint32_t number) {
     return prefix + Hex(group);
 }
 
-std::string relayByte(const char* oneDigitPrefix, const char* twoDigitPrefix,
-                      std::uint32_t number) {
-    const std::string h = Hex(number / 8);
-    return (h.size() == 1 ? oneDigitPrefix : twoDigitPrefix) + h;
-}
-
 } // namespace
 
 std::string FindAddr_Byte(const std::string& name) {
@@ -35,9 +29,9 @@ std::string FindAddr_Byte(const std::string& name) {
     case 'Y':
         return Four_Or_Empty(octalGroupByte("00A", n));
     case 'M':
-        return Four_Or_Empty(relayByte("010", "01", n));
+        return Four_Or_Empty(Hex_Behind("010", "01", n / 8));
     case 'S':
-        return Four_Or_Empty(relayByte("000", "00", n));
+        return Four_Or_Empty(Hex_Behind("000", "00", n / 8));
     case 'T':
         return Four_Or_Empty("00" + Hex(n / 8 + 192));
     case 'C':
