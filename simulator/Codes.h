@@ -1,6 +1,8 @@
 #pragma once
 
-// Control characters of the programming port, as the controller uses them.
+// Control characters of the programming port, as the controller uses them. The controller's
+// side keeps its own constants and checksum rather than the panel's, so that a fault in the
+// panel's frames is caught by its peer instead of mirrored.
 inline constexpr char kStx = '\x02';
 inline constexpr char kEtx = '\x03';
 inline constexpr char kEnq = '\x05';

@@ -41,40 +41,40 @@ bool parseHexNumber(std::string_view text, unsigned long& value) {
     return *end == '\0';
 }
 
-bool applyMemory(VirtualController& plc, std::string_view spec) {
-    const auto eq = spec.find('=');
+bool applyMemory(VirtualController& plc, std::string_view option) {
+    const auto eq = option.find('=');
     unsigned long address = 0;
-    if (eq == std::string_view::npos || !parseHexNumber(spec.substr(0, eq), address)) {
-        return fail("bad --memory", spec);
+    if (eq == std::string_view::npos || !parseHexNumber(option.substr(0, eq), address)) {
+        return fail("bad --memory", option);
     }
-    const std::string_view data = spec.substr(eq + 1);
+    const std::string_view data = option.substr(eq + 1);
     if (data.empty() || data.size() % 2 != 0 || address + data.size() / 2 > kMemoryBytes) {
-        return fail("bad --memory", spec);
+        return fail("bad --memory", option);
     }
     for (std::size_t i = 0; i < data.size(); i += 2) {
         unsigned long value = 0;
         if (!parseHexNumber(data.substr(i, 2), value)) {
-            return fail("bad --memory", spec);
+            return fail("bad --memory", option);
         }
         plc.setByte(address + i / 2, static_cast<std::uint8_t>(value));
     }
     return true;
 }
 
-bool applyFault(VirtualController& plc, std::string_view spec) {
-    const auto colon = spec.find(':');
-    const auto fault = faultFromName(spec.substr(0, colon));
+bool applyFault(VirtualController& plc, std::string_view option) {
+    const auto colon = option.find(':');
+    const auto fault = faultFromName(option.substr(0, colon));
     int times = -1;
     if (colon != std::string_view::npos) {
-        const std::string count(spec.substr(colon + 1));
+        const std::string count(option.substr(colon + 1));
         char* end = nullptr;
         times = static_cast<int>(std::strtol(count.c_str(), &end, 10));
         if (count.empty() || *end != '\0' || times <= 0) {
-            return fail("bad --fault count", spec);
+            return fail("bad --fault count", option);
         }
     }
     if (!fault) {
-        return fail("unknown fault", spec);
+        return fail("unknown fault", option);
     }
     plc.injectFault(*fault, times);
     return true;
