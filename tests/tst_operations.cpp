@@ -47,54 +47,59 @@ void tst_Operations::framesOnTheLine_data() {
     QTest::addColumn<Op>("op");
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<int>("value");
-    QTest::addColumn<int>("before"); // byte 00A0 before
+    QTest::addColumn<int>("byte");   // the byte the command works on
+    QTest::addColumn<int>("before"); // its value before
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QByteArray>("result");
-    QTest::addColumn<int>("after"); // byte 00A0 after
+    QTest::addColumn<int>("after"); // and after
 
-    QTest::newRow("read Y0-Y7") << Op::Read << QByteArray("00A0") << 0 << 0x81
+    QTest::newRow("read Y0-Y7") << Op::Read << QByteArray("00A0") << 0 << 0xA0 << 0x81
                                 << QByteArray::fromHex("02 30 30 30 41 30 30 31 03 36 35")
                                 << QByteArray("10000001") << 0x81;
     QTest::newRow("read, address uppercased")
-        << Op::Read << QByteArray("00a0") << 0 << 0x81
+        << Op::Read << QByteArray("00a0") << 0 << 0xA0 << 0x81
         << QByteArray::fromHex("02 30 30 30 41 30 30 31 03 36 35") << QByteArray("10000001")
         << 0x81;
-    QTest::newRow("write FF") << Op::Write << QByteArray("00A0") << 255 << 0x00
+    QTest::newRow("write FF") << Op::Write << QByteArray("00A0") << 255 << 0xA0 << 0x00
                               << QByteArray::fromHex("02 31 30 30 41 30 30 31 46 46 03 46 32")
                               << QByteArray("6") << 0xFF;
-    QTest::newRow("write 00") << Op::Write << QByteArray("00A0") << 0 << 0xFF
+    QTest::newRow("write 00") << Op::Write << QByteArray("00A0") << 0 << 0xA0 << 0xFF
                               << QByteArray::fromHex("02 31 30 30 41 30 30 31 30 30 03 43 36")
                               << QByteArray("6") << 0x00;
     QTest::newRow("write 10 as 0A")
-        << Op::Write << QByteArray("00A0") << 10 << 0x00
+        << Op::Write << QByteArray("00A0") << 10 << 0xA0 << 0x00
         << QByteArray::fromHex("02 31 30 30 41 30 30 31 30 41 03 44 37") << QByteArray("6") << 0x0A;
     QTest::newRow("write 256 as 00")
-        << Op::Write << QByteArray("00A0") << 256 << 0xFF
+        << Op::Write << QByteArray("00A0") << 256 << 0xA0 << 0xFF
         << QByteArray::fromHex("02 31 30 30 41 30 30 31 30 30 03 43 36") << QByteArray("6") << 0x00;
     QTest::newRow("write -1 as FF")
-        << Op::Write << QByteArray("00A0") << -1 << 0x00
+        << Op::Write << QByteArray("00A0") << -1 << 0xA0 << 0x00
         << QByteArray::fromHex("02 31 30 30 41 30 30 31 46 46 03 46 32") << QByteArray("6") << 0xFF;
-    QTest::newRow("force Y0 on") << Op::Set << QByteArray("0500") << 0 << 0x00
+    QTest::newRow("force Y0 on") << Op::Set << QByteArray("0500") << 0 << 0xA0 << 0x00
                                  << QByteArray::fromHex("02 37 30 30 30 35 03 46 46")
                                  << QByteArray("6") << 0x01;
-    QTest::newRow("force Y0 off") << Op::Rst << QByteArray("0500") << 0 << 0xFF
+    QTest::newRow("force Y0 off") << Op::Rst << QByteArray("0500") << 0 << 0xA0 << 0xFF
                                   << QByteArray::fromHex("02 38 30 30 30 35 03 30 30")
                                   << QByteArray("6") << 0xFE;
-    QTest::newRow("force Y7 on") << Op::Set << QByteArray("0507") << 0 << 0x00
+    QTest::newRow("force Y7 on") << Op::Set << QByteArray("0507") << 0 << 0xA0 << 0x00
                                  << QByteArray::fromHex("02 37 30 37 30 35 03 30 36")
                                  << QByteArray("6") << 0x80;
-    QTest::newRow("force Y7 off") << Op::Rst << QByteArray("0507") << 0 << 0xFF
+    QTest::newRow("force Y7 off") << Op::Rst << QByteArray("0507") << 0 << 0xA0 << 0xFF
                                   << QByteArray::fromHex("02 38 30 37 30 35 03 30 37")
                                   << QByteArray("6") << 0x7F;
-    QTest::newRow("force Y3 on, address uppercased")
-        << Op::Set << QByteArray("0503") << 0 << 0x00
-        << QByteArray::fromHex("02 37 30 33 30 35 03 30 32") << QByteArray("6") << 0x08;
+    QTest::newRow("force Y3 on") << Op::Set << QByteArray("0503") << 0 << 0xA0 << 0x00
+                                 << QByteArray::fromHex("02 37 30 33 30 35 03 30 32")
+                                 << QByteArray("6") << 0x08;
+    QTest::newRow("force X17 on, address uppercased")
+        << Op::Set << QByteArray("040f") << 0 << 0x81 << 0x00
+        << QByteArray::fromHex("02 37 30 46 30 34 03 31 34") << QByteArray("6") << 0x80;
 }
 
 void tst_Operations::framesOnTheLine() {
     QFETCH(Op, op);
     QFETCH(QByteArray, address);
     QFETCH(int, value);
+    QFETCH(int, byte);
     QFETCH(int, before);
     QFETCH(QByteArray, frame);
     QFETCH(QByteArray, result);
@@ -102,11 +107,11 @@ void tst_Operations::framesOnTheLine() {
 
     ControllerLine line;
     RecordedMessages messages;
-    line.plc.setByte(0xA0, static_cast<std::uint8_t>(before));
+    line.plc.setByte(std::size_t(byte), static_cast<std::uint8_t>(before));
 
     QCOMPARE(toBytes(run(op, *line.port, address.toStdString(), value)), result);
     QCOMPARE(toBytes(line.plc.takeReceived()), frame);
-    QCOMPARE(int(line.plc.byte(0xA0)), after);
+    QCOMPARE(int(line.plc.byte(std::size_t(byte))), after);
     QVERIFY(messages.texts.isEmpty());
     QVERIFY(!line.port->PortOpen());
 }
