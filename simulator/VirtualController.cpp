@@ -141,6 +141,10 @@ void VirtualController::run() {
             }
         }
         if (!(fds[0].revents & POLLIN)) {
+            // A master in error reports it on every poll: wait instead of spinning on it.
+            if (fds[0].revents != 0 && !sleepUntil(Clock::now() + std::chrono::milliseconds(10))) {
+                return;
+            }
             continue;
         }
         const ssize_t got = ::read(m_pty->master(), buffer, sizeof buffer);
