@@ -1,4 +1,5 @@
 #include "frmAbout.h"
+#include "support/CloseAbout.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -95,10 +96,7 @@ void tst_frmAbout::link() {
 }
 
 void tst_frmAbout::closes_data() {
-    QTest::addColumn<int>("key"); // 0: click OK
-    QTest::newRow("OK") << 0;
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    addCloseWays();
 }
 
 void tst_frmAbout::closes() {
@@ -108,11 +106,7 @@ void tst_frmAbout::closes() {
     QPointer<frmAbout> alive(about);
     about->show();
     QVERIFY(QTest::qWaitForWindowExposed(about));
-    if (key == 0) {
-        QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-    } else {
-        QTest::keyClick(about, Qt::Key(key));
-    }
+    closeAbout(about, key);
     // Closed, not only hidden: the window is gone.
     QTRY_VERIFY(alive.isNull());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());

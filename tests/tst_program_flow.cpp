@@ -1,5 +1,6 @@
 #include "VirtualController.h"
 #include "frmMain.h"
+#include "support/CloseAbout.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -45,10 +46,7 @@ bool runUntilQuit() {
 } // namespace
 
 void tst_ProgramFlow::exitShowsAbout_data() {
-    QTest::addColumn<int>("key"); // 0: click OK
-    QTest::newRow("OK") << 0;
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    addCloseWays();
 }
 
 void tst_ProgramFlow::exitShowsAbout() {
@@ -73,12 +71,7 @@ void tst_ProgramFlow::exitShowsAbout() {
                 QApplication::exit(2);
                 return;
             }
-            if (key == 0) {
-                QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmdOK")),
-                                  Qt::LeftButton);
-            } else {
-                QTest::keyClick(about, Qt::Key(key));
-            }
+            closeAbout(about, key);
         });
     });
     QVERIFY(runUntilQuit());
