@@ -33,6 +33,7 @@ std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame,
     while (reply.size() < need) {
         const int reads = port.waitInput(budget.remaining());
         if (reads < 0) {
+            // Taken while the port is still open: it names the device that went away.
             const std::string text = portFailureText(port);
             return fail(port, text);
         }
