@@ -2,49 +2,46 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+
+namespace {
+
+template <typename T, std::size_t N>
+std::optional<T> lookUp(const QString& text, const std::pair<const char*, T> (&table)[N]) {
+    for (const auto& [name, value] : table) {
+        if (text == QLatin1String(name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+constexpr std::pair<const char*, QSerialPort::Parity> kParities[] = {
+    {"N", QSerialPort::NoParity},   {"E", QSerialPort::EvenParity},  {"O", QSerialPort::OddParity},
+    {"M", QSerialPort::MarkParity}, {"S", QSerialPort::SpaceParity},
+};
+
+constexpr std::pair<const char*, QSerialPort::StopBits> kStopBits[] = {
+    {"1", QSerialPort::OneStop},
+    {"1.5", QSerialPort::OneAndHalfStop},
+    {"2", QSerialPort::TwoStop},
+};
+
+} // namespace
 
 std::optional<LineSettings> parseLineSettings(const std::string& text) {
     const QStringList fields = QString::fromStdString(text).split(QLatin1Char(','));
     if (fields.size() != 4) {
         return std::nullopt;
     }
-    bool ok = false;
-    const int baud = fields[0].trimmed().toInt(&ok);
-    if (!ok || baud <= 0) {
+    bool baudOk = false;
+    bool dataOk = false;
+    const int baud = fields[0].trimmed().toInt(&baudOk);
+    const int dataBits = fields[2].trimmed().toInt(&dataOk);
+    const auto parity = lookUp(fields[1].trimmed().toUpper(), kParities);
+    const auto stopBits = lookUp(fields[3].trimmed(), kStopBits);
+    if (!baudOk || baud <= 0 || !dataOk || dataBits < 5 || dataBits > 8 || !parity || !stopBits) {
         return std::nullopt;
     }
-    LineSettings settings{baud, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop};
-
-    const QString parity = fields[1].trimmed().toUpper();
-    if (parity == QLatin1String("N")) {
-        settings.parity = QSerialPort::NoParity;
-    } else if (parity == QLatin1String("E")) {
-        settings.parity = QSerialPort::EvenParity;
-    } else if (parity == QLatin1String("O")) {
-        settings.parity = QSerialPort::OddParity;
-    } else if (parity == QLatin1String("M")) {
-        settings.parity = QSerialPort::MarkParity;
-    } else if (parity == QLatin1String("S")) {
-        settings.parity = QSerialPort::SpaceParity;
-    } else {
-        return std::nullopt;
-    }
-
-    const int dataBits = fields[2].trimmed().toInt(&ok);
-    if (!ok || dataBits < 5 || dataBits > 8) {
-        return std::nullopt;
-    }
-    settings.dataBits = static_cast<QSerialPort::DataBits>(dataBits);
-
-    const QString stop = fields[3].trimmed();
-    if (stop == QLatin1String("1")) {
-        settings.stopBits = QSerialPort::OneStop;
-    } else if (stop == QLatin1String("1.5")) {
-        settings.stopBits = QSerialPort::OneAndHalfStop;
-    } else if (stop == QLatin1String("2")) {
-        settings.stopBits = QSerialPort::TwoStop;
-    } else {
-        return std::nullopt;
-    }
-    return settings;
+    return LineSettings{baud, *parity, static_cast<QSerialPort::DataBits>(dataBits), *stopBits};
 }
