@@ -4,11 +4,11 @@
 //
 //   exchange_bench [exchanges]      (default 200 of each kind)
 
-#include "LineSetup.h"
-#include "MBit_Set_Rst.h"
-#include "MByte_R_W.h"
-#include "MessageBox.h"
-#include "VirtualController.h"
+#include "link/ApplyLineSettings.h"
+#include "link/MBit_Set_Rst.h"
+#include "link/MByte_R_W.h"
+#include "platform/MessageBox.h"
+#include "simulator/VirtualController.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,18 +54,18 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
-    VirtualController plc;
+    simulator::VirtualController plc;
     plc.setLineTiming(true);
     plc.setByte(0xA0, 0xA5);
     MSComm port(QString::fromStdString(plc.devicePath()));
-    Apply_Line_Settings(port);
+    applyLineSettings(port);
     setMessageHandler([](const std::string&, const std::string&) {});
 
     // A read is an 11-character frame and a 6-character reply; a force 9 and 1.
     timeExchanges("read", count, 17, [&] { return Byte_Read(port, "00A0") == "10100101"; });
     timeExchanges("force", count, 10, [&] { return Bit_Set(port, "0500") == "6"; });
 
-    plc.injectFault(Fault::Silence);
+    plc.injectFault(simulator::Fault::Silence);
     QElapsedTimer wall;
     wall.start();
     const double thread0 = threadCpuSeconds();

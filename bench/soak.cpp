@@ -7,12 +7,12 @@
 //
 // Exits 1 on any wrong result or any growth in open file descriptors.
 
-#include "LineSetup.h"
-#include "MBit_Set_Rst.h"
-#include "MByte_R_W.h"
-#include "MessageBox.h"
-#include "Messages.h"
-#include "VirtualController.h"
+#include "link/ApplyLineSettings.h"
+#include "link/MBit_Set_Rst.h"
+#include "link/MByte_R_W.h"
+#include "link/MessageTexts.h"
+#include "platform/MessageBox.h"
+#include "simulator/VirtualController.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,13 +91,13 @@ std::string hex4(unsigned value) {
 const char* timeoutMessage(Op op) {
     switch (op) {
     case Op::Read:
-        return MSG_READ_TIMEOUT;
+        return kMsgReadTimeout;
     case Op::Write:
-        return MSG_WRITE_TIMEOUT;
+        return kMsgWriteTimeout;
     case Op::Set:
-        return MSG_SET_TIMEOUT;
+        return kMsgSetTimeout;
     case Op::Rst:
-        return MSG_RESET_TIMEOUT;
+        return kMsgResetTimeout;
     }
     return "";
 }
@@ -109,24 +109,24 @@ struct Promise {
     bool carriedOut;     // whether the controller carries a write or force out
 };
 
-Promise promise(Op op, Fault fault) {
+Promise promise(Op op, simulator::Fault fault) {
     const bool read = op == Op::Read;
     switch (fault) {
-    case Fault::None:
-    case Fault::Split:
-    case Fault::Trailing:
+    case simulator::Fault::None:
+    case simulator::Fault::Split:
+    case simulator::Fault::Trailing:
         return {read ? "bits" : "6", "", !read};
-    case Fault::LowercaseData:
-    case Fault::NonHexData:
+    case simulator::Fault::LowercaseData:
+    case simulator::Fault::NonHexData:
         return {read ? "" : "6", "", !read};
-    case Fault::Silence:
+    case simulator::Fault::Silence:
         return {"", timeoutMessage(op), false};
-    case Fault::Nak:
+    case simulator::Fault::Nak:
         // A read needs six characters, so a NAK alone times it out; the others report it.
         return {read ? "" : "15", read ? timeoutMessage(op) : "", false};
-    case Fault::Late:
+    case simulator::Fault::Late:
         return {"", timeoutMessage(op), !read};
-    case Fault::HangUp:
+    case simulator::Fault::HangUp:
         return {"", "lost", false};
     }
     return {};
@@ -149,22 +149,22 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir dir;
-    VirtualController plc;
+    simulator::VirtualController plc;
     plc.setLineTiming(options.lineTiming);
     plc.linkAt(QString(dir.path() + QStringLiteral("/plc")).toStdString());
     MSComm port(QString::fromStdString(plc.devicePath()));
-    Apply_Line_Settings(port);
+    applyLineSettings(port);
 
     std::vector<std::string> messages;
     setMessageHandler(
         [&](const std::string&, const std::string& text) { messages.push_back(text); });
-    const std::string lostMessage = Port_Failure_Text(PortFailure::Lost, plc.devicePath());
+    const std::string lostMessage = portFailureText(PortFailure::Lost, plc.devicePath());
 
     std::mt19937 random(options.seed);
-    for (std::size_t i = 0; i < kMemoryBytes; ++i) {
+    for (std::size_t i = 0; i < simulator::kMemoryBytes; ++i) {
         plc.setByte(i, static_cast<std::uint8_t>(random()));
     }
-    Memory model = plc.memory();
+    simulator::Memory model = plc.memory();
 
     // Bytes of inputs, outputs, auxiliary relays and counters; bits of outputs and relays.
     const unsigned byteAddresses[] = {0x0080, 0x00A0, 0x0100, 0x0101, 0x01C0};
@@ -179,14 +179,14 @@ int main(int argc, char** argv) {
     const int descriptorsAtStart = openDescriptors();
     const double rssAtStart = rssMiB();
 
-    std::map<Fault, Tally> tallies;
+    std::map<simulator::Fault, Tally> tallies;
     int wrong = 0;
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     for (int n = 0; n < options.exchanges; ++n) {
         const Op op = static_cast<Op>(random() % 4);
-        Fault fault = Fault::None;
+        simulator::Fault fault = simulator::Fault::None;
         if (chance(random) < options.faultRate) {
-            fault = kAllFaults[random() % std::size(kAllFaults)];
+            fault = simulator::kAllFaults[random() % std::size(simulator::kAllFaults)];
             plc.injectFault(fault);
         }
         messages.clear();
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
 
         Promise expected = promise(op, fault);
         // Lowercase leaves a byte without the digits A-F as it was, and so readable.
-        const bool lowercaseUnseen = fault == Fault::LowercaseData && op == Op::Read &&
+        const bool lowercaseUnseen = fault == simulator::Fault::LowercaseData && op == Op::Read &&
                                      (model[byte] >> 4) < 10 && (model[byte] & 0x0F) < 10;
         if (expected.result == "bits" || lowercaseUnseen) {
             expected.result = bitsOf(model[byte]);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
             if (op == Op::Write) {
                 model[byte] = value;
             } else {
-                setBitOf(model, bit, op == Op::Set);
+                simulator::setBitOf(model, bit, op == Op::Set);
             }
         }
         const std::string expectedMessage =
@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
         if (!right) {
             ++wrong;
             std::fprintf(stderr, "exchange %d (%s): got \"%s\" with %zu box(es), expected \"%s\"\n",
-                         n, std::string(faultName(fault)).c_str(), result.c_str(), messages.size(),
-                         expected.result.c_str());
+                         n, std::string(simulator::faultName(fault)).c_str(), result.c_str(),
+                         messages.size(), expected.result.c_str());
             model = plc.memory();
         }
         if ((n + 1) % 1000 == 0) {
@@ -256,8 +256,8 @@ int main(int argc, char** argv) {
                 options.seed, options.faultRate, options.lineTiming ? "on" : "off");
     std::printf("%-10s %7s %11s\n", "fault", "count", "documented");
     for (const auto& [fault, tally] : tallies) {
-        std::printf("%-10s %7d %11d\n", std::string(faultName(fault)).c_str(), tally.count,
-                    tally.documented);
+        std::printf("%-10s %7d %11d\n", std::string(simulator::faultName(fault)).c_str(),
+                    tally.count, tally.documented);
     }
     std::printf("wrong results: %d\n", wrong);
     std::printf("open file descriptors: %d at the start, %d at the end\n", descriptorsAtStart,

@@ -1,6 +1,6 @@
-#include "ControllerWindow.h"
+#include "demo/ControllerWindow.h"
 
-#include "VirtualController.h"
+#include "simulator/VirtualController.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,7 +14,7 @@ constexpr std::size_t kInputBits = 0x400;
 constexpr std::size_t kOutputByte = 0xA0;
 } // namespace
 
-ControllerWindow::ControllerWindow(VirtualController& plc, QWidget* parent)
+ControllerWindow::ControllerWindow(simulator::VirtualController& plc, QWidget* parent)
     : QWidget(parent)
     , m_plc(plc) {
     setObjectName(QStringLiteral("ControllerWindow"));

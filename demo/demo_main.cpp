@@ -1,9 +1,9 @@
 // lampbench-demo: the operator panel on a virtual controller in the same process, beside a
 // window for the controller's inputs and outputs. No hardware needed.
 
-#include "ControllerWindow.h"
-#include "VirtualController.h"
-#include "frmMain.h"
+#include "demo/ControllerWindow.h"
+#include "panel/frmMain.h"
+#include "simulator/VirtualController.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
-        VirtualController plc;
+        simulator::VirtualController plc;
         plc.setLineTiming(true);
 
         frmMain panel(QString::fromStdString(plc.devicePath()));

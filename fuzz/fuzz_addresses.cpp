@@ -1,8 +1,8 @@
 // Any text as a device name: both translations give the empty text or four uppercase hex
 // digits, and the letter's case never matters.
 
-#include "MFindAddr_Bit.h"
-#include "MFindAddr_Byte.h"
+#include "link/MFindAddr_Bit.h"
+#include "link/MFindAddr_Byte.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,16 +2,21 @@
 // is ACK, NAK, or a well-formed read answer (STX, uppercase hex bytes, ETX, the right
 // checksum), never garbage. Memory outside the image is never touched.
 
-#include "Codes.h"
-#include "Memory.h"
-#include "RequestParser.h"
-#include "Responder.h"
+#include "simulator/Codes.h"
+#include "simulator/Memory.h"
+#include "simulator/RequestParser.h"
+#include "simulator/Responder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+using simulator::kAck;
+using simulator::kEtx;
+using simulator::kNak;
+using simulator::kStx;
 
 bool upperHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
@@ -32,7 +37,7 @@ void checkAnswer(const std::string& reply) {
             std::abort();
         }
     }
-    if (checksumOf(data + kEtx) != reply.substr(reply.size() - 2)) {
+    if (simulator::checksumOf(data + kEtx) != reply.substr(reply.size() - 2)) {
         std::abort();
     }
 }
@@ -40,14 +45,14 @@ void checkAnswer(const std::string& reply) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Memory memory{};
+    simulator::Memory memory{};
     for (std::size_t i = 0; i < memory.size(); ++i) {
         memory[i] = static_cast<std::uint8_t>(i * 7);
     }
-    RequestParser parser;
+    simulator::RequestParser parser;
     for (std::size_t i = 0; i < size; ++i) {
         if (const auto request = parser.feed(static_cast<char>(data[i]))) {
-            checkAnswer(answer(*request, memory));
+            checkAnswer(simulator::answer(*request, memory));
         }
     }
     return 0;

@@ -1,8 +1,8 @@
 // Whatever the line brings back: the reply readings and Hex2Bin never crash, and give either
 // the empty text or a result of the promised shape.
 
-#include "Frame.h"
-#include "MHex2Bin.h"
+#include "link/Frame.h"
+#include "link/MHex2Bin.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string reply(reinterpret_cast<const char*>(data), size);
 
-    const std::string byte = Read_Data(reply);
+    const std::string byte = readData(reply);
     if (!(byte.empty() || (byte.size() == 2 && byte == reply.substr(1, 2)))) {
         std::abort();
     }
 
-    const std::string ack = Ack_Text(reply);
+    const std::string ack = ackText(reply);
     if (reply.empty() != ack.empty() || ack.size() > 2) {
         std::abort();
     }

@@ -1,7 +1,7 @@
-#include "DeviceName.h"
+#include "link/DeviceName.h"
 
-#include "Hex.h"
-#include "Text.h"
+#include "link/Ascii.h"
+#include "link/Hex.h"
 
 namespace {
 
@@ -10,11 +10,11 @@ constexpr std::size_t kMaxDigits = 5;
 
 } // namespace
 
-std::optional<DeviceName> Parse_DeviceName(const std::string& name) {
+std::optional<DeviceName> parseDeviceName(const std::string& name) {
     if (name.empty() || name.size() - 1 > kMaxDigits) {
         return std::nullopt;
     }
-    DeviceName device{Upper(name.front()), 0, 0};
+    DeviceName device{upperAscii(name.front()), 0, 0};
     const bool octal = device.letter == 'X' || device.letter == 'Y';
     for (std::size_t i = 1; i < name.size(); ++i) {
         const char c = name[i];
@@ -27,11 +27,11 @@ std::optional<DeviceName> Parse_DeviceName(const std::string& name) {
     return device;
 }
 
-std::string Four_Or_Empty(const std::string& address) {
+std::string fourOrEmpty(const std::string& address) {
     return address.size() == 4 ? address : std::string();
 }
 
-std::string Hex_Behind(const char* oneDigitPrefix, const char* longerPrefix, std::uint32_t value) {
-    const std::string h = Hex(value);
+std::string hexBehind(const char* oneDigitPrefix, const char* longerPrefix, std::uint32_t value) {
+    const std::string h = hexText(value);
     return (h.size() == 1 ? oneDigitPrefix : longerPrefix) + h;
 }

@@ -15,12 +15,12 @@ struct DeviceName {
 // Returns nothing when the name is empty, when its number text holds anything but decimal
 // digits, when an X or Y number holds 8 or 9 (those count in octal), or when the number is
 // too long to be any device.
-std::optional<DeviceName> Parse_DeviceName(const std::string& name);
+std::optional<DeviceName> parseDeviceName(const std::string& name);
 
 // hex(value) behind `oneDigitPrefix` when it is one digit, else behind `longerPrefix`:
 // the address tables widen a field by hand this way ("010" + h or "01" + h).
-std::string Hex_Behind(const char* oneDigitPrefix, const char* longerPrefix, std::uint32_t value);
+std::string hexBehind(const char* oneDigitPrefix, const char* longerPrefix, std::uint32_t value);
 
 // `address` when it has the four characters a frame carries; otherwise the empty text,
 // since a longer one names no device of the controller.
-std::string Four_Or_Empty(const std::string& address);
+std::string fourOrEmpty(const std::string& address);

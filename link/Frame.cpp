@@ -1,7 +1,7 @@
-#include "Frame.h"
+#include "link/Frame.h"
 
-#include "Hex.h"
-#include "Text.h"
+#include "link/Ascii.h"
+#include "link/Hex.h"
 
 #include <cstdint>
 
@@ -11,17 +11,17 @@ std::string Calc_Sum(const std::string& payload) {
     for (const char c : payload) {
         sum = static_cast<std::int16_t>(sum + static_cast<unsigned char>(c));
     }
-    return Right(Hex(static_cast<std::uint16_t>(sum)), 2);
+    return rightChars(hexText(static_cast<std::uint16_t>(sum)), 2);
 }
 
 std::string Make_Frame(const std::string& payload) {
-    return STX + payload + Calc_Sum(payload);
+    return kStx + payload + Calc_Sum(payload);
 }
 
-std::string Read_Data(const std::string& reply) {
+std::string readData(const std::string& reply) {
     return reply.size() < 3 ? std::string() : reply.substr(1, 2);
 }
 
-std::string Ack_Text(const std::string& reply) {
-    return reply.empty() ? std::string() : Hex(static_cast<unsigned char>(reply.front()));
+std::string ackText(const std::string& reply) {
+    return reply.empty() ? std::string() : hexText(static_cast<unsigned char>(reply.front()));
 }

@@ -3,14 +3,14 @@
 #include <string>
 
 // Control characters that frame every command of the programming port.
-inline constexpr char STX = '\x02';
-inline constexpr char ETX = '\x03';
+inline constexpr char kStx = '\x02';
+inline constexpr char kEtx = '\x03';
 
 // Command characters.
-inline constexpr char CMD_READ = '0';
-inline constexpr char CMD_WRITE = '1';
-inline constexpr char CMD_FORCE_ON = '7';
-inline constexpr char CMD_FORCE_OFF = '8';
+inline constexpr char kCmdRead = '0';
+inline constexpr char kCmdWrite = '1';
+inline constexpr char kCmdForceOn = '7';
+inline constexpr char kCmdForceOff = '8';
 
 // Checksum of a payload (command character through ETX, both included): the low byte of
 // the sum of its character codes as two uppercase hexadecimal characters. Always two
@@ -24,9 +24,9 @@ std::string Make_Frame(const std::string& payload);
 // 2 and 3, counting from 1, as they arrived. Nothing else of the reply is checked and any
 // characters beyond the third are ignored. Returns the empty text for a reply shorter than
 // three characters.
-std::string Read_Data(const std::string& reply);
+std::string readData(const std::string& reply);
 
 // The acknowledgement of a write or force: the character code of the reply's first
 // character in uppercase hexadecimal without leading zeros ("6" for ACK, "15" for NAK).
 // Returns the empty text for an empty reply.
-std::string Ack_Text(const std::string& reply);
+std::string ackText(const std::string& reply);

@@ -1,6 +1,6 @@
-#include "Hex.h"
+#include "link/Hex.h"
 
-std::string Hex(std::uint32_t value) {
+std::string hexText(std::uint32_t value) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     do {

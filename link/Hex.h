@@ -5,4 +5,4 @@
 
 // Hexadecimal as the programming port writes it: uppercase digits, no leading zeros
 // ("0" for zero). Callers that need a fixed width pad or cut the result themselves.
-std::string Hex(std::uint32_t value);
+std::string hexText(std::uint32_t value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MSComm.h"
+#include "platform/MSComm.h"
 
 #include <cstdint>
 #include <string>

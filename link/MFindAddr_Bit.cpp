@@ -1,12 +1,12 @@
-#include "MFindAddr_Bit.h"
+#include "link/MFindAddr_Bit.h"
 
-#include "DeviceName.h"
-#include "Hex.h"
+#include "link/DeviceName.h"
+#include "link/Hex.h"
 
 namespace {
 
 std::string stateBit(std::uint32_t number) {
-    const std::string h = Hex(number);
+    const std::string h = hexText(number);
     switch (h.size()) {
     case 1:
         return "000" + h;
@@ -20,24 +20,24 @@ std::string stateBit(std::uint32_t number) {
 } // namespace
 
 std::string FindAddr_Bit(const std::string& name) {
-    const auto device = Parse_DeviceName(name);
+    const auto device = parseDeviceName(name);
     if (!device) {
         return std::string();
     }
     const std::uint32_t n = device->number;
     switch (device->letter) {
     case 'X':
-        return Four_Or_Empty(Hex_Behind("040", "04", device->octal));
+        return fourOrEmpty(hexBehind("040", "04", device->octal));
     case 'Y':
-        return Four_Or_Empty(Hex_Behind("050", "05", device->octal));
+        return fourOrEmpty(hexBehind("050", "05", device->octal));
     case 'M':
-        return Four_Or_Empty("0" + Hex(n + 2048));
+        return fourOrEmpty("0" + hexText(n + 2048));
     case 'S':
-        return Four_Or_Empty(stateBit(n));
+        return fourOrEmpty(stateBit(n));
     case 'T':
-        return Four_Or_Empty("0" + Hex(n + 1536));
+        return fourOrEmpty("0" + hexText(n + 1536));
     case 'C':
-        return Four_Or_Empty("0" + Hex(n + 3584));
+        return fourOrEmpty("0" + hexText(n + 3584));
     default:
         return std::string();
     }

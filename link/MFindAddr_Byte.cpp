@@ -1,7 +1,7 @@
-#include "MFindAddr_Byte.h"
+#include "link/MFindAddr_Byte.h"
 
-#include "DeviceName.h"
-#include "Hex.h"
+#include "link/DeviceName.h"
+#include "link/Hex.h"
 
 namespace {
 
@@ -12,30 +12,30 @@ std::string octalGroupByte(const char* prefix, std::uint32_t number) {
     if (group > 7) {
         group -= 2;
     }
-    return prefix + Hex(group);
+    return prefix + hexText(group);
 }
 
 } // namespace
 
 std::string FindAddr_Byte(const std::string& name) {
-    const auto device = Parse_DeviceName(name);
+    const auto device = parseDeviceName(name);
     if (!device) {
         return std::string();
     }
     const std::uint32_t n = device->number;
     switch (device->letter) {
     case 'X':
-        return Four_Or_Empty(octalGroupByte("008", n));
+        return fourOrEmpty(octalGroupByte("008", n));
     case 'Y':
-        return Four_Or_Empty(octalGroupByte("00A", n));
+        return fourOrEmpty(octalGroupByte("00A", n));
     case 'M':
-        return Four_Or_Empty(Hex_Behind("010", "01", n / 8));
+        return fourOrEmpty(hexBehind("010", "01", n / 8));
     case 'S':
-        return Four_Or_Empty(Hex_Behind("000", "00", n / 8));
+        return fourOrEmpty(hexBehind("000", "00", n / 8));
     case 'T':
-        return Four_Or_Empty("00" + Hex(n / 8 + 192));
+        return fourOrEmpty("00" + hexText(n / 8 + 192));
     case 'C':
-        return Four_Or_Empty("01" + Hex(n / 8 + 192));
+        return fourOrEmpty("01" + hexText(n / 8 + 192));
     default:
         return std::string();
     }

@@ -1,4 +1,4 @@
-#include "MHex2Bin.h"
+#include "link/MHex2Bin.h"
 
 std::string Hex2Bin(const std::string& text) {
     std::string result;

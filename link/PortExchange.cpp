@@ -1,8 +1,8 @@
-#include "PortExchange.h"
+#include "link/PortExchange.h"
 
-#include "MessageBox.h"
-#include "Messages.h"
-#include "ReadBudget.h"
+#include "link/MessageTexts.h"
+#include "link/ReadBudget.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -10,12 +10,12 @@ std::optional<std::string> fail(MSComm& port, const std::string& message) {
     // Closed before the box goes up: a port left open after a failure could not be opened
     // by the next exchange.
     port.setPortOpen(false);
-    MsgBox_Critical(MSG_TITLE, message);
+    showCriticalMessage(kMsgTitle, message);
     return std::nullopt;
 }
 
-std::string portFailureText(const MSComm& port) {
-    return Port_Failure_Text(port.failure(), port.device().toStdString());
+std::string failureTextOf(const MSComm& port) {
+    return portFailureText(port.failure(), port.device().toStdString());
 }
 
 } // namespace
@@ -23,7 +23,7 @@ std::string portFailureText(const MSComm& port) {
 std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame, std::size_t need,
                                          const std::string& message) {
     if (!port.setPortOpen(true)) {
-        return fail(port, portFailureText(port));
+        return fail(port, failureTextOf(port));
     }
     port.setOutput(frame);
 
@@ -34,7 +34,7 @@ std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame,
         const int reads = port.waitInput(budget.remaining());
         if (reads < 0) {
             // Taken while the port is still open: it names the device that went away.
-            const std::string text = portFailureText(port);
+            const std::string text = failureTextOf(port);
             return fail(port, text);
         }
         reply += port.Input();

@@ -1,4 +1,4 @@
-#include "ReadBudget.h"
+#include "link/ReadBudget.h"
 
 ReadBudget::ReadBudget(std::size_t payloadLength)
     : m_counter(static_cast<int>(payloadLength) + 1) {

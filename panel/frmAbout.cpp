@@ -1,10 +1,11 @@
-#include "frmAbout.h"
+#include "panel/frmAbout.h"
 
-#include "Icons.h"
-#include "Placement.h"
-#include "ShellOpen.h"
-#include "Texts.h"
-#include "Twips.h"
+#include "Version.h"
+#include "panel/Captions.h"
+#include "panel/Icons.h"
+#include "panel/Placement.h"
+#include "panel/Twips.h"
+#include "platform/ShellOpen.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -53,7 +54,7 @@ frmAbout::frmAbout(QWidget* parent)
     label(this, QStringLiteral("lblTitle"), QString::fromUtf8(kAboutTitle),
           twipsRect(1050, 240, 3885, 270));
     label(this, QStringLiteral("lblVersion"),
-          QString::fromUtf8(kVersionLabel) + QStringLiteral(LAMPBENCH_VERSION),
+          QString::fromUtf8(kVersionLabel) + QLatin1String(kVersion),
           twipsRect(1050, 630, 3885, 225));
     // Small lines set close, so that the web address is the line beside the link label.
     QStringList items;
@@ -105,7 +106,7 @@ void frmAbout::cmdOK_Click() {
 }
 
 void frmAbout::Label1_Click() {
-    ShellExecute_Open(this, QUrl(QString::fromLatin1(kWebAddress)));
+    shellOpen(this, QUrl(QString::fromLatin1(kWebAddress)));
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {

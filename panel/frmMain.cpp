@@ -1,15 +1,15 @@
-#include "frmMain.h"
+#include "panel/frmMain.h"
 
-#include "Icons.h"
-#include "LineSetup.h"
-#include "MBit_Set_Rst.h"
-#include "MByte_R_W.h"
-#include "MFindAddr_Bit.h"
-#include "MFindAddr_Byte.h"
-#include "Placement.h"
-#include "Texts.h"
-#include "Twips.h"
-#include "frmAbout.h"
+#include "link/ApplyLineSettings.h"
+#include "link/MBit_Set_Rst.h"
+#include "link/MByte_R_W.h"
+#include "link/MFindAddr_Bit.h"
+#include "link/MFindAddr_Byte.h"
+#include "panel/Captions.h"
+#include "panel/Icons.h"
+#include "panel/Placement.h"
+#include "panel/Twips.h"
+#include "panel/frmAbout.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -108,7 +108,7 @@ void frmMain::buildControls() {
 void frmMain::Form_Load() {
     Timer1->setInterval(1000);
     Timer1->start();
-    Apply_Line_Settings(MSComm1);
+    applyLineSettings(MSComm1);
 }
 
 void frmMain::showRow(int firstPlace, const std::string& bits) {

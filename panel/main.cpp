@@ -1,6 +1,6 @@
 // lampbench: the operator panel on COM1.
 
-#include "frmMain.h"
+#include "panel/frmMain.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "ComPort.h"
+#include "platform/ComPort.h"
 
 #include <QFileInfo>
 

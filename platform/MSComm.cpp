@@ -1,6 +1,6 @@
-#include "MSComm.h"
+#include "platform/MSComm.h"
 
-#include "ComPort.h"
+#include "platform/ComPort.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

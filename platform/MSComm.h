@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineSettings.h"
-#include "PortFailure.h"
+#include "platform/LineSettings.h"
+#include "platform/PortFailure.h"
 
 #include <QSerialPort>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,7 +10,7 @@ MessageHandler& handler() {
 }
 } // namespace
 
-void MsgBox_Critical(const std::string& title, const std::string& text) {
+void showCriticalMessage(const std::string& title, const std::string& text) {
     if (handler()) {
         handler()(title, text);
         return;

@@ -5,9 +5,9 @@
 
 // Shows a modal message box with the critical icon, `title`, `text` and a single OK button,
 // and returns once the user has dismissed it. Texts are UTF-8.
-void MsgBox_Critical(const std::string& title, const std::string& text);
+void showCriticalMessage(const std::string& title, const std::string& text);
 
-// While a handler is set, MsgBox_Critical hands its title and text to it instead of showing
+// While a handler is set, showCriticalMessage hands its title and text to it instead of showing
 // a box: the seam for programs that answer the boxes themselves. Returns the handler set
 // before; an empty handler shows boxes again.
 using MessageHandler = std::function<void(const std::string& title, const std::string& text)>;

@@ -1,4 +1,4 @@
-#include "PortFailure.h"
+#include "platform/PortFailure.h"
 
 PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite) {
     switch (error) {

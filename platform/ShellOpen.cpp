@@ -1,8 +1,8 @@
-#include "ShellOpen.h"
+#include "platform/ShellOpen.h"
 
 #include <QDesktopServices>
 
-void ShellExecute_Open(QWidget* owner, const QUrl& address) {
+void shellOpen(QWidget* owner, const QUrl& address) {
     // The desktop services pick the browser themselves; the owner only matters to shells
     // that place a window of their own beside it.
     Q_UNUSED(owner);

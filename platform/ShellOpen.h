@@ -6,4 +6,4 @@ class QWidget;
 
 // Asks the desktop to open `address` (a web address opens in the user's browser), on behalf
 // of the window `owner`. Returns once the request is handed on; its outcome is not reported.
-void ShellExecute_Open(QWidget* owner, const QUrl& address);
+void shellOpen(QWidget* owner, const QUrl& address);

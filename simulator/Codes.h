@@ -1,5 +1,7 @@
 #pragma once
 
+namespace simulator {
+
 // Control characters of the programming port, as the controller uses them. The controller's
 // side keeps its own constants and checksum rather than the panel's, so that a fault in the
 // panel's frames is caught by its peer instead of mirrored.
@@ -8,3 +10,5 @@ inline constexpr char kEtx = '\x03';
 inline constexpr char kEnq = '\x05';
 inline constexpr char kAck = '\x06';
 inline constexpr char kNak = '\x15';
+
+} // namespace simulator

@@ -1,4 +1,6 @@
-#include "Fault.h"
+#include "simulator/Fault.h"
+
+namespace simulator {
 
 namespace {
 
@@ -34,3 +36,5 @@ std::optional<Fault> faultFromName(std::string_view name) {
     }
     return std::nullopt;
 }
+
+} // namespace simulator

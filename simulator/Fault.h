@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+namespace simulator {
+
 // What the virtual controller can do wrong with a request, set through
 // VirtualController::injectFault. ENQ is never affected.
 enum class Fault {
@@ -25,3 +27,5 @@ inline constexpr Fault kAllFaults[] = {Fault::Silence,    Fault::Nak,   Fault::L
 
 std::string_view faultName(Fault fault);
 std::optional<Fault> faultFromName(std::string_view name);
+
+} // namespace simulator

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace simulator {
+
 // The controller's device image as the programming port sees it: bytes 0000-01FF, with the
 // bit address of a device being its byte address * 8 + its bit number (Y0 is byte 00A0 and
 // bit 0500, X0 is byte 0080 and bit 0400).
@@ -19,3 +21,5 @@ inline void setBitOf(Memory& memory, std::size_t bit, bool on) {
     const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
     memory[bit / 8] = on ? (memory[bit / 8] | mask) : (memory[bit / 8] & ~mask);
 }
+
+} // namespace simulator

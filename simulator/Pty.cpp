@@ -1,9 +1,11 @@
-#include "Pty.h"
+#include "simulator/Pty.h"
 
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace simulator {
 
 std::unique_ptr<Pty> Pty::open() {
     // Raw, so that a client which sets nothing up (a script writing to the device) gets the
@@ -32,3 +34,5 @@ Pty::~Pty() {
     ::close(m_master);
     ::close(m_slave);
 }
+
+} // namespace simulator

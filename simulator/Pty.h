@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+namespace simulator {
+
 // A pseudo-terminal pair in raw mode: the controller holds the master, a client opens the
 // slave by its name as if it were a serial port. The pair also keeps the slave open itself,
 // so that a client closing its port between exchanges does not hang up the master.
@@ -24,3 +26,5 @@ private:
     int m_slave;
     std::string m_slaveName;
 };
+
+} // namespace simulator

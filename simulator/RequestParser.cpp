@@ -1,6 +1,8 @@
-#include "RequestParser.h"
+#include "simulator/RequestParser.h"
 
-#include "Codes.h"
+#include "simulator/Codes.h"
+
+namespace simulator {
 
 std::optional<Request> RequestParser::feed(char c) {
     switch (m_state) {
@@ -36,3 +38,5 @@ std::optional<Request> RequestParser::feed(char c) {
     }
     return std::nullopt;
 }
+
+} // namespace simulator

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace simulator {
+
 // One request as the controller takes it off the line.
 struct Request {
     enum class Kind {
@@ -31,3 +33,5 @@ private:
     std::string m_body;
     std::string m_checksum;
 };
+
+} // namespace simulator

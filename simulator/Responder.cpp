@@ -1,8 +1,10 @@
-#include "Responder.h"
+#include "simulator/Responder.h"
 
-#include "Codes.h"
+#include "simulator/Codes.h"
 
 #include <optional>
+
+namespace simulator {
 
 namespace {
 
@@ -124,3 +126,5 @@ std::string answer(const Request& request, Memory& memory) {
         return kNakReply;
     }
 }
+
+} // namespace simulator

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "Memory.h"
-#include "RequestParser.h"
+#include "simulator/Memory.h"
+#include "simulator/RequestParser.h"
 
 #include <string>
+
+namespace simulator {
 
 // The controller's answer to one request, as it goes out on the line, after carrying the
 // request out on `memory`:
@@ -19,3 +21,5 @@ std::string answer(const Request& request, Memory& memory);
 // codes in two uppercase hexadecimal characters. `text` runs from the command character, or
 // the first data character of a reply, through ETX.
 std::string checksumOf(const std::string& text);
+
+} // namespace simulator

@@ -1,7 +1,7 @@
-#include "VirtualController.h"
+#include "simulator/VirtualController.h"
 
-#include "Codes.h"
-#include "Responder.h"
+#include "simulator/Codes.h"
+#include "simulator/Responder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <unistd.h>
+
+namespace simulator {
 
 namespace {
 
@@ -300,3 +302,5 @@ void VirtualController::hangUp() {
     m_pty = std::move(fresh);
     m_parser = RequestParser();
 }
+
+} // namespace simulator

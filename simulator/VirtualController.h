@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Fault.h"
-#include "Memory.h"
-#include "Pty.h"
-#include "RequestParser.h"
+#include "simulator/Fault.h"
+#include "simulator/Memory.h"
+#include "simulator/Pty.h"
+#include "simulator/RequestParser.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+namespace simulator {
 
 // An FX controller's programming port on a pseudo-terminal of its own. It answers from a
 // thread of its own, so that it keeps answering while a client blocks in an exchange.
@@ -84,3 +86,5 @@ private:
     RequestParser m_parser;
     std::thread m_thread;
 };
+
+} // namespace simulator

@@ -2,7 +2,7 @@
 // client. It prints the pty's device path on the first line of its output, then serves until
 // Ctrl-C or SIGTERM.
 
-#include "VirtualController.h"
+#include "simulator/VirtualController.h"
 
 #include <csignal>
 #include <cstdio>
@@ -41,14 +41,15 @@ bool parseHexNumber(std::string_view text, unsigned long& value) {
     return *end == '\0';
 }
 
-bool applyMemory(VirtualController& plc, std::string_view option) {
+bool applyMemory(simulator::VirtualController& plc, std::string_view option) {
     const auto eq = option.find('=');
     unsigned long address = 0;
     if (eq == std::string_view::npos || !parseHexNumber(option.substr(0, eq), address)) {
         return fail("bad --memory", option);
     }
     const std::string_view data = option.substr(eq + 1);
-    if (data.empty() || data.size() % 2 != 0 || address + data.size() / 2 > kMemoryBytes) {
+    if (data.empty() || data.size() % 2 != 0 ||
+        address + data.size() / 2 > simulator::kMemoryBytes) {
         return fail("bad --memory", option);
     }
     for (std::size_t i = 0; i < data.size(); i += 2) {
@@ -61,9 +62,9 @@ bool applyMemory(VirtualController& plc, std::string_view option) {
     return true;
 }
 
-bool applyFault(VirtualController& plc, std::string_view option) {
+bool applyFault(simulator::VirtualController& plc, std::string_view option) {
     const auto colon = option.find(':');
-    const auto fault = faultFromName(option.substr(0, colon));
+    const auto fault = simulator::faultFromName(option.substr(0, colon));
     int times = -1;
     if (colon != std::string_view::npos) {
         const std::string count(option.substr(colon + 1));
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        VirtualController plc;
+        simulator::VirtualController plc;
         plc.setLineTiming(true);
         for (int i = 1; i < argc; ++i) {
             const std::string_view option = argv[i];

@@ -1,5 +1,5 @@
-#include "MFindAddr_Bit.h"
-#include "MFindAddr_Byte.h"
+#include "link/MFindAddr_Bit.h"
+#include "link/MFindAddr_Byte.h"
 
 #include <QTest>
 

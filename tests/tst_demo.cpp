@@ -1,5 +1,5 @@
-#include "ControllerWindow.h"
-#include "support/PanelLine.h"
+#include "demo/ControllerWindow.h"
+#include "tests/support/PanelLine.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "Frame.h"
-#include "support/Bytes.h"
+#include "link/Frame.h"
+#include "tests/support/Bytes.h"
 
 #include <QTest>
 
@@ -72,7 +72,7 @@ void tst_Frames::readData_data() {
 void tst_Frames::readData() {
     QFETCH(QByteArray, reply);
     QFETCH(QByteArray, data);
-    QCOMPARE(toBytes(Read_Data(reply.toStdString())), data);
+    QCOMPARE(toBytes(::readData(reply.toStdString())), data);
 }
 
 void tst_Frames::ackText_data() {
@@ -88,7 +88,7 @@ void tst_Frames::ackText_data() {
 void tst_Frames::ackText() {
     QFETCH(QByteArray, reply);
     QFETCH(QByteArray, ack);
-    QCOMPARE(toBytes(Ack_Text(reply.toStdString())), ack);
+    QCOMPARE(toBytes(::ackText(reply.toStdString())), ack);
 }
 
 QTEST_APPLESS_MAIN(tst_Frames)

@@ -1,5 +1,6 @@
-#include "frmAbout.h"
-#include "support/CloseAbout.h"
+#include "Version.h"
+#include "panel/frmAbout.h"
+#include "tests/support/CloseAbout.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -32,7 +33,8 @@ void tst_frmAbout::controls_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("picIcon") << "picIcon" << QString() << QRect(16, 16, 36, 36);
     QTest::newRow("lblTitle") << "lblTitle" << QString() << QRect(70, 16, 259, 18);
-    QTest::newRow("lblVersion") << "lblVersion" << QStringLiteral("版本：" LAMPBENCH_VERSION)
+    QTest::newRow("lblVersion") << "lblVersion"
+                                << QStringLiteral("版本：") + QLatin1String(kVersion)
                                 << QRect(70, 42, 259, 15);
     QTest::newRow("lblDescription") << "lblDescription" << QString() << QRect(70, 70, 259, 85);
     QTest::newRow("Label1") << "Label1" << QStringLiteral("链接") << QRect(175, 95, 29, 15);

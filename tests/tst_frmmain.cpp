@@ -1,6 +1,6 @@
-#include "Messages.h"
-#include "support/PanelLine.h"
-#include "support/RecordedMessages.h"
+#include "link/MessageTexts.h"
+#include "tests/support/PanelLine.h"
+#include "tests/support/RecordedMessages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,7 +26,7 @@ private slots:
     void cleanup();
 };
 
-Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(simulator::Fault)
 
 void tst_frmMain::controls_data() {
     QTest::addColumn<QString>("name");
@@ -113,7 +113,7 @@ void tst_frmMain::window() {
 }
 
 void tst_frmMain::load() {
-    VirtualController plc;
+    simulator::VirtualController plc;
     frmMain panel(QString::fromStdString(plc.devicePath()));
     auto* timer = panel.findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer->isActive());
@@ -176,7 +176,7 @@ void tst_frmMain::poll() {
 }
 
 void tst_frmMain::failedRead_data() {
-    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<simulator::Fault>("fault");
     QTest::addColumn<int>("after"); // 0: the output read fails, 1: the input read
     QTest::addColumn<QString>("yRow");
     QTest::addColumn<QString>("xRow");
@@ -184,19 +184,19 @@ void tst_frmMain::failedRead_data() {
     QTest::addColumn<int>("frames"); // reads sent by the failing poll
 
     const QStringList none;
-    const QStringList timeout{QString(MSG_READ_TIMEOUT)};
-    QTest::newRow("outputs unreadable") << Fault::LowercaseData << 0 << "00000000"
+    const QStringList timeout{QString(kMsgReadTimeout)};
+    QTest::newRow("outputs unreadable") << simulator::Fault::LowercaseData << 0 << "00000000"
                                         << "00000000" << none << 1;
-    QTest::newRow("inputs unreadable") << Fault::NonHexData << 1 << "11111111"
+    QTest::newRow("inputs unreadable") << simulator::Fault::NonHexData << 1 << "11111111"
                                        << "00000000" << none << 2;
-    QTest::newRow("outputs time out") << Fault::Silence << 0 << "00000000"
+    QTest::newRow("outputs time out") << simulator::Fault::Silence << 0 << "00000000"
                                       << "00000000" << timeout << 1;
-    QTest::newRow("inputs time out") << Fault::Silence << 1 << "11111111"
+    QTest::newRow("inputs time out") << simulator::Fault::Silence << 1 << "11111111"
                                      << "00000000" << timeout << 2;
 }
 
 void tst_frmMain::failedRead() {
-    QFETCH(Fault, fault);
+    QFETCH(simulator::Fault, fault);
     QFETCH(int, after);
     QFETCH(int, frames);
     PanelLine line;
@@ -278,7 +278,7 @@ void tst_frmMain::buttons() {
 
 void tst_frmMain::pollTimeoutShowsOneBox() {
     PanelLine line;
-    line.plc.injectFault(Fault::Silence, -1);
+    line.plc.injectFault(simulator::Fault::Silence, -1);
     line.timer()->start();
 
     QMessageBox* first = nullptr;

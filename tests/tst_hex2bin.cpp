@@ -1,4 +1,4 @@
-#include "MHex2Bin.h"
+#include "link/MHex2Bin.h"
 
 #include <QTest>
 

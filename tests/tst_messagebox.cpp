@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,7 +28,7 @@ void tst_MessageBox::showsModalCriticalBox() {
         inspected = true;
         box->buttons().first()->click();
     });
-    MsgBox_Critical("系统提示!", "读取超时！");
+    showCriticalMessage("系统提示!", "读取超时！");
     QVERIFY(inspected);
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -39,7 +39,7 @@ void tst_MessageBox::handlerTakesTheBox() {
         setMessageHandler([&](const std::string& title, const std::string& text) {
             seen << QString::fromStdString(title + "|" + text);
         });
-    MsgBox_Critical("系统提示!", "写入超时！");
+    showCriticalMessage("系统提示!", "写入超时！");
     setMessageHandler(before);
     QCOMPARE(seen, QStringList{QStringLiteral("系统提示!|写入超时！")});
     QVERIFY(QApplication::topLevelWidgets().isEmpty());

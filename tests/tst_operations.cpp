@@ -1,9 +1,9 @@
-#include "MBit_Set_Rst.h"
-#include "MByte_R_W.h"
-#include "Messages.h"
-#include "support/Bytes.h"
-#include "support/ControllerLine.h"
-#include "support/RecordedMessages.h"
+#include "link/MBit_Set_Rst.h"
+#include "link/MByte_R_W.h"
+#include "link/MessageTexts.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ControllerLine.h"
+#include "tests/support/RecordedMessages.h"
 
 #include <QTest>
 
@@ -41,7 +41,7 @@ std::string run(Op op, MSComm& port, const std::string& address, int value = 0) 
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
-Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(simulator::Fault)
 
 void tst_Operations::framesOnTheLine_data() {
     QTest::addColumn<Op>("op");
@@ -137,43 +137,48 @@ void tst_Operations::readData() {
 
 void tst_Operations::faults_data() {
     QTest::addColumn<Op>("op");
-    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<simulator::Fault>("fault");
     QTest::addColumn<QByteArray>("result");
     QTest::addColumn<QString>("message"); // empty: no box
 
     const QByteArray bits("10100101"); // byte 00A0 holds A5
     const QString none;
-    QTest::newRow("read, answer in pieces") << Op::Read << Fault::Split << bits << none;
-    QTest::newRow("read, trailing characters") << Op::Read << Fault::Trailing << bits << none;
+    QTest::newRow("read, answer in pieces") << Op::Read << simulator::Fault::Split << bits << none;
+    QTest::newRow("read, trailing characters")
+        << Op::Read << simulator::Fault::Trailing << bits << none;
     QTest::newRow("read, lowercase data")
-        << Op::Read << Fault::LowercaseData << QByteArray() << none;
-    QTest::newRow("read, data not hex") << Op::Read << Fault::NonHexData << QByteArray() << none;
+        << Op::Read << simulator::Fault::LowercaseData << QByteArray() << none;
+    QTest::newRow("read, data not hex")
+        << Op::Read << simulator::Fault::NonHexData << QByteArray() << none;
     QTest::newRow("write, trailing characters")
-        << Op::Write << Fault::Trailing << QByteArray("6") << none;
+        << Op::Write << simulator::Fault::Trailing << QByteArray("6") << none;
     QTest::newRow("force on, trailing characters")
-        << Op::Set << Fault::Trailing << QByteArray("6") << none;
+        << Op::Set << simulator::Fault::Trailing << QByteArray("6") << none;
     // A refusal is the command's result, not a failure.
-    QTest::newRow("write refused") << Op::Write << Fault::Nak << QByteArray("15") << none;
-    QTest::newRow("force on refused") << Op::Set << Fault::Nak << QByteArray("15") << none;
-    QTest::newRow("force off refused") << Op::Rst << Fault::Nak << QByteArray("15") << none;
+    QTest::newRow("write refused")
+        << Op::Write << simulator::Fault::Nak << QByteArray("15") << none;
+    QTest::newRow("force on refused")
+        << Op::Set << simulator::Fault::Nak << QByteArray("15") << none;
+    QTest::newRow("force off refused")
+        << Op::Rst << simulator::Fault::Nak << QByteArray("15") << none;
     // A read needs six characters: a NAK alone does not complete it.
-    QTest::newRow("read refused") << Op::Read << Fault::Nak << QByteArray()
-                                  << QString(MSG_READ_TIMEOUT);
+    QTest::newRow("read refused") << Op::Read << simulator::Fault::Nak << QByteArray()
+                                  << QString(kMsgReadTimeout);
     QTest::newRow("read, silence")
-        << Op::Read << Fault::Silence << QByteArray() << QString(MSG_READ_TIMEOUT);
+        << Op::Read << simulator::Fault::Silence << QByteArray() << QString(kMsgReadTimeout);
     QTest::newRow("write, silence")
-        << Op::Write << Fault::Silence << QByteArray() << QString(MSG_WRITE_TIMEOUT);
+        << Op::Write << simulator::Fault::Silence << QByteArray() << QString(kMsgWriteTimeout);
     QTest::newRow("force on, silence")
-        << Op::Set << Fault::Silence << QByteArray() << QString(MSG_SET_TIMEOUT);
+        << Op::Set << simulator::Fault::Silence << QByteArray() << QString(kMsgSetTimeout);
     QTest::newRow("force off, silence")
-        << Op::Rst << Fault::Silence << QByteArray() << QString(MSG_RESET_TIMEOUT);
+        << Op::Rst << simulator::Fault::Silence << QByteArray() << QString(kMsgResetTimeout);
     QTest::newRow("read, answer after the budget")
-        << Op::Read << Fault::Late << QByteArray() << QString(MSG_READ_TIMEOUT);
+        << Op::Read << simulator::Fault::Late << QByteArray() << QString(kMsgReadTimeout);
 }
 
 void tst_Operations::faults() {
     QFETCH(Op, op);
-    QFETCH(Fault, fault);
+    QFETCH(simulator::Fault, fault);
     QFETCH(QByteArray, result);
     QFETCH(QString, message);
 
@@ -188,7 +193,7 @@ void tst_Operations::faults() {
         QCOMPARE(messages.texts, QStringList());
     } else {
         QCOMPARE(messages.texts, QStringList{message});
-        QCOMPARE(messages.titles, QStringList{QString(MSG_TITLE)});
+        QCOMPARE(messages.titles, QStringList{QString(kMsgTitle)});
     }
     QVERIFY(!line.port->PortOpen());
 

@@ -1,6 +1,6 @@
-#include "ComPort.h"
-#include "LineSettings.h"
-#include "PortFailure.h"
+#include "platform/ComPort.h"
+#include "platform/LineSettings.h"
+#include "platform/PortFailure.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "MBit_Set_Rst.h"
-#include "MByte_R_W.h"
-#include "Messages.h"
-#include "support/ControllerLine.h"
-#include "support/OpenDescriptors.h"
-#include "support/RecordedMessages.h"
+#include "link/MBit_Set_Rst.h"
+#include "link/MByte_R_W.h"
+#include "link/MessageTexts.h"
+#include "tests/support/ControllerLine.h"
+#include "tests/support/OpenDescriptors.h"
+#include "tests/support/RecordedMessages.h"
 
 #include <QSerialPort>
 #include <QTest>
@@ -25,14 +25,14 @@ void tst_PortFailures::missingDevice() {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/ttyUSB9");
     MSComm port(path);
-    Apply_Line_Settings(port);
+    applyLineSettings(port);
     RecordedMessages messages;
     const int descriptors = openDescriptors();
 
     QCOMPARE(Byte_Read(port, "00A0"), std::string());
     QCOMPARE(messages.texts,
              QStringList{QStringLiteral("无法打开串口 %1：设备不存在！").arg(path)});
-    QCOMPARE(messages.titles, QStringList{QString(MSG_TITLE)});
+    QCOMPARE(messages.titles, QStringList{QString(kMsgTitle)});
     QVERIFY(!port.PortOpen());
     QCOMPARE(openDescriptors(), descriptors);
 }
@@ -68,7 +68,7 @@ void tst_PortFailures::lostDuringExchange() {
     RecordedMessages messages;
     const QString path = QString::fromStdString(line.plc.devicePath());
     const int descriptors = openDescriptors();
-    line.plc.injectFault(Fault::HangUp);
+    line.plc.injectFault(simulator::Fault::HangUp);
 
     // The exchange ends at the hang-up with the port's message, not with a time-out after
     // spinning through its budget.
@@ -86,13 +86,13 @@ void tst_PortFailures::lostDuringExchange() {
 
 void tst_PortFailures::lostDeviceNamedInFull() {
     // A device under /dev is named by its whole path too, as when it could not be opened.
-    VirtualController plc;
+    simulator::VirtualController plc;
     const QString path = QString::fromStdString(plc.devicePath());
     QVERIFY(path.startsWith(QLatin1String("/dev/")));
     MSComm port(path);
-    Apply_Line_Settings(port);
+    applyLineSettings(port);
     RecordedMessages messages;
-    plc.injectFault(Fault::HangUp);
+    plc.injectFault(simulator::Fault::HangUp);
     QCOMPARE(Byte_Read(port, "00A0"), std::string());
     QCOMPARE(messages.texts,
              QStringList{QStringLiteral("串口 %1 通信中断：设备已断开！").arg(path)});

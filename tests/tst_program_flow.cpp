@@ -1,6 +1,6 @@
-#include "VirtualController.h"
-#include "frmMain.h"
-#include "support/CloseAbout.h"
+#include "panel/frmMain.h"
+#include "simulator/VirtualController.h"
+#include "tests/support/CloseAbout.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -51,7 +51,7 @@ void tst_ProgramFlow::exitShowsAbout_data() {
 
 void tst_ProgramFlow::exitShowsAbout() {
     QFETCH(int, key);
-    VirtualController plc;
+    simulator::VirtualController plc;
     frmMain panel(QString::fromStdString(plc.devicePath()));
     panel.show();
     auto* timer = panel.findChild<QTimer*>(QStringLiteral("Timer1"));
@@ -81,7 +81,7 @@ void tst_ProgramFlow::exitShowsAbout() {
 }
 
 void tst_ProgramFlow::closeBoxEndsProgram() {
-    VirtualController plc;
+    simulator::VirtualController plc;
     frmMain panel(QString::fromStdString(plc.devicePath()));
     panel.show();
     QTimer::singleShot(0, &panel, [&] { panel.close(); });

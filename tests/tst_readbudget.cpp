@@ -1,4 +1,4 @@
-#include "ReadBudget.h"
+#include "link/ReadBudget.h"
 
 #include <QTest>
 

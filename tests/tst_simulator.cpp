@@ -1,6 +1,6 @@
-#include "Memory.h"
-#include "RequestParser.h"
-#include "Responder.h"
+#include "simulator/Memory.h"
+#include "simulator/RequestParser.h"
+#include "simulator/Responder.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -20,12 +20,12 @@ private slots:
 namespace {
 
 // The whole answer of the controller to `line`, and the memory it leaves.
-QByteArray answersTo(const QByteArray& line, Memory& memory) {
-    RequestParser parser;
+QByteArray answersTo(const QByteArray& line, simulator::Memory& memory) {
+    simulator::RequestParser parser;
     QByteArray replies;
     for (const char c : line) {
         if (const auto request = parser.feed(c)) {
-            replies += QByteArray::fromStdString(answer(*request, memory));
+            replies += QByteArray::fromStdString(simulator::answer(*request, memory));
         }
     }
     return replies;
@@ -33,7 +33,7 @@ QByteArray answersTo(const QByteArray& line, Memory& memory) {
 
 QByteArray frame(const QByteArray& body) {
     const std::string payload = body.toStdString() + '\x03';
-    return '\x02' + QByteArray::fromStdString(payload + checksumOf(payload));
+    return '\x02' + QByteArray::fromStdString(payload + simulator::checksumOf(payload));
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void tst_Simulator::answers_data() {
 void tst_Simulator::answers() {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, reply);
-    Memory memory{};
+    simulator::Memory memory{};
     memory[0xA0] = 0x5A;
     QCOMPARE(answersTo(line, memory), reply);
     QTEST(int(memory[0xA0]), "byteA0");

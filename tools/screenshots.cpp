@@ -4,9 +4,9 @@
 //
 // The panel shows a poll of a virtual controller with some inputs and outputs on.
 
-#include "VirtualController.h"
-#include "frmAbout.h"
-#include "frmMain.h"
+#include "panel/frmAbout.h"
+#include "panel/frmMain.h"
+#include "simulator/VirtualController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
 
-    VirtualController plc;
+    simulator::VirtualController plc;
     plc.setByte(0x80, 0b0000'1010); // X1, X3
     plc.setByte(0xA0, 0b0010'1001); // Y0, Y3, Y5
     frmMain panel(QString::fromStdString(plc.devicePath()));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LineSetup.h"
-#include "MSComm.h"
-#include "VirtualController.h"
+#include "link/ApplyLineSettings.h"
+#include "platform/MSComm.h"
+#include "simulator/VirtualController.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -13,10 +13,10 @@ struct ControllerLine {
     ControllerLine() {
         plc.linkAt(QString(dir.path() + QStringLiteral("/plc")).toStdString());
         port = std::make_unique<MSComm>(QString::fromStdString(plc.devicePath()));
-        Apply_Line_Settings(*port);
+        applyLineSettings(*port);
     }
 
     QTemporaryDir dir;
-    VirtualController plc;
+    simulator::VirtualController plc;
     std::unique_ptr<MSComm> port;
 };

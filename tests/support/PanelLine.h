@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VirtualController.h"
-#include "frmMain.h"
+#include "panel/frmMain.h"
+#include "simulator/VirtualController.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -33,6 +33,6 @@ struct PanelLine {
         return seen;
     }
 
-    VirtualController plc;
+    simulator::VirtualController plc;
     frmMain panel;
 };

@@ -1,6 +1,6 @@
-#include "Messages.h"
+#include "link/MessageTexts.h"
 
-std::string Port_Failure_Text(PortFailure failure, const std::string& device) {
+std::string portFailureText(PortFailure failure, const std::string& device) {
     switch (failure) {
     case PortFailure::NoDevice:
         return "无法打开串口 " + device + "：设备不存在！";

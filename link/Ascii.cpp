@@ -1,17 +1,17 @@
-#include "Text.h"
+#include "link/Ascii.h"
 
-std::string Right(const std::string& text, std::size_t count) {
+std::string rightChars(const std::string& text, std::size_t count) {
     return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
-char Upper(char c) {
+char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string Upper(const std::string& text) {
+std::string upperAscii(const std::string& text) {
     std::string upper = text;
     for (char& c : upper) {
-        c = Upper(c);
+        c = upperAscii(c);
     }
     return upper;
 }

@@ -1,6 +1,6 @@
-#include "LineSetup.h"
+#include "link/ApplyLineSettings.h"
 
-bool Apply_Line_Settings(MSComm& port) {
+bool applyLineSettings(MSComm& port) {
     port.setCommPort(1);
     const bool settingsTaken = port.setSettings("9600,E,7,1");
     port.setInBufferSize(1024);
