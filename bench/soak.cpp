@@ -13,6 +13,9 @@
 #include "link/MessageTexts.h"
 #include "platform/MessageBox.h"
 #include "simulator/VirtualController.h"
+#include "tests/support/FaultContract.h"
+#include "tests/support/OpenDescriptors.h"
+#include "tests/support/Operation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-enum class Op { Read, Write, Set, Rst };
 
 struct Options {
     int exchanges = 10000;
@@ -55,12 +56,6 @@ bool parse(int argc, char** argv, Options& options) {
     return options.exchanges > 0 && options.faultRate >= 0 && options.faultRate <= 1;
 }
 
-int openDescriptors() {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
-                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                                .size());
-}
-
 double rssMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
@@ -74,62 +69,10 @@ double rssMiB() {
     return 0;
 }
 
-std::string bitsOf(std::uint8_t value) {
-    std::string bits;
-    for (int b = 7; b >= 0; --b) {
-        bits += ((value >> b) & 1) ? '1' : '0';
-    }
-    return bits;
-}
-
 std::string hex4(unsigned value) {
     char text[5];
     std::snprintf(text, sizeof text, "%04X", value);
     return text;
-}
-
-const char* timeoutMessage(Op op) {
-    switch (op) {
-    case Op::Read:
-        return kMsgReadTimeout;
-    case Op::Write:
-        return kMsgWriteTimeout;
-    case Op::Set:
-        return kMsgSetTimeout;
-    case Op::Rst:
-        return kMsgResetTimeout;
-    }
-    return "";
-}
-
-// What the link promises for one exchange under one fault.
-struct Promise {
-    std::string result;  // for a read without fault: the bits, filled in by the caller
-    std::string message; // "" for no box; "lost" for the port's lost-line message
-    bool carriedOut;     // whether the controller carries a write or force out
-};
-
-Promise promise(Op op, simulator::Fault fault) {
-    const bool read = op == Op::Read;
-    switch (fault) {
-    case simulator::Fault::None:
-    case simulator::Fault::Split:
-    case simulator::Fault::Trailing:
-        return {read ? "bits" : "6", "", !read};
-    case simulator::Fault::LowercaseData:
-    case simulator::Fault::NonHexData:
-        return {read ? "" : "6", "", !read};
-    case simulator::Fault::Silence:
-        return {"", timeoutMessage(op), false};
-    case simulator::Fault::Nak:
-        // A read needs six characters, so a NAK alone times it out; the others report it.
-        return {read ? "" : "15", read ? timeoutMessage(op) : "", false};
-    case simulator::Fault::Late:
-        return {"", timeoutMessage(op), !read};
-    case simulator::Fault::HangUp:
-        return {"", "lost", false};
-    }
-    return {};
 }
 
 struct Tally {
@@ -158,7 +101,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> messages;
     setMessageHandler(
         [&](const std::string&, const std::string& text) { messages.push_back(text); });
-    const std::string lostMessage = portFailureText(PortFailure::Lost, plc.devicePath());
 
     std::mt19937 random(options.seed);
     for (std::size_t i = 0; i < simulator::kMemoryBytes; ++i) {
@@ -191,50 +133,32 @@ int main(int argc, char** argv) {
         }
         messages.clear();
 
-        std::string result;
         std::size_t byte = 0;
         if (op == Op::Read || op == Op::Write) {
             byte = byteAddresses[random() % std::size(byteAddresses)];
         }
         const unsigned bit = bitAddresses[random() % bitAddresses.size()];
         const auto value = static_cast<std::uint8_t>(random());
-        switch (op) {
-        case Op::Read:
-            result = Byte_Read(port, hex4(unsigned(byte)));
-            break;
-        case Op::Write:
-            result = Byte_Write(port, hex4(unsigned(byte)), value);
-            break;
-        case Op::Set:
-            result = Bit_Set(port, hex4(bit));
-            break;
-        case Op::Rst:
-            result = Bit_Rst(port, hex4(bit));
-            break;
-        }
+        const std::string address =
+            op == Op::Read || op == Op::Write ? hex4(unsigned(byte)) : hex4(bit);
+        const std::string result = runOp(op, port, address, value);
         plc.waitIdle();
 
-        Promise expected = promise(op, fault);
-        // Lowercase leaves a byte without the digits A-F as it was, and so readable.
-        const bool lowercaseUnseen = fault == simulator::Fault::LowercaseData && op == Op::Read &&
-                                     (model[byte] >> 4) < 10 && (model[byte] & 0x0F) < 10;
-        if (expected.result == "bits" || lowercaseUnseen) {
-            expected.result = bitsOf(model[byte]);
-        }
-        if (expected.carriedOut) {
+        const Promise promise = promiseFor(op, fault);
+        const std::string expected = expectedResult(promise.result, model[byte]);
+        if (promise.carriedOut) {
             if (op == Op::Write) {
                 model[byte] = value;
             } else {
                 simulator::setBitOf(model, bit, op == Op::Set);
             }
         }
-        const std::string expectedMessage =
-            expected.message == "lost" ? lostMessage : expected.message;
-        const bool messageRight = expectedMessage.empty()
+        const std::string expectedBox = expectedMessage(promise.box, op, plc.devicePath());
+        const bool messageRight = expectedBox.empty()
                                       ? messages.empty()
-                                      : messages.size() == 1 && messages.front() == expectedMessage;
+                                      : messages.size() == 1 && messages.front() == expectedBox;
         const bool right =
-            result == expected.result && messageRight && plc.memory() == model && !port.PortOpen();
+            result == expected && messageRight && plc.memory() == model && !port.PortOpen();
         Tally& tally = tallies[fault];
         ++tally.count;
         tally.documented += right ? 1 : 0;
@@ -242,7 +166,7 @@ int main(int argc, char** argv) {
             ++wrong;
             std::fprintf(stderr, "exchange %d (%s): got \"%s\" with %zu box(es), expected \"%s\"\n",
                          n, std::string(simulator::faultName(fault)).c_str(), result.c_str(),
-                         messages.size(), expected.result.c_str());
+                         messages.size(), expected.c_str());
             model = plc.memory();
         }
         if ((n + 1) % 1000 == 0) {

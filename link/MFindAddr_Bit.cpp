@@ -26,17 +26,17 @@ std::string FindAddr_Bit(const std::string& name) {
     }
     const std::uint32_t n = device->number;
     switch (device->letter) {
-    case 'X':
+    case 'X': // X0 is bit 0400, byte 0080 × 8
         return fourOrEmpty(hexBehind("040", "04", device->octal));
-    case 'Y':
+    case 'Y': // Y0 is bit 0500, byte 00A0 × 8
         return fourOrEmpty(hexBehind("050", "05", device->octal));
-    case 'M':
+    case 'M': // M0 is bit 0800 (2048), byte 0100 × 8
         return fourOrEmpty("0" + hexText(n + 2048));
-    case 'S':
+    case 'S': // S0 is bit 0000, byte 0000 × 8
         return fourOrEmpty(stateBit(n));
-    case 'T':
+    case 'T': // T0 is bit 0600 (1536), byte 00C0 × 8
         return fourOrEmpty("0" + hexText(n + 1536));
-    case 'C':
+    case 'C': // C0 is bit 0E00 (3584), byte 01C0 × 8
         return fourOrEmpty("0" + hexText(n + 3584));
     default:
         return std::string();

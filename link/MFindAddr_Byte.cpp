@@ -24,17 +24,17 @@ std::string FindAddr_Byte(const std::string& name) {
     }
     const std::uint32_t n = device->number;
     switch (device->letter) {
-    case 'X':
+    case 'X': // X0-X7 are byte 0080
         return fourOrEmpty(octalGroupByte("008", n));
-    case 'Y':
+    case 'Y': // Y0-Y7 are byte 00A0
         return fourOrEmpty(octalGroupByte("00A", n));
-    case 'M':
+    case 'M': // M0-M7 are byte 0100
         return fourOrEmpty(hexBehind("010", "01", n / 8));
-    case 'S':
+    case 'S': // S0-S7 are byte 0000
         return fourOrEmpty(hexBehind("000", "00", n / 8));
-    case 'T':
+    case 'T': // T0-T7 are byte 00C0 (192)
         return fourOrEmpty("00" + hexText(n / 8 + 192));
-    case 'C':
+    case 'C': // C0-C7 are byte 01C0: 0100 + C0 (192)
         return fourOrEmpty("01" + hexText(n / 8 + 192));
     default:
         return std::string();

@@ -82,6 +82,7 @@ bool MSComm::setPortOpen(bool open) {
     // the answer to the next one.
     m_port.clear(QSerialPort::AllDirections);
     m_failure = PortFailure::None;
+    m_readsSinceOpen = 0;
     return true;
 }
 
@@ -96,12 +97,14 @@ std::string MSComm::Input() {
 }
 
 int MSComm::waitInput(int reads) {
+    reads = std::max(reads, 1);
     if (m_port.bytesAvailable() > 0) {
+        ++m_readsSinceOpen;
         return 1;
     }
     QElapsedTimer waited;
     waited.start();
-    if (!m_port.waitForReadyRead(std::max(reads, 1))) {
+    if (!m_port.waitForReadyRead(reads)) {
         const auto error = m_port.error();
         m_port.clearError();
         if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
@@ -109,5 +112,8 @@ int MSComm::waitInput(int reads) {
             return -1;
         }
     }
-    return static_cast<int>(std::max<qint64>(waited.elapsed(), 1));
+    // A wait stands for the reads it was allowed, however long the system let it oversleep.
+    const int taken = static_cast<int>(std::clamp<qint64>(waited.elapsed(), 1, reads));
+    m_readsSinceOpen += taken;
+    return taken;
 }

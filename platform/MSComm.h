@@ -59,9 +59,11 @@ public:
 
     // Paces the reads of an exchange: waits until characters are waiting or `reads` reads
     // of 1 ms each have gone by, without serving the window system. Returns how many 1 ms
-    // reads the wait took (at least 1), or -1 when the device was lost; failure() is then
-    // PortFailure::Lost.
+    // reads the wait took (at least 1, at most `reads`), or -1 when the device was lost;
+    // failure() is then PortFailure::Lost.
     int waitInput(int reads);
+    // The 1 ms reads that the waits have taken since the port was last opened.
+    int readsSinceOpen() const { return m_readsSinceOpen; }
 
     // Why the last open or wait failed.
     PortFailure failure() const { return m_failure; }
@@ -81,4 +83,5 @@ private:
     int m_inputLen = 0;
     int m_handshaking = 0;
     PortFailure m_failure = PortFailure::None;
+    int m_readsSinceOpen = 0;
 };

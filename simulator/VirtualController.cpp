@@ -194,26 +194,12 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
         std::lock_guard lock(m_mutex);
         m_busy = true;
         lineTiming = m_lineTiming;
+        // A refused request is not carried out.
         reply = fault == Fault::Nak ? std::string(1, kNak) : answer(request, m_memory);
     }
-    if (fault == Fault::LowercaseData && isReadReply(reply)) {
-        reply = withData(reply, [](char c) { return c >= 'A' && c <= 'F' ? char(c + 32) : c; });
-    } else if (fault == Fault::NonHexData && isReadReply(reply)) {
-        reply = withData(reply, [](char) { return 'G'; });
-    } else if (fault == Fault::Trailing) {
-        reply += "\r\n\x15XY";
-    }
-
-    auto start = arrival;
-    if (lineTiming) {
-        const std::size_t requestChars =
-            request.kind == Request::Kind::Frame ? request.body.size() + 4 : 1;
-        start += kCharTime * static_cast<long>(requestChars);
-    }
-    if (fault == Fault::Late) {
-        start = arrival + kLateDelay;
-    }
-    send(reply, fault == Fault::Split, start);
+    reply = withFault(reply, fault);
+    pace(reply, fault == Fault::Split, firstCharacterAt(request, arrival, fault, lineTiming),
+         lineTiming);
     {
         std::lock_guard lock(m_mutex);
         m_busy = false;
@@ -221,12 +207,39 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
     m_wake.notify_all();
 }
 
-void VirtualController::send(const std::string& reply, bool split, Clock::time_point start) {
-    bool lineTiming;
-    {
-        std::lock_guard lock(m_mutex);
-        lineTiming = m_lineTiming;
+std::string VirtualController::withFault(const std::string& reply, Fault fault) {
+    switch (fault) {
+    case Fault::LowercaseData:
+        return isReadReply(reply)
+                   ? withData(reply, [](char c) { return c >= 'A' && c <= 'F' ? char(c + 32) : c; })
+                   : reply;
+    case Fault::NonHexData:
+        return isReadReply(reply) ? withData(reply, [](char) { return 'G'; }) : reply;
+    case Fault::Trailing:
+        return reply + "\r\n\x15XY";
+    default:
+        return reply;
     }
+}
+
+VirtualController::Clock::time_point VirtualController::firstCharacterAt(const Request& request,
+                                                                         Clock::time_point arrival,
+                                                                         Fault fault,
+                                                                         bool lineTiming) {
+    if (fault == Fault::Late) {
+        return arrival + kLateDelay;
+    }
+    if (!lineTiming) {
+        return arrival;
+    }
+    // The answer cannot start before the whole request has come over the line.
+    const std::size_t requestChars =
+        request.kind == Request::Kind::Frame ? request.body.size() + 4 : 1;
+    return arrival + kCharTime * static_cast<long>(requestChars);
+}
+
+void VirtualController::pace(const std::string& reply, bool split, Clock::time_point start,
+                             bool lineTiming) {
     // Split answers go out as their first character, the next two, then the rest.
     std::size_t pieces[3] = {reply.size(), 0, 0};
     if (split && reply.size() >= 3) {

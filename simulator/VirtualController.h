@@ -64,7 +64,12 @@ private:
     void handle(const Request& request, Clock::time_point arrival);
     Fault takeFault();
     void hangUp();
-    void send(const std::string& reply, bool split, Clock::time_point start);
+    // One step each: the fault's change to the answer, when the answer may start, and
+    // sending it at the line's pace.
+    static std::string withFault(const std::string& reply, Fault fault);
+    static Clock::time_point firstCharacterAt(const Request& request, Clock::time_point arrival,
+                                              Fault fault, bool lineTiming);
+    void pace(const std::string& reply, bool split, Clock::time_point start, bool lineTiming);
     bool sleepUntil(Clock::time_point when);
     void writeOut(const char* data, std::size_t size);
 

@@ -3,6 +3,7 @@
 #include "link/MessageTexts.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ControllerLine.h"
+#include "tests/support/FaultContract.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QTest>
@@ -18,27 +19,9 @@ private slots:
     void readData();
     void faults_data();
     void faults();
+    void readBudget_data();
+    void readBudget();
 };
-
-namespace {
-
-enum class Op { Read, Write, Set, Rst };
-
-std::string run(Op op, MSComm& port, const std::string& address, int value = 0) {
-    switch (op) {
-    case Op::Read:
-        return Byte_Read(port, address);
-    case Op::Write:
-        return Byte_Write(port, address, static_cast<std::int16_t>(value));
-    case Op::Set:
-        return Bit_Set(port, address);
-    case Op::Rst:
-        return Bit_Rst(port, address);
-    }
-    return {};
-}
-
-} // namespace
 
 Q_DECLARE_METATYPE(Op)
 Q_DECLARE_METATYPE(simulator::Fault)
@@ -109,7 +92,7 @@ void tst_Operations::framesOnTheLine() {
     RecordedMessages messages;
     line.plc.setByte(std::size_t(byte), static_cast<std::uint8_t>(before));
 
-    QCOMPARE(toBytes(run(op, *line.port, address.toStdString(), value)), result);
+    QCOMPARE(toBytes(runOp(op, *line.port, address.toStdString(), value)), result);
     QCOMPARE(toBytes(line.plc.takeReceived()), frame);
     QCOMPARE(int(line.plc.byte(std::size_t(byte))), after);
     QVERIFY(messages.texts.isEmpty());
@@ -138,70 +121,72 @@ void tst_Operations::readData() {
 void tst_Operations::faults_data() {
     QTest::addColumn<Op>("op");
     QTest::addColumn<simulator::Fault>("fault");
-    QTest::addColumn<QByteArray>("result");
-    QTest::addColumn<QString>("message"); // empty: no box
-
-    const QByteArray bits("10100101"); // byte 00A0 holds A5
-    const QString none;
-    QTest::newRow("read, answer in pieces") << Op::Read << simulator::Fault::Split << bits << none;
-    QTest::newRow("read, trailing characters")
-        << Op::Read << simulator::Fault::Trailing << bits << none;
-    QTest::newRow("read, lowercase data")
-        << Op::Read << simulator::Fault::LowercaseData << QByteArray() << none;
-    QTest::newRow("read, data not hex")
-        << Op::Read << simulator::Fault::NonHexData << QByteArray() << none;
-    QTest::newRow("write, trailing characters")
-        << Op::Write << simulator::Fault::Trailing << QByteArray("6") << none;
-    QTest::newRow("force on, trailing characters")
-        << Op::Set << simulator::Fault::Trailing << QByteArray("6") << none;
-    // A refusal is the command's result, not a failure.
-    QTest::newRow("write refused")
-        << Op::Write << simulator::Fault::Nak << QByteArray("15") << none;
-    QTest::newRow("force on refused")
-        << Op::Set << simulator::Fault::Nak << QByteArray("15") << none;
-    QTest::newRow("force off refused")
-        << Op::Rst << simulator::Fault::Nak << QByteArray("15") << none;
-    // A read needs six characters: a NAK alone does not complete it.
-    QTest::newRow("read refused") << Op::Read << simulator::Fault::Nak << QByteArray()
-                                  << QString(kMsgReadTimeout);
-    QTest::newRow("read, silence")
-        << Op::Read << simulator::Fault::Silence << QByteArray() << QString(kMsgReadTimeout);
-    QTest::newRow("write, silence")
-        << Op::Write << simulator::Fault::Silence << QByteArray() << QString(kMsgWriteTimeout);
-    QTest::newRow("force on, silence")
-        << Op::Set << simulator::Fault::Silence << QByteArray() << QString(kMsgSetTimeout);
-    QTest::newRow("force off, silence")
-        << Op::Rst << simulator::Fault::Silence << QByteArray() << QString(kMsgResetTimeout);
-    QTest::newRow("read, answer after the budget")
-        << Op::Read << simulator::Fault::Late << QByteArray() << QString(kMsgReadTimeout);
+    for (const simulator::Fault fault : simulator::kAllFaults) {
+        for (const Op op : {Op::Read, Op::Write, Op::Set, Op::Rst}) {
+            const std::string name =
+                std::string(opName(op)) + ", " + std::string(simulator::faultName(fault));
+            QTest::newRow(name.c_str()) << op << fault;
+        }
+    }
 }
 
 void tst_Operations::faults() {
     QFETCH(Op, op);
     QFETCH(simulator::Fault, fault);
-    QFETCH(QByteArray, result);
-    QFETCH(QString, message);
+    const Promise promise = promiseFor(op, fault);
 
     ControllerLine line;
     RecordedMessages messages;
+    // Byte 00A0 holds A5. The write puts 3C there, force on sets bit 3, force off clears
+    // bit 0: each command changes the byte, so that whether it was carried out shows.
     line.plc.setByte(0xA0, 0xA5);
+    const std::string address = op == Op::Read || op == Op::Write ? "00A0"
+                                : op == Op::Set                   ? "0503"
+                                                                  : "0500";
+    const int changed = op == Op::Write ? 0x3C : op == Op::Set ? 0xAD : 0xA4;
     line.plc.injectFault(fault);
-    const std::string address = op == Op::Read || op == Op::Write ? "00A0" : "0503";
 
-    QCOMPARE(toBytes(run(op, *line.port, address, 0xA5)), result);
-    if (message.isEmpty()) {
+    QCOMPARE(toBytes(runOp(op, *line.port, address, 0x3C)),
+             toBytes(expectedResult(promise.result, 0xA5)));
+    const std::string message = expectedMessage(promise.box, op, line.plc.devicePath());
+    if (message.empty()) {
         QCOMPARE(messages.texts, QStringList());
     } else {
-        QCOMPARE(messages.texts, QStringList{message});
+        QCOMPARE(messages.texts, QStringList{QString::fromStdString(message)});
         QCOMPARE(messages.titles, QStringList{QString(kMsgTitle)});
     }
     QVERIFY(!line.port->PortOpen());
+    line.plc.waitIdle();
+    QCOMPARE(int(line.plc.byte(0xA0)), op != Op::Read && promise.carriedOut ? changed : 0xA5);
 
     // Whatever went wrong, the next exchange works.
-    line.plc.waitIdle();
     line.plc.setByte(0x80, 0x3C);
-    QCOMPARE(toBytes(Byte_Read(*line.port, "0080")), QByteArray("00111100"));
-    QCOMPARE(messages.texts.size(), message.isEmpty() ? 0 : 1);
+    QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+    QCOMPARE(messages.texts.size(), message.empty() ? 0 : 1);
+}
+
+void tst_Operations::readBudget_data() {
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<int>("reads");
+    // The budget is 2999 reads less the payload's length: the longer the command, the
+    // fewer reads its answer may take.
+    QTest::newRow("read, payload of 8") << Op::Read << 2991;
+    QTest::newRow("write, payload of 10") << Op::Write << 2989;
+    QTest::newRow("force on, payload of 6") << Op::Set << 2993;
+    QTest::newRow("force off, payload of 6") << Op::Rst << 2993;
+}
+
+void tst_Operations::readBudget() {
+    QFETCH(Op, op);
+    QFETCH(int, reads);
+    ControllerLine line;
+    RecordedMessages messages;
+    line.plc.injectFault(simulator::Fault::Silence);
+    const std::string address = op == Op::Read || op == Op::Write ? "00A0" : "0500";
+
+    QCOMPARE(toBytes(runOp(op, *line.port, address)), QByteArray());
+    QCOMPARE(messages.texts, QStringList{QString(timeoutMessage(op))});
+    QCOMPARE(line.port->readsSinceOpen(), reads);
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)

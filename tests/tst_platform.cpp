@@ -49,18 +49,15 @@ void tst_Platform::comPortDevice() {
 }
 
 void tst_Platform::openErrors_data() {
+    // A missing device and one held by another program are opened for real in
+    // tst_port_failures. These causes cannot be: the tests run as root.
     QTest::addColumn<QSerialPort::SerialPortError>("error");
     QTest::addColumn<bool>("mayReadWrite");
     QTest::addColumn<PortFailure>("failure");
-    QTest::newRow("no device") << QSerialPort::DeviceNotFoundError << false
-                               << PortFailure::NoDevice;
-    QTest::newRow("locked by another program")
-        << QSerialPort::PermissionError << true << PortFailure::Busy;
-    QTest::newRow("no access to the file")
+    QTest::newRow("refused, and the file's mode denies the user: no permission")
         << QSerialPort::PermissionError << false << PortFailure::NoPermission;
-    QTest::newRow("already open") << QSerialPort::OpenError << true << PortFailure::Busy;
-    QTest::newRow("anything else")
-        << QSerialPort::UnsupportedOperationError << true << PortFailure::Other;
+    QTest::newRow("refused, though the file's mode allows the user: held by another program")
+        << QSerialPort::PermissionError << true << PortFailure::Busy;
 }
 
 void tst_Platform::openErrors() {

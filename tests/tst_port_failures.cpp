@@ -1,3 +1,4 @@
+#include "link/ApplyLineSettings.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/MessageTexts.h"

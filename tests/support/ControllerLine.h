@@ -1,6 +1,5 @@
 #pragma once
 
-#include "link/ApplyLineSettings.h"
 #include "platform/MSComm.h"
 #include "simulator/VirtualController.h"
 
@@ -8,13 +7,10 @@
 #include <memory>
 
 // A virtual controller on its own pty, and the panel's port pointed at it through a link in
-// a temporary folder, so that the port keeps its name across a hang-up.
+// a temporary folder, so that the port keeps its name across a hang-up. The port has the
+// controller's line settings applied, as the panel applies them.
 struct ControllerLine {
-    ControllerLine() {
-        plc.linkAt(QString(dir.path() + QStringLiteral("/plc")).toStdString());
-        port = std::make_unique<MSComm>(QString::fromStdString(plc.devicePath()));
-        applyLineSettings(*port);
-    }
+    explicit ControllerLine(bool lineTiming = false);
 
     QTemporaryDir dir;
     simulator::VirtualController plc;
