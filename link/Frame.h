@@ -5,6 +5,9 @@
 // Control characters that frame every command of the programming port.
 inline constexpr char kStx = '\x02';
 inline constexpr char kEtx = '\x03';
+// The controller's one-character answers to a write or force.
+inline constexpr char kAck = '\x06';
+inline constexpr char kNak = '\x15';
 
 // Command characters.
 inline constexpr char kCmdRead = '0';
@@ -20,10 +23,9 @@ std::string Calc_Sum(const std::string& payload);
 // The frame sent on the line: STX + payload + Calc_Sum(payload). STX is outside the sum.
 std::string Make_Frame(const std::string& payload);
 
-// The data byte of a read reply (STX, two data characters, ETX, checksum): its characters
-// 2 and 3, counting from 1, as they arrived. Nothing else of the reply is checked and any
-// characters beyond the third are ignored. Returns the empty text for a reply shorter than
-// three characters.
+// The data byte of a read reply (STX, two data characters, ETX, checksum) that ReplyScanner
+// has taken off the line: its characters 2 and 3, counting from 1, as they arrived.
+// Returns the empty text for a reply shorter than three characters.
 std::string readData(const std::string& reply);
 
 // The acknowledgement of a write or force: the character code of the reply's first

@@ -1,5 +1,7 @@
 #include "link/MBit_Set_Rst.h"
 
+#include "link/Acknowledgement.h"
+#include "link/Address.h"
 #include "link/Ascii.h"
 #include "link/Frame.h"
 #include "link/MessageTexts.h"
@@ -8,11 +10,14 @@
 namespace {
 
 std::string force(MSComm& port, const std::string& address, char command, const char* message) {
+    if (!isAddress(address)) {
+        return std::string();
+    }
     const std::string a = upperAscii(address);
     const std::string swapped = rightChars(a, 2) + a.substr(0, 2);
     const std::string payload = command + swapped + kEtx;
-    const auto reply = Port_Exchange(port, Make_Frame(payload), 1, message);
-    return reply ? ackText(*reply) : std::string();
+    return acknowledgementOf(
+        Port_Exchange(port, Make_Frame(payload), ReplyScanner::acknowledgement(), message));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "link/MessageTexts.h"
 
-std::string portFailureText(PortFailure failure, const std::string& device) {
+std::string portFailureText(PortFailure failure, const std::string& device,
+                            const std::string& detail) {
     switch (failure) {
     case PortFailure::NoDevice:
         return "无法打开串口 " + device + "：设备不存在！";
@@ -14,5 +15,6 @@ std::string portFailureText(PortFailure failure, const std::string& device) {
     case PortFailure::Other:
         break;
     }
-    return "无法打开串口 " + device + "！";
+    return detail.empty() ? "无法打开串口 " + device + "！"
+                          : "无法打开串口 " + device + "：" + detail;
 }

@@ -10,6 +10,12 @@ inline constexpr const char* kMsgReadTimeout = "读取超时！";
 inline constexpr const char* kMsgWriteTimeout = "写入超时！";
 inline constexpr const char* kMsgSetTimeout = "置位超时！";
 inline constexpr const char* kMsgResetTimeout = "复位超时！";
+// A read answer whose checksum or length is wrong.
+inline constexpr const char* kMsgReadChecksum = "读取数据校验错误！";
+// A write or force that the controller answered with NAK.
+inline constexpr const char* kMsgRefused = "PLC 拒绝了该命令！";
 
 // The message for a port that could not be used, naming the device and the cause.
-std::string portFailureText(PortFailure failure, const std::string& device);
+// `detail` is the system's own description, shown for a cause without a text of ours.
+std::string portFailureText(PortFailure failure, const std::string& device,
+                            const std::string& detail = {});

@@ -15,33 +15,44 @@ std::optional<std::string> fail(MSComm& port, const std::string& message) {
 }
 
 std::string failureTextOf(const MSComm& port) {
-    return portFailureText(port.failure(), port.device().toStdString());
+    return portFailureText(port.failure(), port.device().toStdString(),
+                           port.failureDetail().toStdString());
 }
 
 } // namespace
 
-std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame, std::size_t need,
+std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame, ReplyScanner reply,
                                          const std::string& message) {
     if (!port.setPortOpen(true)) {
-        return fail(port, failureTextOf(port));
+        const std::string text = failureTextOf(port);
+        if (port.shouldShowOpenFailure()) {
+            return fail(port, text);
+        }
+        return std::nullopt;
     }
     port.setOutput(frame);
 
     // The frame is STX, payload and two checksum characters.
     ReadBudget budget(frame.size() >= 3 ? frame.size() - 3 : 0);
-    std::string reply;
-    while (reply.size() < need) {
+    while (true) {
         const int reads = port.waitInput(budget.remaining());
         if (reads < 0) {
             // Taken while the port is still open: it names the device that went away.
             const std::string text = failureTextOf(port);
             return fail(port, text);
         }
-        reply += port.Input();
+        const ReplyScanner::State state = reply.feed(port.Input());
+        // The read that spends the budget ends the exchange, even if it completed the reply.
         if (!budget.spend(reads)) {
             return fail(port, message);
         }
+        if (state == ReplyScanner::State::Corrupt) {
+            return fail(port, kMsgReadChecksum);
+        }
+        if (state == ReplyScanner::State::Complete) {
+            port.setPortOpen(false);
+            port.confirmDevice();
+            return reply.reply();
+        }
     }
-    port.setPortOpen(false);
-    return reply;
 }

@@ -2,21 +2,18 @@
 
 #include <QFileInfo>
 
-QString comPortDevice(int commPort, const std::function<bool(const QString&)>& exists) {
+QString comPortDevice(int commPort, const QString& deviceFolder) {
 #ifdef Q_OS_WIN
-    Q_UNUSED(exists);
+    Q_UNUSED(deviceFolder);
     return QStringLiteral("COM%1").arg(commPort);
 #else
-    const auto present = exists ? exists : [](const QString& path) {
-        return QFileInfo::exists(path);
-    };
-    const int index = commPort - 1;
-    for (const char* family : {"/dev/ttyUSB", "/dev/ttyACM"}) {
-        const QString candidate = QString::fromLatin1(family) + QString::number(index);
-        if (present(candidate)) {
+    const QString index = QString::number(commPort - 1);
+    for (const char* family : {"/ttyUSB", "/ttyACM"}) {
+        const QString candidate = deviceFolder + QLatin1String(family) + index;
+        if (QFileInfo::exists(candidate)) {
             return candidate;
         }
     }
-    return QStringLiteral("/dev/ttyS%1").arg(index);
+    return deviceFolder + QStringLiteral("/ttyS") + index;
 #endif
 }

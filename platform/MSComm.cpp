@@ -1,6 +1,7 @@
 #include "platform/MSComm.h"
 
 #include "platform/ComPort.h"
+#include "platform/PseudoTerminal.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -10,6 +11,10 @@ MSComm::MSComm() = default;
 
 MSComm::MSComm(const QString& devicePath)
     : m_fixedDevice(devicePath) {
+}
+
+MSComm::MSComm(DeviceFolder folder)
+    : m_deviceFolder(std::move(folder.path)) {
 }
 
 bool MSComm::setSettings(const std::string& settings) {
@@ -47,7 +52,27 @@ QString MSComm::device() const {
     if (m_port.isOpen()) {
         return m_openedDevice;
     }
-    return m_fixedDevice.isEmpty() ? comPortDevice(m_commPort) : m_fixedDevice;
+    if (!m_fixedDevice.isEmpty()) {
+        return m_fixedDevice;
+    }
+    return m_confirmedDevice.isEmpty() ? comPortDevice(m_commPort, m_deviceFolder)
+                                       : m_confirmedDevice;
+}
+
+void MSComm::confirmDevice() {
+    m_confirmedDevice = m_openedDevice;
+    m_shownFailure = PortFailure::None;
+    m_shownFailureDevice.clear();
+}
+
+bool MSComm::shouldShowOpenFailure() {
+    const QString& failedDevice = m_openedDevice;
+    if (m_quietRepeats && m_failure == m_shownFailure && failedDevice == m_shownFailureDevice) {
+        return false;
+    }
+    m_shownFailure = m_failure;
+    m_shownFailureDevice = failedDevice;
+    return true;
 }
 
 bool MSComm::setPortOpen(bool open) {
@@ -60,20 +85,10 @@ bool MSComm::setPortOpen(bool open) {
     }
     const QString path = device();
     m_openedDevice = path;
-    m_port.setPortName(path);
-    // Line settings go in before open(): a pseudo-terminal refuses a change of parity or
-    // data bits on an open port, and ignores them anyway.
-    m_port.setBaudRate(m_settings.baudRate);
-    m_port.setParity(m_settings.parity);
-    m_port.setDataBits(m_settings.dataBits);
-    m_port.setStopBits(m_settings.stopBits);
-    m_port.setFlowControl(m_handshaking == 0   ? QSerialPort::NoFlowControl
-                          : m_handshaking == 1 ? QSerialPort::SoftwareControl
-                                               : QSerialPort::HardwareControl);
-    m_port.setReadBufferSize(m_inBufferSize);
-    if (!m_port.open(QIODevice::ReadWrite)) {
+    if (!openWithSettings(path)) {
         const QFileInfo file(path);
         m_failure = classifyOpenError(m_port.error(), file.isReadable() && file.isWritable());
+        m_failureDetail = m_port.errorString();
         m_port.clearError();
         return false;
     }
@@ -82,8 +97,36 @@ bool MSComm::setPortOpen(bool open) {
     // the answer to the next one.
     m_port.clear(QSerialPort::AllDirections);
     m_failure = PortFailure::None;
+    m_failureDetail.clear();
     m_readsSinceOpen = 0;
     return true;
+}
+
+bool MSComm::openWithSettings(const QString& path) {
+    m_port.setPortName(path);
+    const auto flowControl = m_handshaking == 0   ? QSerialPort::NoFlowControl
+                             : m_handshaking == 1 ? QSerialPort::SoftwareControl
+                                                  : QSerialPort::HardwareControl;
+    // Line settings go in before open(), which applies them and reads them back.
+    m_port.setBaudRate(m_settings.baudRate);
+    m_port.setParity(m_settings.parity);
+    m_port.setDataBits(m_settings.dataBits);
+    m_port.setStopBits(m_settings.stopBits);
+    m_port.setFlowControl(flowControl);
+    m_port.setReadBufferSize(m_inBufferSize);
+    if (m_port.open(QIODevice::ReadWrite)) {
+        return true;
+    }
+    // A pseudo-terminal keeps 8 data bits and no parity whatever it is told; once another
+    // client has set it up, the read-back fails the open. It carries the bytes all the same,
+    // so it is used as it is. A real port that refuses the settings stays an error.
+    if (m_port.error() != QSerialPort::UnsupportedOperationError || !isPseudoTerminal(path)) {
+        return false;
+    }
+    m_port.clearError();
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setDataBits(QSerialPort::Data8);
+    return m_port.open(QIODevice::ReadWrite);
 }
 
 void MSComm::setOutput(const std::string& text) {

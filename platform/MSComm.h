@@ -12,10 +12,18 @@
 // plus the pacing wait and the failure report that an exchange needs.
 class MSComm {
 public:
-    // The port that stands for COM<CommPort>, looked up at every open.
+    // The port that stands for COM<CommPort> (see comPortDevice). It is looked up at every
+    // open until an exchange on it gets a complete, valid reply; from then on it is that
+    // device for the rest of the run, whether it is there or not, so that a pulled adapter
+    // never hands the panel to whatever other port answers.
     MSComm();
     // A given device, for the tests and the demo.
     explicit MSComm(const QString& devicePath);
+    // COM<CommPort> looked up among the devices of another folder than /dev: the tests.
+    struct DeviceFolder {
+        QString path;
+    };
+    explicit MSComm(DeviceFolder folder);
 
     MSComm(const MSComm&) = delete;
     MSComm& operator=(const MSComm&) = delete;
@@ -65,14 +73,28 @@ public:
     // The 1 ms reads that the waits have taken since the port was last opened.
     int readsSinceOpen() const { return m_readsSinceOpen; }
 
-    // Why the last open or wait failed.
+    // Why the last open or wait failed, and the system's own words for it.
     PortFailure failure() const { return m_failure; }
+    QString failureDetail() const { return m_failureDetail; }
     // The device path that is open, or else the one the next open will try.
     QString device() const;
 
+    // Called by the link when an exchange got a complete, valid reply: COM<CommPort> stays
+    // the device that gave it, and open failures are news again.
+    void confirmDevice();
+    // Whether the box for the open failure just met is to be shown. With repeats quiet (the
+    // panel's poll) a failure of the same cause on the same device as the one shown last is
+    // not shown again until a valid exchange; otherwise every failure is shown.
+    bool shouldShowOpenFailure();
+    void setQuietRepeatedOpenFailures(bool quiet) { m_quietRepeats = quiet; }
+
 private:
+    bool openWithSettings(const QString& path);
+
     QSerialPort m_port;
     QString m_fixedDevice;
+    QString m_deviceFolder = QStringLiteral("/dev");
+    QString m_confirmedDevice;
     QString m_openedDevice;
     int m_commPort = 1;
     std::string m_settingsText = "9600,N,8,1";
@@ -83,5 +105,10 @@ private:
     int m_inputLen = 0;
     int m_handshaking = 0;
     PortFailure m_failure = PortFailure::None;
+    QString m_failureDetail;
     int m_readsSinceOpen = 0;
+    bool m_quietRepeats = false;
+    // The open failure whose box was shown last: its cause and device.
+    PortFailure m_shownFailure = PortFailure::None;
+    QString m_shownFailureDevice;
 };

@@ -10,11 +10,18 @@ struct Named {
 };
 
 constexpr Named kNames[] = {
-    {Fault::None, "none"},         {Fault::Silence, "silence"},
-    {Fault::Nak, "nak"},           {Fault::LowercaseData, "lowercase"},
-    {Fault::NonHexData, "nonhex"}, {Fault::Split, "split"},
-    {Fault::Trailing, "trailing"}, {Fault::Late, "late"},
+    {Fault::None, "none"},
+    {Fault::Silence, "silence"},
+    {Fault::Nak, "nak"},
+    {Fault::LowercaseData, "lowercase"},
+    {Fault::NonHexData, "nonhex"},
+    {Fault::Split, "split"},
+    {Fault::Trailing, "trailing"},
+    {Fault::Late, "late"},
     {Fault::HangUp, "hangup"},
+    {Fault::Noise, "noise"},
+    {Fault::BadChecksum, "checksum"},
+    {Fault::Stream, "stream"},
 };
 
 } // namespace

@@ -15,14 +15,19 @@ enum class Fault {
                    // reads as it is)
     NonHexData,    // a read answers characters that are no hex digits
     Split,         // the answer comes in three pieces with pauses between them
-    Trailing,      // the answer is followed by extra characters
+    Trailing,      // the answer is followed by line noise (CR, LF and letters)
+    Noise,         // line noise comes before the answer
+    BadChecksum,   // a read answers other data under the checksum of the true data
+    Stream,        // the request is not carried out; hex digits stream at line pace for
+                   // longer than the client's read budget, never closing a frame
     Late,          // the answer comes after the client's read budget (3.5 s)
     HangUp,        // the line drops as the request arrives: nothing carried out, the pty is
                    // closed and a new one takes its place (and its link, if it has one)
 };
 
-inline constexpr Fault kAllFaults[] = {Fault::Silence,    Fault::Nak,   Fault::LowercaseData,
-                                       Fault::NonHexData, Fault::Split, Fault::Trailing,
+inline constexpr Fault kAllFaults[] = {Fault::Silence,    Fault::Nak,         Fault::LowercaseData,
+                                       Fault::NonHexData, Fault::Split,       Fault::Trailing,
+                                       Fault::Noise,      Fault::BadChecksum, Fault::Stream,
                                        Fault::Late,       Fault::HangUp};
 
 std::string_view faultName(Fault fault);

@@ -21,6 +21,17 @@ bool replaceLink(const std::string& target, const std::string& path) {
            std::rename(fresh.c_str(), path.c_str()) == 0;
 }
 
+// Hex digits for longer than a client's read budget, at the line's pace.
+std::string hexStream() {
+    const auto count =
+        static_cast<std::size_t>(VirtualController::kLateDelay / VirtualController::kCharTime);
+    std::string stream;
+    for (std::size_t i = 0; i < count; ++i) {
+        stream += "0123456789ABCDEF"[i % 16];
+    }
+    return stream;
+}
+
 bool isReadReply(const std::string& reply) {
     return reply.size() >= 4 && reply.front() == kStx;
 }
@@ -157,6 +168,11 @@ void VirtualController::run() {
         {
             std::lock_guard lock(m_mutex);
             m_received.append(buffer, static_cast<std::size_t>(got));
+            // Only the latest characters are kept: a controller serving for days must not
+            // grow with every exchange.
+            if (m_received.size() > kReceivedKept) {
+                m_received.erase(0, m_received.size() - kReceivedKept);
+            }
         }
         for (ssize_t i = 0; i < got; ++i) {
             if (const auto request = m_parser.feed(buffer[i])) {
@@ -193,9 +209,15 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
     {
         std::lock_guard lock(m_mutex);
         m_busy = true;
-        lineTiming = m_lineTiming;
-        // A refused request is not carried out.
-        reply = fault == Fault::Nak ? std::string(1, kNak) : answer(request, m_memory);
+        lineTiming = m_lineTiming || fault == Fault::Stream;
+        // A refused request is not carried out, nor one the controller babbles instead of.
+        if (fault == Fault::Nak) {
+            reply = std::string(1, kNak);
+        } else if (fault == Fault::Stream) {
+            reply = hexStream();
+        } else {
+            reply = answer(request, m_memory);
+        }
     }
     reply = withFault(reply, fault);
     pace(reply, fault == Fault::Split, firstCharacterAt(request, arrival, fault, lineTiming),
@@ -216,7 +238,20 @@ std::string VirtualController::withFault(const std::string& reply, Fault fault) 
     case Fault::NonHexData:
         return isReadReply(reply) ? withData(reply, [](char) { return 'G'; }) : reply;
     case Fault::Trailing:
-        return reply + "\r\n\x15XY";
+        // Noise holds no STX, ACK or NAK: nothing a client could take for an answer.
+        return reply + "\r\nXY";
+    case Fault::Noise:
+        return "\r\n7F\x03" + reply;
+    case Fault::BadChecksum:
+        if (!isReadReply(reply)) {
+            return reply;
+        }
+        {
+            // The first data character changes; the checksum stays that of the true data.
+            std::string spoilt = reply;
+            spoilt[1] = spoilt[1] == 'F' ? '0' : 'F';
+            return spoilt;
+        }
     default:
         return reply;
     }

@@ -53,8 +53,10 @@ public:
     void setBit(std::size_t bit, bool on);
     Memory memory() const;
 
-    // Every character the controller has received since the previous call, as it came.
+    // The characters the controller has received since the previous call, as they came:
+    // the latest kReceivedKept of them.
     std::string takeReceived();
+    static constexpr std::size_t kReceivedKept = 64 * 1024;
     // Returns once the controller is not busy answering a request (a late answer among them).
     void waitIdle();
 

@@ -1,4 +1,5 @@
 #include "link/Frame.h"
+#include "link/ReplyScanner.h"
 #include "tests/support/Bytes.h"
 
 #include <QTest>
@@ -8,8 +9,8 @@ class tst_Frames : public QObject {
 private slots:
     void workedFrames_data();
     void workedFrames();
-    void readData_data();
-    void readData();
+    void replyScanner_data();
+    void replyScanner();
     void ackText_data();
     void ackText();
 };
@@ -44,35 +45,98 @@ void tst_Frames::workedFrames() {
     QCOMPARE(toBytes(Make_Frame(payload.toStdString())), frame);
 }
 
-void tst_Frames::readData_data() {
+Q_DECLARE_METATYPE(ReplyScanner::State)
+
+void tst_Frames::replyScanner_data() {
+    QTest::addColumn<bool>("read");             // a one-byte read answer, or an acknowledgement
+    QTest::addColumn<QByteArrayList>("pieces"); // as they arrive
+    QTest::addColumn<ReplyScanner::State>("state");
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<QByteArray>("data");
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("short") << QByteArray("\x02"
-                                         "A")
-                           << QByteArray();
-    QTest::newRow("exact six") << QByteArray("\x02"
-                                             "A5\x03"
-                                             "79")
-                               << QByteArray("A5");
-    QTest::newRow("three") << QByteArray("\x02"
-                                         "0F")
-                           << QByteArray("0F");
-    QTest::newRow("trailing characters") << QByteArray("\x02"
-                                                       "01\x03"
-                                                       "64\x02"
-                                                       "FF\x03")
-                                         << QByteArray("01");
-    QTest::newRow("kept as it came") << QByteArray("\x02"
-                                                   "a5\x03"
-                                                   "99")
-                                     << QByteArray("a5");
+    using State = ReplyScanner::State;
+    const QByteArray a5("\x02"
+                        "A5\x03"
+                        "79");
+    QTest::newRow("read answer") << true << QByteArrayList{a5} << State::Complete << a5;
+    QTest::newRow("read answer in pieces") << true
+                                           << QByteArrayList{"\x02", "A5",
+                                                             "\x03"
+                                                             "7",
+                                                             "9"}
+                                           << State::Complete << a5;
+    QTest::newRow("noise before the STX is skipped")
+        << true << QByteArrayList{"\r\n7F\x03" + a5} << State::Complete << a5;
+    QTest::newRow("a second STX starts the frame again") << true
+                                                         << QByteArrayList{"\x02"
+                                                                           "1" +
+                                                                           a5}
+                                                         << State::Complete << a5;
+    QTest::newRow("characters after the checksum are not taken") << true
+                                                                 << QByteArrayList{a5 + "\x02"
+                                                                                        "FF"}
+                                                                 << State::Complete << a5;
+    QTest::newRow("lowercase data under its own checksum is a frame") << true
+                                                                      << QByteArrayList{"\x02"
+                                                                                        "a5\x03"
+                                                                                        "99"}
+                                                                      << State::Complete
+                                                                      << QByteArray("\x02"
+                                                                                    "a5\x03"
+                                                                                    "99");
+    QTest::newRow("wrong checksum") << true
+                                    << QByteArrayList{"\x02"
+                                                      "A5\x03"
+                                                      "78"}
+                                    << State::Corrupt << QByteArray();
+    QTest::newRow("other data under the true data's checksum") << true
+                                                               << QByteArrayList{"\x02"
+                                                                                 "F5\x03"
+                                                                                 "79"}
+                                                               << State::Corrupt << QByteArray();
+    QTest::newRow("lowercase checksum") << true
+                                        << QByteArrayList{"\x02"
+                                                          "A7\x03"
+                                                          "7b"}
+                                        << State::Corrupt << QByteArray();
+    QTest::newRow("too much data for one byte") << true
+                                                << QByteArrayList{"\x02"
+                                                                  "A5A\x03"
+                                                                  "BA"}
+                                                << State::Corrupt << QByteArray();
+    QTest::newRow("too little data") << true
+                                     << QByteArrayList{"\x02"
+                                                       "A\x03"
+                                                       "44"}
+                                     << State::Corrupt << QByteArray();
+    QTest::newRow("six characters, but no frame") << true
+                                                  << QByteArrayList{"A5\x03"
+                                                                    "79\x15"}
+                                                  << State::Incomplete << QByteArray();
+    QTest::newRow("a stream of hex digits never completes")
+        << true << QByteArrayList{QByteArray(5000, '7'), "\x02" + QByteArray(5000, 'A')}
+        << State::Incomplete << QByteArray();
+    QTest::newRow("a NAK does not answer a read")
+        << true << QByteArrayList{"\x15"} << State::Incomplete << QByteArray();
+    QTest::newRow("ACK") << false << QByteArrayList{"\x06"} << State::Complete
+                         << QByteArray("\x06");
+    QTest::newRow("NAK") << false << QByteArrayList{"\x15"} << State::Complete
+                         << QByteArray("\x15");
+    QTest::newRow("the first of ACK and NAK counts")
+        << false << QByteArrayList{"\x06\x15"} << State::Complete << QByteArray("\x06");
+    QTest::newRow("noise before the ACK is skipped")
+        << false << QByteArrayList{"\r\nXY", "\x06"} << State::Complete << QByteArray("\x06");
+    QTest::newRow("a read answer does not acknowledge")
+        << false << QByteArrayList{a5} << State::Incomplete << QByteArray();
 }
 
-void tst_Frames::readData() {
-    QFETCH(QByteArray, reply);
-    QFETCH(QByteArray, data);
-    QCOMPARE(toBytes(::readData(reply.toStdString())), data);
+void tst_Frames::replyScanner() {
+    QFETCH(bool, read);
+    QFETCH(QByteArrayList, pieces);
+    ReplyScanner scanner = read ? ReplyScanner::dataFrame(2) : ReplyScanner::acknowledgement();
+    for (const QByteArray& piece : pieces) {
+        scanner.feed(piece.toStdString());
+    }
+    QTEST(scanner.state(), "state");
+    QTEST(toBytes(scanner.reply()), "reply");
 }
 
 void tst_Frames::ackText_data() {

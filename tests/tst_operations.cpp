@@ -21,6 +21,10 @@ private slots:
     void faults();
     void readBudget_data();
     void readBudget();
+    void noiseAtLinePaceStaysWithItsExchange_data();
+    void noiseAtLinePaceStaysWithItsExchange();
+    void badAddressSendsNothing_data();
+    void badAddressSendsNothing();
 };
 
 Q_DECLARE_METATYPE(Op)
@@ -187,6 +191,50 @@ void tst_Operations::readBudget() {
     QCOMPARE(toBytes(runOp(op, *line.port, address)), QByteArray());
     QCOMPARE(messages.texts, QStringList{QString(timeoutMessage(op))});
     QCOMPARE(line.port->readsSinceOpen(), reads);
+}
+
+void tst_Operations::noiseAtLinePaceStaysWithItsExchange_data() {
+    QTest::addColumn<Op>("next");
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("a read follows") << Op::Read << QByteArray("00001111");
+    QTest::newRow("a force follows") << Op::Set << QByteArray("6");
+}
+
+void tst_Operations::noiseAtLinePaceStaysWithItsExchange() {
+    QFETCH(Op, next);
+    QFETCH(QByteArray, result);
+    // At the line's pace the noise behind an answer is still arriving when the next
+    // exchange opens the port, a few milliseconds later.
+    ControllerLine line(true);
+    RecordedMessages messages;
+    line.plc.setByte(0xA0, 0xA5);
+    line.plc.setByte(0x80, 0x0F);
+    line.plc.injectFault(simulator::Fault::Trailing);
+    QCOMPARE(toBytes(Byte_Read(*line.port, "00A0")), QByteArray("10100101"));
+    QCOMPARE(toBytes(runOp(next, *line.port, next == Op::Read ? "0080" : "0400")), result);
+    QCOMPARE(messages.texts, QStringList());
+}
+
+void tst_Operations::badAddressSendsNothing_data() {
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QByteArray>("address");
+    for (const Op op : {Op::Read, Op::Write, Op::Set, Op::Rst}) {
+        for (const char* address : {"", "00A", "00A00", "0G00", " 0A0", "-001"}) {
+            const std::string name = std::string(opName(op)) + " \"" + address + "\"";
+            QTest::newRow(name.c_str()) << op << QByteArray(address);
+        }
+    }
+}
+
+void tst_Operations::badAddressSendsNothing() {
+    QFETCH(Op, op);
+    QFETCH(QByteArray, address);
+    ControllerLine line;
+    RecordedMessages messages;
+    QCOMPARE(toBytes(runOp(op, *line.port, address.toStdString(), 0xFF)), QByteArray());
+    QCOMPARE(toBytes(line.plc.takeReceived()), QByteArray());
+    QCOMPARE(messages.texts, QStringList());
+    QVERIFY(!line.port->PortOpen());
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)

@@ -2,7 +2,8 @@
 #include "platform/LineSettings.h"
 #include "platform/PortFailure.h"
 
-#include <QSet>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The stand-ins for the platform's port control that involve no device: which device is
@@ -22,30 +23,31 @@ Q_DECLARE_METATYPE(PortFailure)
 
 void tst_Platform::comPortDevice_data() {
     QTest::addColumn<int>("commPort");
-    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("present"); // device files in the folder
     QTest::addColumn<QString>("device");
-    QTest::newRow("nothing plugged in") << 1 << QStringList() << QStringLiteral("/dev/ttyS0");
-    QTest::newRow("USB adapter") << 1 << QStringList{"/dev/ttyUSB0"}
-                                 << QStringLiteral("/dev/ttyUSB0");
-    QTest::newRow("ACM adapter") << 1 << QStringList{"/dev/ttyACM0"}
-                                 << QStringLiteral("/dev/ttyACM0");
+    QTest::newRow("nothing plugged in") << 1 << QStringList() << QStringLiteral("ttyS0");
+    QTest::newRow("USB adapter") << 1 << QStringList{"ttyUSB0"} << QStringLiteral("ttyUSB0");
+    QTest::newRow("ACM adapter") << 1 << QStringList{"ttyACM0"} << QStringLiteral("ttyACM0");
     QTest::newRow("USB before ACM")
-        << 1 << QStringList{"/dev/ttyACM0", "/dev/ttyUSB0"} << QStringLiteral("/dev/ttyUSB0");
+        << 1 << QStringList{"ttyACM0", "ttyUSB0"} << QStringLiteral("ttyUSB0");
     QTest::newRow("built-in port is no adapter")
-        << 1 << QStringList{"/dev/ttyS0"} << QStringLiteral("/dev/ttyS0");
+        << 1 << QStringList{"ttyS0"} << QStringLiteral("ttyS0");
     QTest::newRow("COM2, second adapter")
-        << 2 << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"} << QStringLiteral("/dev/ttyUSB1");
+        << 2 << QStringList{"ttyUSB0", "ttyUSB1"} << QStringLiteral("ttyUSB1");
     QTest::newRow("COM2, only a first adapter")
-        << 2 << QStringList{"/dev/ttyUSB0"} << QStringLiteral("/dev/ttyS1");
+        << 2 << QStringList{"ttyUSB0"} << QStringLiteral("ttyS1");
 }
 
 void tst_Platform::comPortDevice() {
     QFETCH(int, commPort);
     QFETCH(QStringList, present);
     QFETCH(QString, device);
-    const QSet<QString> files(present.begin(), present.end());
-    QCOMPARE(::comPortDevice(commPort, [&](const QString& path) { return files.contains(path); }),
-             device);
+    QTemporaryDir folder;
+    for (const QString& name : present) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(::comPortDevice(commPort, folder.path()), folder.filePath(device));
 }
 
 void tst_Platform::openErrors_data() {

@@ -6,6 +6,8 @@
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QSerialPort>
 #include <QTest>
 
@@ -15,7 +17,10 @@ class tst_PortFailures : public QObject {
     Q_OBJECT
 private slots:
     void missingDevice();
+    void notASerialDevice();
     void heldByAnotherProgram();
+    void ptySetUpByAnotherClient();
+    void com1StaysTheDeviceThatAnswered();
     void lostDuringExchange_data();
     void lostDuringExchange();
     void lostDeviceNamedInFull();
@@ -38,6 +43,25 @@ void tst_PortFailures::missingDevice() {
     QCOMPARE(openDescriptors(), descriptors);
 }
 
+void tst_PortFailures::notASerialDevice() {
+    // A cause without a text of ours is named in the system's own words.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    MSComm port(path);
+    applyLineSettings(port);
+    RecordedMessages messages;
+
+    QCOMPARE(Byte_Read(port, "00A0"), std::string());
+    QCOMPARE(messages.texts.size(), 1);
+    const QString prefix = QStringLiteral("无法打开串口 %1：").arg(path);
+    QVERIFY2(messages.texts.first().startsWith(prefix), qPrintable(messages.texts.first()));
+    QVERIFY(messages.texts.first().size() > prefix.size() + 3);
+    QVERIFY(!port.PortOpen());
+}
+
 void tst_PortFailures::heldByAnotherProgram() {
     ControllerLine line;
     RecordedMessages messages;
@@ -55,6 +79,66 @@ void tst_PortFailures::heldByAnotherProgram() {
     QCOMPARE(Bit_Set(*line.port, "0500"), std::string("6"));
     QVERIFY(line.plc.bit(0x500));
     QCOMPARE(messages.texts.size(), 1);
+}
+
+void tst_PortFailures::ptySetUpByAnotherClient() {
+    // Virtual serial ports of other tools are pseudo-terminals that a client has already set
+    // up; they keep 8 data bits and no parity, and carry the controller's bytes all the same.
+    ControllerLine line;
+    RecordedMessages messages;
+    const QString pty =
+        QFileInfo(QString::fromStdString(line.plc.devicePath())).canonicalFilePath();
+    QCOMPARE(QProcess::execute(QStringLiteral("stty"),
+                               {QStringLiteral("-F"), pty, QStringLiteral("clocal"),
+                                QStringLiteral("hupcl"), QStringLiteral("ignpar")}),
+             0);
+    line.plc.setByte(0xA0, 0xA5);
+    QCOMPARE(Byte_Read(*line.port, "00A0"), std::string("10100101"));
+    QCOMPARE(Bit_Set(*line.port, "0501"), std::string("6"));
+    QCOMPARE(messages.texts, QStringList());
+}
+
+void tst_PortFailures::com1StaysTheDeviceThatAnswered() {
+    // COM1 is looked up in a folder of the test's own: the adapter ttyUSB0 comes and goes,
+    // the built-in port ttyS0 is always there.
+    QTemporaryDir folder;
+    const QString adapterPath = folder.filePath(QStringLiteral("ttyUSB0"));
+    simulator::VirtualController adapter;
+    simulator::VirtualController builtIn;
+    QVERIFY(builtIn.linkAt(folder.filePath(QStringLiteral("ttyS0")).toStdString()));
+    adapter.setByte(0xA0, 0x01);
+    builtIn.setByte(0xA0, 0xFF);
+    MSComm port(MSComm::DeviceFolder{folder.path()});
+    applyLineSettings(port);
+    RecordedMessages messages;
+
+    // Before a cable is plugged in, a built-in port with nothing behind it gets the poll,
+    // but gives no valid reply, so it does not become COM1.
+    builtIn.injectFault(simulator::Fault::Silence);
+    QCOMPARE(Byte_Read(port, "00A0"), std::string());
+    QCOMPARE(messages.texts, QStringList{QString(kMsgReadTimeout)});
+    builtIn.waitIdle();
+
+    // The cable is plugged in: its controller answers, and COM1 is that adapter from now on.
+    QVERIFY(adapter.linkAt(adapterPath.toStdString()));
+    QCOMPARE(Byte_Read(port, "00A0"), std::string("00000001"));
+    builtIn.takeReceived();
+
+    // Pulled: the exchange fails on the adapter's name, and the built-in port hears nothing.
+    QVERIFY(QFile::remove(adapterPath));
+    messages.texts.clear();
+    QCOMPARE(Bit_Rst(port, "0500"), std::string());
+    QCOMPARE(Byte_Write(port, "00A0", 0x00), std::string());
+    const QString missing = QStringLiteral("无法打开串口 %1：设备不存在！").arg(adapterPath);
+    QCOMPARE(messages.texts, (QStringList{missing, missing}));
+    QCOMPARE(builtIn.takeReceived(), std::string());
+    QCOMPARE(int(builtIn.byte(0xA0)), 0xFF);
+
+    // Plugged back in, the same adapter carries on.
+    QVERIFY(adapter.linkAt(adapterPath.toStdString()));
+    QCOMPARE(Bit_Rst(port, "0500"), std::string("6"));
+    QCOMPARE(int(adapter.byte(0xA0)), 0x00);
+    QCOMPARE(messages.texts.size(), 2);
 }
 
 void tst_PortFailures::lostDuringExchange_data() {

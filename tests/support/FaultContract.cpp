@@ -17,19 +17,23 @@ struct Row {
 
 // clang-format off
 constexpr Row kContract[] = {
-    //  fault                 read                                        write and force
-    {Fault::None,          {Result::Bits,            Box::None,    false}, {Result::Ack,     Box::None,    true}},
-    {Fault::Split,         {Result::Bits,            Box::None,    false}, {Result::Ack,     Box::None,    true}},
-    {Fault::Trailing,      {Result::Bits,            Box::None,    false}, {Result::Ack,     Box::None,    true}},
+    //  fault                 read                                         write and force
+    {Fault::None,          {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
+    {Fault::Split,         {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
+    // Noise around the answer belongs to no reply.
+    {Fault::Trailing,      {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
+    {Fault::Noise,         {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
     // Only a read answer carries data to spoil.
-    {Fault::LowercaseData, {Result::BitsIfNoLetters, Box::None,    false}, {Result::Ack,     Box::None,    true}},
-    {Fault::NonHexData,    {Result::Empty,           Box::None,    false}, {Result::Ack,     Box::None,    true}},
-    {Fault::Silence,       {Result::Empty,           Box::Timeout, false}, {Result::Empty,   Box::Timeout, false}},
-    // A read needs six characters, so a NAK alone times it out; a command returns it.
-    {Fault::Nak,           {Result::Empty,           Box::Timeout, false}, {Result::Refused, Box::None,    false}},
+    {Fault::LowercaseData, {Result::BitsIfNoLetters, Box::None,     false}, {Result::Ack,     Box::None,    true}},
+    {Fault::NonHexData,    {Result::Empty,           Box::None,     false}, {Result::Ack,     Box::None,    true}},
+    {Fault::BadChecksum,   {Result::Empty,           Box::Checksum, false}, {Result::Ack,     Box::None,    true}},
+    {Fault::Silence,       {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::Timeout, false}},
+    {Fault::Stream,        {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::Timeout, false}},
+    // A NAK is no frame, so a read runs into its budget; a command reports the refusal.
+    {Fault::Nak,           {Result::Empty,           Box::Timeout,  false}, {Result::Refused, Box::Refused, false}},
     // The controller carries the command out; its answer comes after the budget.
-    {Fault::Late,          {Result::Empty,           Box::Timeout, false}, {Result::Empty,   Box::Timeout, true}},
-    {Fault::HangUp,        {Result::Empty,           Box::Lost,    false}, {Result::Empty,   Box::Lost,    false}},
+    {Fault::Late,          {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::Timeout, true}},
+    {Fault::HangUp,        {Result::Empty,           Box::Lost,     false}, {Result::Empty,   Box::Lost,    false}},
 };
 // clang-format on
 
@@ -74,6 +78,10 @@ std::string expectedMessage(Box box, Op op, const std::string& device) {
         break;
     case Box::Timeout:
         return timeoutMessage(op);
+    case Box::Checksum:
+        return kMsgReadChecksum;
+    case Box::Refused:
+        return kMsgRefused;
     case Box::Lost:
         return portFailureText(PortFailure::Lost, device);
     }
