@@ -142,7 +142,12 @@ int main(int argc, char** argv) {
         const std::string address =
             op == Op::Read || op == Op::Write ? hex4(unsigned(byte)) : hex4(bit);
         const std::string result = runOp(op, port, address, value);
-        plc.waitIdle();
+        // Trailing characters may still be on their way when the next exchange opens the
+        // port, as they are on a real line: they must not spoil it. Any other answer is
+        // waited out, so that a late one is not taken for the next.
+        if (fault != simulator::Fault::Trailing) {
+            plc.waitIdle();
+        }
 
         const Promise promise = promiseFor(op, fault);
         const std::string expected = expectedResult(promise.result, model[byte]);

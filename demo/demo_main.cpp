@@ -2,6 +2,7 @@
 // window for the controller's inputs and outputs. No hardware needed.
 
 #include "demo/ControllerWindow.h"
+#include "panel/DisplayCheck.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
 
@@ -11,7 +12,9 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+    exitQuietlyWithoutDisplay("lampbench-demo");
     QApplication app(argc, argv);
+    displayFound();
     try {
         simulator::VirtualController plc;
         plc.setLineTiming(true);

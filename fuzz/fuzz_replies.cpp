@@ -1,8 +1,10 @@
-// Whatever the line brings back: the reply readings and Hex2Bin never crash, and give either
-// the empty text or a result of the promised shape.
+// Whatever the line brings back: the reply scanner, the reply readings and Hex2Bin never
+// crash, and give either nothing or a result of the promised shape. The scanner is fed the
+// characters in pieces, as the line delivers them.
 
 #include "link/Frame.h"
 #include "link/MHex2Bin.h"
+#include "link/ReplyScanner.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,29 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string reply(reinterpret_cast<const char*>(data), size);
+
+    // The first byte picks the piece size; a complete read reply is a frame whose checksum
+    // holds, a complete acknowledgement one ACK or NAK.
+    const std::size_t piece = size > 0 ? 1 + data[0] % 7 : 1;
+    ReplyScanner frame = ReplyScanner::dataFrame(2);
+    ReplyScanner acknowledgement = ReplyScanner::acknowledgement();
+    for (std::size_t at = 0; at < reply.size(); at += piece) {
+        frame.feed(reply.substr(at, piece));
+        acknowledgement.feed(reply.substr(at, piece));
+    }
+    if (frame.state() == ReplyScanner::State::Complete) {
+        const std::string& got = frame.reply();
+        if (got.size() != 6 || got[0] != kStx || got[3] != kEtx ||
+            Calc_Sum(got.substr(1, 3)) != got.substr(4)) {
+            std::abort();
+        }
+    }
+    if (acknowledgement.state() == ReplyScanner::State::Corrupt ||
+        (acknowledgement.state() == ReplyScanner::State::Complete &&
+         acknowledgement.reply() != std::string(1, kAck) &&
+         acknowledgement.reply() != std::string(1, kNak))) {
+        std::abort();
+    }
 
     const std::string byte = readData(reply);
     if (!(byte.empty() || (byte.size() == 2 && byte == reply.substr(1, 2)))) {

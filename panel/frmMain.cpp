@@ -8,6 +8,7 @@
 #include "panel/Captions.h"
 #include "panel/Icons.h"
 #include "panel/Placement.h"
+#include "panel/StaleInput.h"
 #include "panel/Twips.h"
 #include "panel/frmAbout.h"
 
@@ -67,11 +68,13 @@ void frmMain::buildControls() {
         for (const int row : {0, 1}) {
             const int place = 8 * row + k;
             const int top = row == 0 ? 240 : 840;
-            // The grey picture goes first, so that it is in front from the start.
             Image2[place] = picture(this, QStringLiteral("Image2(%1)").arg(place),
                                     ":/pictures/lamp_on.png", twipsRect(left, top, 195, 195));
             Image1[place] = picture(this, QStringLiteral("Image1(%1)").arg(place),
                                     ":/pictures/lamp_off.png", twipsRect(left, top, 195, 195));
+            m_noReading[place] =
+                picture(this, QStringLiteral("noReading(%1)").arg(place),
+                        ":/pictures/lamp_none.png", twipsRect(left, top, 195, 195));
             auto* caption = new QLabel(deviceName(row == 0 ? 'X' : 'Y', k), this);
             caption->setObjectName(QStringLiteral("Label10(%1)").arg(place));
             caption->setGeometry(twipsRect(left, row == 0 ? 480 : 1200, 255, 255));
@@ -102,6 +105,9 @@ void frmMain::buildControls() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 
+    // No lamp claims to know before the first reading.
+    showRow(0, std::string());
+    showRow(8, std::string());
     centreOnScreen(this);
 }
 
@@ -112,9 +118,15 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::showRow(int firstPlace, const std::string& bits) {
+    const bool reading = bits.size() == 8 && bits.find_first_not_of("01") == std::string::npos;
     for (int k = 0; k < 8; ++k) {
-        const bool on = bits.size() == 8 && bits[static_cast<std::size_t>(7 - k)] == '1';
-        (on ? Image2 : Image1)[static_cast<std::size_t>(firstPlace + k)]->raise();
+        const auto place = static_cast<std::size_t>(firstPlace + k);
+        const bool on = reading && bits[static_cast<std::size_t>(7 - k)] == '1';
+        // The ring is hollow: the lamp behind it would show through, so only the picture in
+        // front is shown.
+        Image1[place]->setVisible(reading && !on);
+        Image2[place]->setVisible(on);
+        m_noReading[place]->setVisible(!reading);
     }
 }
 
@@ -125,35 +137,43 @@ void frmMain::Timer1_Timer() {
         return;
     }
     QScopedValueRollback busy(m_exchanging, true);
+    const StaleInputGuard stale;
+    // A port that cannot be opened raises its box once, not at every tick; a button press
+    // always does.
+    MSComm1.setQuietRepeatedOpenFailures(true);
 
     PlcAddr = FindAddr_Byte("Y0");
     ReadBits = Byte_Read(MSComm1, PlcAddr);
     showRow(8, ReadBits);
 
     // The inputs are read only after a good read of the outputs, so that one tick raises
-    // one box at the most. Without a fresh reading their lamps go grey as well.
+    // one box at the most. Without a fresh reading their lamps show no reading as well.
     std::string inputBits;
     if (!ReadBits.empty()) {
         PlcAddr = FindAddr_Byte("X0");
         inputBits = Byte_Read(MSComm1, PlcAddr);
     }
     showRow(0, inputBits);
+    MSComm1.setQuietRepeatedOpenFailures(false);
 }
 
 void frmMain::YonCmd_Click(int output) {
     QScopedValueRollback busy(m_exchanging, true);
+    const StaleInputGuard stale;
     PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
     Bit_Set(MSComm1, PlcAddr);
 }
 
 void frmMain::YoffCmd_Click(int output) {
     QScopedValueRollback busy(m_exchanging, true);
+    const StaleInputGuard stale;
     PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
     Bit_Rst(MSComm1, PlcAddr);
 }
 
 void frmMain::AllonCmd_Click() {
     QScopedValueRollback busy(m_exchanging, true);
+    const StaleInputGuard stale;
     WriteData = 255;
     PlcAddr = FindAddr_Byte("Y0");
     Byte_Write(MSComm1, PlcAddr, WriteData);
@@ -161,6 +181,7 @@ void frmMain::AllonCmd_Click() {
 
 void frmMain::AlloffCmd_Click() {
     QScopedValueRollback busy(m_exchanging, true);
+    const StaleInputGuard stale;
     WriteData = 0;
     PlcAddr = FindAddr_Byte("Y0");
     Byte_Write(MSComm1, PlcAddr, WriteData);

@@ -39,12 +39,14 @@ private:
     void buildControls();
     void Form_Load();
     // Lights the eight lamps from `firstPlace` on from a bit text, bit 0 (the last
-    // character) at the first lamp. Anything but eight fresh digits shows every lamp grey.
+    // character) at the first lamp. Anything but eight bit digits is no reading: every lamp
+    // of the row shows the hollow ring.
     void showRow(int firstPlace, const std::string& bits);
 
     QTimer* Timer1 = nullptr;
-    std::array<QLabel*, 16> Image1{}; // grey: off
-    std::array<QLabel*, 16> Image2{}; // red: on
+    std::array<QLabel*, 16> Image1{};      // grey: off
+    std::array<QLabel*, 16> Image2{};      // red: on
+    std::array<QLabel*, 16> m_noReading{}; // hollow ring: no fresh reading
 
     std::string PlcAddr;
     std::string ReadBits;

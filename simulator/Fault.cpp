@@ -10,17 +10,12 @@ struct Named {
 };
 
 constexpr Named kNames[] = {
-    {Fault::None, "none"},
-    {Fault::Silence, "silence"},
-    {Fault::Nak, "nak"},
-    {Fault::LowercaseData, "lowercase"},
-    {Fault::NonHexData, "nonhex"},
-    {Fault::Split, "split"},
-    {Fault::Trailing, "trailing"},
-    {Fault::Late, "late"},
-    {Fault::HangUp, "hangup"},
-    {Fault::Noise, "noise"},
-    {Fault::BadChecksum, "checksum"},
+    {Fault::None, "none"},         {Fault::Silence, "silence"},
+    {Fault::Nak, "nak"},           {Fault::LowercaseData, "lowercase"},
+    {Fault::NonHexData, "nonhex"}, {Fault::Split, "split"},
+    {Fault::Trailing, "trailing"}, {Fault::Slow, "slow"},
+    {Fault::Late, "late"},         {Fault::HangUp, "hangup"},
+    {Fault::Noise, "noise"},       {Fault::BadChecksum, "checksum"},
     {Fault::Stream, "stream"},
 };
 

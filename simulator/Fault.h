@@ -20,6 +20,7 @@ enum class Fault {
     BadChecksum,   // a read answers other data under the checksum of the true data
     Stream,        // the request is not carried out; hex digits stream at line pace for
                    // longer than the client's read budget, never closing a frame
+    Slow,          // the answer comes 1 s late, well inside the client's read budget
     Late,          // the answer comes after the client's read budget (3.5 s)
     HangUp,        // the line drops as the request arrives: nothing carried out, the pty is
                    // closed and a new one takes its place (and its link, if it has one)
@@ -28,7 +29,7 @@ enum class Fault {
 inline constexpr Fault kAllFaults[] = {Fault::Silence,    Fault::Nak,         Fault::LowercaseData,
                                        Fault::NonHexData, Fault::Split,       Fault::Trailing,
                                        Fault::Noise,      Fault::BadChecksum, Fault::Stream,
-                                       Fault::Late,       Fault::HangUp};
+                                       Fault::Slow,       Fault::Late,        Fault::HangUp};
 
 std::string_view faultName(Fault fault);
 std::optional<Fault> faultFromName(std::string_view name);

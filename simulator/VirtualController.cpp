@@ -264,6 +264,9 @@ VirtualController::Clock::time_point VirtualController::firstCharacterAt(const R
     if (fault == Fault::Late) {
         return arrival + kLateDelay;
     }
+    if (fault == Fault::Slow) {
+        return arrival + kSlowDelay;
+    }
     if (!lineTiming) {
         return arrival;
     }

@@ -39,6 +39,7 @@ public:
     // character would have carried the request, and its characters leave at that pace.
     void setLineTiming(bool on);
     static constexpr std::chrono::nanoseconds kCharTime{1'000'000'000LL * 10 / 9600};
+    static constexpr std::chrono::milliseconds kSlowDelay{1000};
     static constexpr std::chrono::milliseconds kLateDelay{3500};
     static constexpr std::chrono::milliseconds kSplitPause{5};
 

@@ -21,8 +21,8 @@ void usage(std::FILE* to) {
                "  --memory ADDR=HEX       set bytes from ADDR on, e.g. 0080=A5 or 00A0=0F01\n"
                "  --fault NAME[:COUNT]    the next COUNT frames get the fault (every frame\n"
                "                          without a count): silence, nak, lowercase, nonhex,\n"
-               "                          split, trailing, noise, checksum, stream, late,\n"
-               "                          hangup\n",
+               "                          split, trailing, noise, checksum, stream, slow,\n"
+               "                          late, hangup\n",
                to);
 }
 

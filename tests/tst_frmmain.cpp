@@ -4,8 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The main window: its controls, the poll that lights the lamps, and the output buttons.
@@ -23,6 +26,9 @@ private slots:
     void buttons_data();
     void buttons();
     void pollTimeoutShowsOneBox();
+    void pollShowsAnOpenFailureOnce();
+    void clicksDuringAnExchange_data();
+    void clicksDuringAnExchange();
     void cleanup();
 };
 
@@ -43,6 +49,8 @@ void tst_frmMain::controls_data() {
             << "Image1(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
         QTest::newRow(qPrintable("Image2(" + n + ")"))
             << "Image2(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
+        QTest::newRow(qPrintable("noReading(" + n + ")"))
+            << "noReading(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
         QTest::newRow(qPrintable("Label10(" + n + ")"))
             << "Label10(" + n + ")"
             << "X" + n << QRect(x, 32, 17, 17)
@@ -51,6 +59,8 @@ void tst_frmMain::controls_data() {
             << "Image1(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
         QTest::newRow(qPrintable("Image2(" + y + ")"))
             << "Image2(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
+        QTest::newRow(qPrintable("noReading(" + y + ")"))
+            << "noReading(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
         QTest::newRow(qPrintable("Label10(" + y + ")"))
             << "Label10(" + y + ")"
             << "Y" + n << QRect(x, 80, 17, 17) << centred;
@@ -84,7 +94,7 @@ void tst_frmMain::controls() {
     if (auto* label = qobject_cast<QLabel*>(control); label && alignment > 0) {
         QCOMPARE(int(label->alignment()), alignment);
     }
-    if (name.startsWith(QLatin1String("Image"))) {
+    if (name.startsWith(QLatin1String("Image")) || name.startsWith(QLatin1String("noReading"))) {
         auto* picture = qobject_cast<QLabel*>(control);
         QCOMPARE(picture->pixmap().size(), QSize(13, 13));
         // Transparent corners: a round lamp.
@@ -110,6 +120,12 @@ void tst_frmMain::window() {
         line.panel.findChild<QLabel*>(QStringLiteral("Image2(8)"))->pixmap().toImage();
     QVERIFY(on.pixelColor(6, 6).red() > on.pixelColor(6, 6).green() + 100);
     QVERIFY(qAbs(off.pixelColor(6, 6).red() - off.pixelColor(6, 6).green()) < 20);
+    // No reading is a hollow ring: its middle shows the window, filled by neither lamp.
+    const QImage none =
+        line.panel.findChild<QLabel*>(QStringLiteral("noReading(8)"))->pixmap().toImage();
+    QCOMPARE(none.pixelColor(6, 6).alpha(), 0);
+    QCOMPARE(off.pixelColor(6, 6).alpha(), 255);
+    QVERIFY(none.pixelColor(6, 1).alpha() > 128);
 }
 
 void tst_frmMain::load() {
@@ -128,11 +144,11 @@ void tst_frmMain::load() {
     panel.show();
     QCoreApplication::processEvents();
     QCOMPARE(plc.takeReceived(), std::string());
-    // Every lamp starts grey.
+    // Before the first reading no lamp claims to know: every one shows no reading.
     timer->stop();
     PanelLine fresh;
-    QCOMPARE(fresh.row('X'), QStringLiteral("00000000"));
-    QCOMPARE(fresh.row('Y'), QStringLiteral("00000000"));
+    QCOMPARE(fresh.row('X'), QStringLiteral("--------"));
+    QCOMPARE(fresh.row('Y'), QStringLiteral("--------"));
 }
 
 void tst_frmMain::poll_data() {
@@ -185,14 +201,17 @@ void tst_frmMain::failedRead_data() {
 
     const QStringList none;
     const QStringList timeout{QString(kMsgReadTimeout)};
-    QTest::newRow("outputs unreadable") << simulator::Fault::LowercaseData << 0 << "00000000"
-                                        << "00000000" << none << 1;
+    const QStringList checksum{QString(kMsgReadChecksum)};
+    QTest::newRow("outputs unreadable") << simulator::Fault::LowercaseData << 0 << "--------"
+                                        << "--------" << none << 1;
     QTest::newRow("inputs unreadable") << simulator::Fault::NonHexData << 1 << "11111111"
-                                       << "00000000" << none << 2;
-    QTest::newRow("outputs time out") << simulator::Fault::Silence << 0 << "00000000"
-                                      << "00000000" << timeout << 1;
+                                       << "--------" << none << 2;
+    QTest::newRow("outputs time out") << simulator::Fault::Silence << 0 << "--------"
+                                      << "--------" << timeout << 1;
     QTest::newRow("inputs time out") << simulator::Fault::Silence << 1 << "11111111"
-                                     << "00000000" << timeout << 2;
+                                     << "--------" << timeout << 2;
+    QTest::newRow("outputs garbled") << simulator::Fault::BadChecksum << 0 << "--------"
+                                     << "--------" << checksum << 1;
 }
 
 void tst_frmMain::failedRead() {
@@ -321,6 +340,93 @@ void tst_frmMain::pollTimeoutShowsOneBox() {
     line.plc.takeReceived();
     QTRY_COMPARE_WITH_TIMEOUT(line.row('Y'), QStringLiteral("10000001"), 10000);
     line.timer()->stop();
+}
+
+void tst_frmMain::pollShowsAnOpenFailureOnce() {
+    simulator::VirtualController plc;
+    plc.setByte(0xA0, 0x03);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ttyUSB0"));
+    frmMain panel(path);
+    panel.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    RecordedMessages messages;
+    const auto polls = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            panel.Timer1_Timer();
+        }
+    };
+    const QString missing = QStringLiteral("无法打开串口 %1：设备不存在！").arg(path);
+
+    // No port: one box, then silence, tick after tick.
+    polls(3);
+    QCOMPARE(messages.texts, QStringList{missing});
+    // The operator asked for an action: its failure is always shown.
+    panel.findChild<QPushButton*>(QStringLiteral("Y0onCmd"))->click();
+    QCOMPARE(messages.texts.size(), 2);
+    polls(2);
+    QCOMPARE(messages.texts.size(), 2);
+
+    // Another cause on the same device is news.
+    QFile notAPort(path);
+    QVERIFY(notAPort.open(QIODevice::WriteOnly));
+    notAPort.close();
+    polls(3);
+    QCOMPARE(messages.texts.size(), 3);
+    QVERIFY(messages.texts.last() != missing);
+
+    // The adapter arrives: lamps light, no box.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(QString::fromStdString(plc.devicePath()), path));
+    polls(1);
+    QCOMPARE(messages.texts.size(), 3);
+    // After a valid exchange, losing the port again is news once more.
+    QVERIFY(QFile::remove(path));
+    polls(3);
+    QCOMPARE(messages.texts.size(), 4);
+    QCOMPARE(messages.texts.last(), missing);
+}
+
+void tst_frmMain::clicksDuringAnExchange_data() {
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<int>("carriedOut"); // forces sent after the poll
+    // Replies 1 s late: the window was frozen, and what the operator clicked meanwhile
+    // was aimed at a window that did not answer.
+    QTest::newRow("blocked for a second") << simulator::Fault::Slow << 0;
+    // A poll on a healthy line: no click is lost.
+    QTest::newRow("healthy line") << simulator::Fault::None << 2;
+}
+
+void tst_frmMain::clicksDuringAnExchange() {
+    QFETCH(simulator::Fault, fault);
+    QFETCH(int, carriedOut);
+    PanelLine line;
+    RecordedMessages messages;
+    line.plc.injectFault(fault, 1);
+    auto* on = line.panel.findChild<QPushButton*>(QStringLiteral("Y5onCmd"));
+    auto* off = line.panel.findChild<QPushButton*>(QStringLiteral("Y5offCmd"));
+
+    // Clicks that reach the window while the poll blocks it wait in the queue, as events
+    // from the window system do.
+    const auto postClick = [](QPushButton* button) {
+        const QPointF at = QRect(QPoint(), button->size()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(
+                button,
+                new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+        }
+    };
+    postClick(on);
+    postClick(off);
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("00000000"));
+    line.plc.takeReceived();
+
+    QCoreApplication::processEvents();
+    const QByteArray sent = QByteArray::fromStdString(line.plc.takeReceived());
+    QCOMPARE(int(sent.count('\x02')), carriedOut);
+    QVERIFY(messages.texts.isEmpty());
 }
 
 void tst_frmMain::cleanup() {

@@ -1,6 +1,7 @@
 #include "simulator/Memory.h"
 #include "simulator/RequestParser.h"
 #include "simulator/Responder.h"
+#include "simulator/VirtualController.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -15,6 +16,7 @@ private slots:
     void answers_data();
     void answers();
     void simProgram();
+    void receivedLogIsBounded();
 };
 
 namespace {
@@ -134,6 +136,26 @@ void tst_Simulator::simProgram() {
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(link));
+}
+
+void tst_Simulator::receivedLogIsBounded() {
+    // A controller that runs for days keeps only the latest of what it heard.
+    simulator::VirtualController plc;
+    QSerialPort client(QString::fromStdString(plc.devicePath()));
+    QVERIFY(client.open(QIODevice::ReadWrite));
+    const QByteArray noise(int(simulator::VirtualController::kReceivedKept) + 4096, 'Z');
+    const QByteArray enq("\x05");
+    client.write(noise + enq);
+    QByteArray reply;
+    while (!reply.contains('\x06') && client.waitForReadyRead(5000)) {
+        reply += client.readAll();
+    }
+    QCOMPARE(reply, QByteArray("\x06"));
+
+    const std::string received = plc.takeReceived();
+    QCOMPARE(received.size(), simulator::VirtualController::kReceivedKept);
+    QCOMPARE(received.back(), '\x05');
+    QCOMPARE(plc.takeReceived(), std::string());
 }
 
 QTEST_GUILESS_MAIN(tst_Simulator)

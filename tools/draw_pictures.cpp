@@ -1,6 +1,6 @@
-// Draws the panel's pictures into a folder: the two lamps, the program icon (16 and 32
-// pixels for the windows, larger ones for the desktop's icon theme) and the About window's
-// icon, as PNG, and the two icons as .ico for Windows builds.
+// Draws the panel's pictures into a folder: the lamps (off, on, and no reading), the program icon
+// (16 and 32 pixels for the windows, larger ones for the desktop's icon theme) and the About
+// window's icon, as PNG, and the two icons as .ico for Windows builds.
 //
 //   draw_pictures OUTPUT_DIR
 
@@ -40,6 +40,17 @@ QImage lamp(const QColor& face, const QColor& rim) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     paintLamp(p, QRectF(0, 0, 13, 13), face, rim);
+    return image;
+}
+
+// No reading: a hollow ring, which no one takes for a lamp that is off or on.
+QImage noReadingLamp(const QColor& rim) {
+    QImage image = canvas(13);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(rim, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(1.25, 1.25, 10.5, 10.5));
     return image;
 }
 
@@ -141,6 +152,7 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const bool ok = write(dir, "lamp_off.png", png(lamp(kOff, kOffRim))) &&
                     write(dir, "lamp_on.png", png(lamp(kOn, kOnRim))) &&
+                    write(dir, "lamp_none.png", png(noReadingLamp(kOffRim))) &&
                     write(dir, "program16.png", png(programIcon(16))) &&
                     write(dir, "program32.png", png(programIcon(32))) &&
                     write(dir, "about16.png", png(aboutIcon(16))) &&

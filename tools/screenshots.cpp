@@ -2,7 +2,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen screenshots OUTPUT_DIR
 //
-// The panel shows a poll of a virtual controller with some inputs and outputs on.
+// The panel shows a poll of a virtual controller with some inputs and outputs on; a second
+// shot shows it after a poll whose read of the inputs failed, with the three looks of a lamp
+// (no reading, off, on), which lamps.png shows enlarged.
 
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -29,8 +32,27 @@ int main(int argc, char** argv) {
     frmAbout about;
     about.show();
     QApplication::processEvents();
+    const QPixmap healthy = panel.grab();
 
-    const bool saved = panel.grab().save(out.filePath(QStringLiteral("panel.png"))) &&
+    // Inputs 0A answered in lowercase are no reading.
+    plc.injectFault(simulator::Fault::LowercaseData, 1, 1);
+    panel.Timer1_Timer();
+    QApplication::processEvents();
+    const QPixmap noReading = panel.grab();
+    // X0, Y1 and Y0 side by side, four times as large.
+    QPixmap lamps(3 * 13 * 4 + 2 * 8 * 4, 13 * 4);
+    lamps.fill(panel.palette().window().color());
+    {
+        QPainter p(&lamps);
+        const QRect sources[] = {{24, 16, 13, 13}, {72, 56, 13, 13}, {24, 56, 13, 13}};
+        for (int i = 0; i < 3; ++i) {
+            p.drawPixmap(QRect(i * (13 + 8) * 4, 0, 13 * 4, 13 * 4), noReading, sources[i]);
+        }
+    }
+
+    const bool saved = healthy.save(out.filePath(QStringLiteral("panel.png"))) &&
+                       noReading.save(out.filePath(QStringLiteral("panel_no_reading.png"))) &&
+                       lamps.save(out.filePath(QStringLiteral("lamps.png"))) &&
                        about.grab().save(out.filePath(QStringLiteral("about.png")));
     if (!saved) {
         std::fprintf(stderr, "screenshots: cannot write into %s\n", argv[1]);

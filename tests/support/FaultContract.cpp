@@ -20,6 +20,7 @@ constexpr Row kContract[] = {
     //  fault                 read                                         write and force
     {Fault::None,          {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
     {Fault::Split,         {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
+    {Fault::Slow,          {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
     // Noise around the answer belongs to no reply.
     {Fault::Trailing,      {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
     {Fault::Noise,         {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},

@@ -3,7 +3,9 @@
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 // The panel on a virtual controller's pty, shown headless. Its timer is stopped, so that a
@@ -17,18 +19,25 @@ struct PanelLine {
 
     QTimer* timer() { return panel.findChild<QTimer*>(QStringLiteral("Timer1")); }
 
-    // The lamps of a row as they are seen, first device first: '1' where the red picture is
-    // in front, '0' where the grey one is.
+    // The lamps of a row as they are seen on the screen, first device first: '1' where the
+    // red picture shows, '0' where the grey one does, '-' where the ring of no reading does.
     QString row(char letter) {
+        const QImage window = panel.grab().toImage();
         QString seen;
         for (int k = 0; k < 8; ++k) {
             const int place = (letter == 'X' ? 0 : 8) + k;
-            auto* off = panel.findChild<QLabel*>(QStringLiteral("Image1(%1)").arg(place));
-            auto* on = panel.findChild<QLabel*>(QStringLiteral("Image2(%1)").arg(place));
-            const QWidget* front = panel.childAt(off->geometry().center());
-            seen += front == on    ? QLatin1Char('1')
-                    : front == off ? QLatin1Char('0')
-                                   : QLatin1Char('?');
+            const auto looksLike = [&](const char* name) {
+                auto* picture = panel.findChild<QLabel*>(
+                    QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(place));
+                QImage alone(picture->size(), window.format());
+                alone.fill(panel.palette().window().color());
+                QPainter(&alone).drawPixmap(0, 0, picture->pixmap());
+                return window.copy(picture->geometry()) == alone;
+            };
+            seen += looksLike("Image2")      ? QLatin1Char('1')
+                    : looksLike("Image1")    ? QLatin1Char('0')
+                    : looksLike("noReading") ? QLatin1Char('-')
+                                             : QLatin1Char('?');
         }
         return seen;
     }
