@@ -1,12 +1,14 @@
 // Measures the exchange against the virtual controller with line timing on: how long a read
 // and a force take next to the time their characters need on a 9600-baud line, and how much
-// of a core one full time-out costs. Prints figures; asserts nothing.
+// of a core one full time-out costs; and a read with the frame trace on, its lines thrown
+// away, next to the read with it off. Prints figures; asserts nothing.
 //
 //   exchange_bench [exchanges]      (default 200 of each kind)
 
 #include "link/ApplyLineSettings.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
+#include "link/Trace.h"
 #include "platform/MessageBox.h"
 #include "simulator/VirtualController.h"
 
@@ -44,7 +46,7 @@ void timeExchanges(const char* name, int count, int characters,
         failures += exchange() ? 0 : 1;
     }
     const double meanMs = double(timer.nsecsElapsed()) / 1e6 / count;
-    std::printf("%-6s %5d exchanges  mean %6.2f ms  line time %5.1f ms  ratio %.3f  failures %d\n",
+    std::printf("%-12s %5d exchanges  mean %6.2f ms  line time %5.1f ms  ratio %.3f  failures %d\n",
                 name, count, meanMs, lineMs(characters), meanMs / lineMs(characters), failures);
 }
 
@@ -64,6 +66,13 @@ int main(int argc, char** argv) {
     // A read is an 11-character frame and a 6-character reply; a force 9 and 1.
     timeExchanges("read", count, 17, [&] { return Byte_Read(port, "00A0") == "10100101"; });
     timeExchanges("force", count, 10, [&] { return Bit_Set(port, "0500") == "6"; });
+
+    QLoggingCategory::setFilterRules(QStringLiteral("lampbench.link.debug=true"));
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    timeExchanges("read, traced", count, 17, [&] { return Byte_Read(port, "00A0") == "10100101"; });
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
 
     plc.injectFault(simulator::Fault::Silence);
     QElapsedTimer wall;

@@ -16,6 +16,8 @@ inline constexpr const char* kMsgReadChecksum = "读取数据校验错误！";
 inline constexpr const char* kMsgRefused = "PLC 拒绝了该命令！";
 
 // The message for a port that could not be used, naming the device and the cause.
-// `detail` is the system's own description, shown for a cause without a text of ours.
+// `detail` (MSComm::failureDetail) is, for NoPermission, the group that owns the device
+// (dialout when it is not known), and for a cause without a text of ours the system's own
+// description.
 std::string portFailureText(PortFailure failure, const std::string& device,
                             const std::string& detail = {});

@@ -1,7 +1,9 @@
 #include "link/PortExchange.h"
 
+#include "link/Frame.h"
 #include "link/MessageTexts.h"
 #include "link/ReadBudget.h"
+#include "link/Trace.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -23,14 +25,21 @@ std::string failureTextOf(const MSComm& port) {
 
 std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame, ReplyScanner reply,
                                          const std::string& message) {
+    ExchangeTrace trace(port);
     if (!port.setPortOpen(true)) {
         const std::string text = failureTextOf(port);
+        QString cause = QString::fromLatin1(failureCause(port.failure()));
+        if (port.failure() == PortFailure::Other && !port.failureDetail().isEmpty()) {
+            cause += QStringLiteral(" (") + port.failureDetail() + QLatin1Char(')');
+        }
+        trace.finish(QStringLiteral("open failure: ") + cause);
         if (port.shouldShowOpenFailure()) {
             return fail(port, text);
         }
         return std::nullopt;
     }
     port.setOutput(frame);
+    trace.sent(frame);
 
     // The frame is STX, payload and two checksum characters.
     ReadBudget budget(frame.size() >= 3 ? frame.size() - 3 : 0);
@@ -39,17 +48,24 @@ std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame,
         if (reads < 0) {
             // Taken while the port is still open: it names the device that went away.
             const std::string text = failureTextOf(port);
+            trace.finish(QStringLiteral("lost"));
             return fail(port, text);
         }
-        const ReplyScanner::State state = reply.feed(port.Input());
+        const std::string chars = port.Input();
+        trace.received(chars);
+        const ReplyScanner::State state = reply.feed(chars);
         // The read that spends the budget ends the exchange, even if it completed the reply.
         if (!budget.spend(reads)) {
+            trace.finish(QStringLiteral("time-out"));
             return fail(port, message);
         }
         if (state == ReplyScanner::State::Corrupt) {
+            trace.finish(QStringLiteral("checksum error"));
             return fail(port, kMsgReadChecksum);
         }
         if (state == ReplyScanner::State::Complete) {
+            trace.finish(reply.reply() == std::string(1, kNak) ? QStringLiteral("NAK")
+                                                               : QStringLiteral("ok"));
             port.setPortOpen(false);
             port.confirmDevice();
             return reply.reply();

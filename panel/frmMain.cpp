@@ -8,13 +8,17 @@
 #include "panel/Captions.h"
 #include "panel/Icons.h"
 #include "panel/Placement.h"
+#include "panel/PortSetting.h"
+#include "panel/PortWindow.h"
 #include "panel/StaleInput.h"
 #include "panel/Twips.h"
 #include "panel/frmAbout.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -103,6 +107,8 @@ void frmMain::buildControls() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // A coarse timer may drift by 5 %; the poll keeps to its second.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 
     // No lamp claims to know before the first reading.
@@ -197,6 +203,23 @@ void frmMain::ExitCmd_Click() {
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->show();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+}
+
+void frmMain::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("panelMenu"));
+    connect(menu.addAction(QStringLiteral("选择串口…")), &QAction::triggered, this,
+            &frmMain::choosePort);
+    menu.exec(event->globalPos());
+}
+
+void frmMain::choosePort() {
+    PortWindow window(serialPortsPresent(), MSComm1.deviceChoice(), this);
+    if (window.exec() != QDialog::Accepted) {
+        return;
+    }
+    MSComm1.setDeviceChoice(window.choice());
+    savePortChoice(window.choice());
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -31,9 +31,13 @@ public slots:
     void AllonCmd_Click();
     void AlloffCmd_Click();
     void ExitCmd_Click();
+    // Opens the port window; a port chosen there is kept and used from the next exchange.
+    void choosePort();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A right-click anywhere on the window offers "选择串口…".
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildControls();

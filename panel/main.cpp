@@ -1,15 +1,32 @@
-// lampbench: the operator panel on COM1.
+// lampbench: the operator panel, on COM1 unless another port is chosen.
 
+#include "link/Trace.h"
 #include "panel/DisplayCheck.h"
+#include "panel/Options.h"
+#include "panel/PortSetting.h"
 #include "panel/frmMain.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const ParsedOptions parsed = parsePanelOptions(arguments);
+    if (parsed.exitStatus) {
+        return *parsed.exitStatus;
+    }
+
     exitQuietlyWithoutDisplay("lampbench");
     QApplication app(argc, argv);
     displayFound();
+    if (parsed.options.trace) {
+        traceToStandardError();
+    }
     frmMain panel;
+    // --port holds for this run only; the saved choice stays as it is.
+    panel.MSComm1.setDeviceChoice(parsed.options.port.value_or(savedPortChoice()));
     panel.show();
     return app.exec();
 }

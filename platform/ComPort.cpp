@@ -1,6 +1,7 @@
 #include "platform/ComPort.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 QString comPortDevice(int commPort, const QString& deviceFolder) {
 #ifdef Q_OS_WIN
@@ -16,4 +17,20 @@ QString comPortDevice(int commPort, const QString& deviceFolder) {
     }
     return deviceFolder + QStringLiteral("/ttyS") + index;
 #endif
+}
+
+std::optional<int> comPortNumber(const QString& name) {
+    if (!name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) || name.size() > 6) {
+        return std::nullopt;
+    }
+    const QStringView digits = QStringView(name).mid(3);
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    const bool plainDigits =
+        !digits.isEmpty() && digits.front() != QLatin1Char('0') &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+    if (!ok || !plainDigits || n < 1 || n > 256) {
+        return std::nullopt;
+    }
+    return n;
 }

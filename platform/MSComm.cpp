@@ -9,8 +9,8 @@
 
 MSComm::MSComm() = default;
 
-MSComm::MSComm(const QString& devicePath)
-    : m_fixedDevice(devicePath) {
+MSComm::MSComm(const QString& device)
+    : m_choice(device) {
 }
 
 MSComm::MSComm(DeviceFolder folder)
@@ -48,14 +48,26 @@ int MSComm::InBufferCount() const {
     return static_cast<int>(m_port.bytesAvailable());
 }
 
+void MSComm::setDeviceChoice(const QString& choice) {
+    m_choice = choice;
+    m_confirmedDevice.clear();
+    m_shownFailure = PortFailure::None;
+    m_shownFailureDevice.clear();
+}
+
 QString MSComm::device() const {
     if (m_port.isOpen()) {
         return m_openedDevice;
     }
-    if (!m_fixedDevice.isEmpty()) {
-        return m_fixedDevice;
+    int commPort = m_commPort;
+    if (!m_choice.isEmpty()) {
+        const auto chosen = comPortNumber(m_choice);
+        if (!chosen) {
+            return m_choice;
+        }
+        commPort = *chosen;
     }
-    return m_confirmedDevice.isEmpty() ? comPortDevice(m_commPort, m_deviceFolder)
+    return m_confirmedDevice.isEmpty() ? comPortDevice(commPort, m_deviceFolder)
                                        : m_confirmedDevice;
 }
 
@@ -88,7 +100,8 @@ bool MSComm::setPortOpen(bool open) {
     if (!openWithSettings(path)) {
         const QFileInfo file(path);
         m_failure = classifyOpenError(m_port.error(), file.isReadable() && file.isWritable());
-        m_failureDetail = m_port.errorString();
+        m_failureDetail =
+            m_failure == PortFailure::NoPermission ? file.group() : m_port.errorString();
         m_port.clearError();
         return false;
     }

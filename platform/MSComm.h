@@ -17,8 +17,8 @@ public:
     // device for the rest of the run, whether it is there or not, so that a pulled adapter
     // never hands the panel to whatever other port answers.
     MSComm();
-    // A given device, for the tests and the demo.
-    explicit MSComm(const QString& devicePath);
+    // A given device (see setDeviceChoice).
+    explicit MSComm(const QString& device);
     // COM<CommPort> looked up among the devices of another folder than /dev: the tests.
     struct DeviceFolder {
         QString path;
@@ -27,6 +27,12 @@ public:
 
     MSComm(const MSComm&) = delete;
     MSComm& operator=(const MSComm&) = delete;
+
+    // What the port stands for: the empty text for COM<CommPort> (the default), "COM<n>" for
+    // COM<n> (looked up and kept as COM<CommPort> is), or the path of a device. Takes effect
+    // at the next open; the device that answered for the previous choice is forgotten.
+    void setDeviceChoice(const QString& choice);
+    QString deviceChoice() const { return m_choice; }
 
     void setCommPort(int port) { m_commPort = port; }
     int CommPort() const { return m_commPort; }
@@ -73,7 +79,8 @@ public:
     // The 1 ms reads that the waits have taken since the port was last opened.
     int readsSinceOpen() const { return m_readsSinceOpen; }
 
-    // Why the last open or wait failed, and the system's own words for it.
+    // Why the last open or wait failed. The detail: for NoPermission the group that owns the
+    // device, for other causes the system's own words; it may be empty.
     PortFailure failure() const { return m_failure; }
     QString failureDetail() const { return m_failureDetail; }
     // The device path that is open, or else the one the next open will try.
@@ -88,11 +95,14 @@ public:
     bool shouldShowOpenFailure();
     void setQuietRepeatedOpenFailures(bool quiet) { m_quietRepeats = quiet; }
 
+    // The serial port as it was last asked to be set up, for the tests.
+    const QSerialPort& serialPort() const { return m_port; }
+
 private:
     bool openWithSettings(const QString& path);
 
     QSerialPort m_port;
-    QString m_fixedDevice;
+    QString m_choice;
     QString m_deviceFolder = QStringLiteral("/dev");
     QString m_confirmedDevice;
     QString m_openedDevice;

@@ -14,3 +14,21 @@ PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWr
         return PortFailure::Other;
     }
 }
+
+const char* failureCause(PortFailure failure) {
+    switch (failure) {
+    case PortFailure::None:
+        return "none";
+    case PortFailure::NoDevice:
+        return "no such device";
+    case PortFailure::Busy:
+        return "busy";
+    case PortFailure::NoPermission:
+        return "no permission";
+    case PortFailure::Lost:
+        return "lost";
+    case PortFailure::Other:
+        break;
+    }
+    return "other";
+}

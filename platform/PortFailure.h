@@ -16,3 +16,6 @@ enum class PortFailure {
 // write access to the device file: QSerialPort reports a port that another program holds
 // and a port the user may not open with the same PermissionError.
 PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite);
+
+// The cause in a few English words, for the frame trace: "no such device", "busy" ...
+const char* failureCause(PortFailure failure);

@@ -134,6 +134,7 @@ void tst_frmMain::load() {
     auto* timer = panel.findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     QCOMPARE(panel.MSComm1.Settings(), std::string("9600,E,7,1"));
     QCOMPARE(panel.MSComm1.CommPort(), 1);
     QCOMPARE(panel.MSComm1.InBufferSize(), 1024);

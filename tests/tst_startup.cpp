@@ -1,5 +1,12 @@
+#include "simulator/VirtualController.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The built programs as a user starts them from a shell.
@@ -8,7 +15,48 @@ class tst_Startup : public QObject {
 private slots:
     void withoutDisplay_data();
     void withoutDisplay();
+    void commandLine_data();
+    void commandLine();
+    void portAndTrace();
+    void savedChoice();
 };
+
+namespace {
+
+// The panel started headless, with settings of its own in `config`.
+void startPanel(QProcess& panel, const QString& config, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    panel.setProcessEnvironment(env);
+    panel.setReadChannel(QProcess::StandardError);
+    panel.start(QStringLiteral(LAMPBENCH_PANEL), arguments);
+}
+
+// The trace lines, without their time, that the panel writes until its first exchange on `device`
+// has ended well; then the panel is stopped by its PID.
+QStringList traceUntilOk(QProcess& panel, const QString& device) {
+    QStringList lines;
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && !lines.contains(device + QStringLiteral(" ok"))) {
+        if (!panel.canReadLine() && !panel.waitForReadyRead(1000)) {
+            continue;
+        }
+        while (panel.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(panel.readLine()).trimmed();
+            static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+            const auto match = time.match(line);
+            if (match.hasMatch()) {
+                lines << line.mid(match.capturedLength());
+            }
+        }
+    }
+    panel.kill();
+    panel.waitForFinished(10000);
+    return lines;
+}
+
+} // namespace
 
 void tst_Startup::withoutDisplay_data() {
     QTest::addColumn<QString>("program");
@@ -44,6 +92,91 @@ void tst_Startup::withoutDisplay() {
     QVERIFY2(err.contains(says), qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("DISPLAY")), qPrintable(err));
     QVERIFY2(!err.contains(QLatin1String("einstall")), qPrintable(err));
+}
+
+void tst_Startup::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--port <DEVICE>"
+                          << "";
+    QTest::newRow("help names the trace") << QStringList{"-h"} << 0 << "--trace"
+                                          << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "lampbench 1."
+                             << "";
+    QTest::newRow("unknown option") << QStringList{"--baud", "19200"} << 2 << ""
+                                    << "Usage: lampbench [--port DEVICE]";
+    QTest::newRow("port without a device") << QStringList{"--port"} << 2 << ""
+                                           << "Usage:";
+    QTest::newRow("stray argument") << QStringList{"COM3"} << 2 << ""
+                                    << "'COM3'";
+}
+
+void tst_Startup::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    // No display is needed to be told how to call the program.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(LAMPBENCH_PANEL), arguments);
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), status);
+    const QString stdOut = QString::fromLocal8Bit(run.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(run.readAllStandardError());
+    QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+    QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+    QCOMPARE(stdOut.isEmpty(), out.isEmpty());
+}
+
+void tst_Startup::portAndTrace() {
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    plc.setByte(0xA0, 0x5A);
+    const QString device = dir.filePath(QStringLiteral("plc"));
+    QVERIFY(plc.linkAt(device.toStdString()));
+    QProcess panel;
+    startPanel(panel, dir.filePath(QStringLiteral("config")), {"--port", device, "--trace"});
+
+    const QStringList lines = traceUntilOk(panel, device);
+    // The poll's first exchange: the read of Y0-Y7, what came back, and its outcome.
+    const QStringList first{device + " > 02 30 30 30 41 30 30 31 03 36 35",
+                            device + " < 02 35 41 03 37 39", device + " ok"};
+    QCOMPARE(lines.mid(0, 3), first);
+}
+
+void tst_Startup::savedChoice() {
+    QTemporaryDir dir;
+    simulator::VirtualController saved;
+    simulator::VirtualController given;
+    const QString savedDevice = dir.filePath(QStringLiteral("saved"));
+    const QString givenDevice = dir.filePath(QStringLiteral("given"));
+    QVERIFY(saved.linkAt(savedDevice.toStdString()));
+    QVERIFY(given.linkAt(givenDevice.toStdString()));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString file = config + QStringLiteral("/lampbench/lampbench.conf");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("port"), savedDevice);
+    }
+
+    QProcess remembered;
+    startPanel(remembered, config, {"--trace"});
+    QVERIFY(traceUntilOk(remembered, savedDevice).contains(savedDevice + " ok"));
+
+    // --port holds for one run and leaves the saved choice as it was.
+    QProcess overridden;
+    startPanel(overridden, config, {"--trace", "--port", givenDevice});
+    const QStringList lines = traceUntilOk(overridden, givenDevice);
+    QVERIFY(lines.contains(givenDevice + " ok"));
+    QVERIFY(!lines.join('\n').contains(savedDevice));
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("port")).toString(),
+             savedDevice);
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -4,8 +4,9 @@
 //
 // The panel shows a poll of a virtual controller with some inputs and outputs on; a second
 // shot shows it after a poll whose read of the inputs failed, with the three looks of a lamp
-// (no reading, off, on), which lamps.png shows enlarged.
+// (no reading, off, on), which lamps.png shows enlarged; and the port window.
 
+#include "panel/PortWindow.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
@@ -50,7 +51,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    const bool saved = healthy.save(out.filePath(QStringLiteral("panel.png"))) &&
+    // The port window, with two adapters as the system would describe them.
+    const QList<SerialPortEntry> ports{
+        {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0",
+         "FT232R USB UART", "FTDI", "A10K3XYZ"},
+        {"/dev/ttyUSB1", "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", "USB Serial", "1a86",
+         QString()},
+        {"/dev/ttyS0", QString(), QString(), QString(), QString()},
+    };
+    PortWindow portWindow(ports, ports[1].stableName);
+    portWindow.show();
+    QApplication::processEvents();
+
+    const bool saved = portWindow.grab().save(out.filePath(QStringLiteral("port_window.png"))) &&
+                       healthy.save(out.filePath(QStringLiteral("panel.png"))) &&
                        noReading.save(out.filePath(QStringLiteral("panel_no_reading.png"))) &&
                        lamps.save(out.filePath(QStringLiteral("lamps.png"))) &&
                        about.grab().save(out.filePath(QStringLiteral("about.png")));

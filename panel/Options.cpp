@@ -1,0 +1,79 @@
+#include "panel/Options.h"
+
+#include "Version.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+} // namespace
+
+ParsedOptions parsePanelOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Operator panel for FX-series programmable controllers: lamps for X0-X7 and Y0-Y7,\n"
+        "read once a second, and buttons that switch the outputs.\n"
+        "\n"
+        "Without --port the panel uses the port chosen in its window (right-click, "
+        "\"选择串口…\"),\n"
+        "or else COM1: on Linux the first USB serial adapter (/dev/ttyUSB0, /dev/ttyACM0), or\n"
+        "/dev/ttyS0 when there is none."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Use DEVICE for this run: a path such as /dev/ttyUSB1 or "
+                       "/dev/serial/by-id/..., or COMn. The saved choice stays as it is."),
+        QStringLiteral("DEVICE"));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral(
+            "Write every frame sent and received, and the outcome of each exchange, "
+            "to standard error (also: QT_LOGGING_RULES=\"lampbench.link.debug=true\")."));
+    parser.addOptions({help, version, port, trace});
+    // Qt's own options, handled by the application object.
+    for (const char* qtOption : {"platform", "display", "style", "stylesheet"}) {
+        QCommandLineOption passThrough(QString::fromLatin1(qtOption), QString(),
+                                       QStringLiteral("VALUE"));
+        passThrough.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(passThrough);
+    }
+
+    ParsedOptions parsed;
+    const QString usage = QStringLiteral("Usage: lampbench [--port DEVICE] [--trace]\n"
+                                         "Try 'lampbench --help' for more.\n");
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+        const QString error = parser.errorText().isEmpty()
+                                  ? QStringLiteral("unexpected argument '%1'")
+                                        .arg(parser.positionalArguments().value(0))
+                                  : parser.errorText();
+        print(stderr, QStringLiteral("lampbench: ") + error + QLatin1Char('\n') + usage);
+        parsed.exitStatus = 2;
+        return parsed;
+    }
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(QLatin1String("<executable_name>"), QLatin1String("lampbench"));
+        print(stdout, text);
+        parsed.exitStatus = 0;
+        return parsed;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("lampbench %1\n").arg(QLatin1String(kVersion)));
+        parsed.exitStatus = 0;
+        return parsed;
+    }
+    if (parser.isSet(port)) {
+        parsed.options.port = parser.value(port);
+    }
+    parsed.options.trace = parser.isSet(trace);
+    return parsed;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the panel is started with.
+struct PanelOptions {
+    // --port DEVICE: the device for this run, a path or COM<n>; instead of the saved choice.
+    std::optional<QString> port;
+    // --trace: every frame on standard error.
+    bool trace = false;
+};
+
+// The command line read: the options, or the status to exit with at once, after the help,
+// the version, or (status 2) a line that says what is wrong and how the program is called.
+struct ParsedOptions {
+    PanelOptions options;
+    std::optional<int> exitStatus;
+};
+
+// Reads `arguments` (the program's name first). Needs no application object, so that
+// --help works without a display. Qt's own -platform, -display and -style pass through.
+ParsedOptions parsePanelOptions(const QStringList& arguments);

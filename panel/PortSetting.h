@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The port chosen in the panel's window, kept between runs (QSettings, organisation and
+// application "lampbench"): a device path, COM<n>, or the empty text for COM1, the default.
+QString savedPortChoice();
+void savePortChoice(const QString& choice);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/SerialPortList.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+
+// The window for choosing the port: the serial ports present, each with what the system
+// knows of it, "COM1（自动）" for the default, and a field for any device.
+class PortWindow : public QDialog {
+    Q_OBJECT
+public:
+    // `current` is the port's choice now (MSComm::deviceChoice).
+    PortWindow(const QList<SerialPortEntry>& ports, const QString& current,
+               QWidget* parent = nullptr);
+
+    // What was chosen: a device path or COM<n>, or the empty text for COM1, the default.
+    QString choice() const;
+
+private:
+    QListWidget* m_ports = nullptr;
+    QLineEdit* m_device = nullptr;
+};

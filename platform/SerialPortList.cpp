@@ -1,0 +1,31 @@
+#include "platform/SerialPortList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+QList<SerialPortEntry> serialPortsPresent(const QString& byIdFolder) {
+    QList<SerialPortEntry> ports;
+    const auto infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : infos) {
+        ports.append({info.systemLocation(), stableNameOf(info.systemLocation(), byIdFolder),
+                      info.description(), info.manufacturer(), info.serialNumber()});
+    }
+    return ports;
+}
+
+QString stableNameOf(const QString& device, const QString& byIdFolder) {
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty()) {
+        return QString();
+    }
+    const QDir folder(byIdFolder);
+    const auto links =
+        folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& link : links) {
+        if (link.isSymLink() && link.canonicalFilePath() == target) {
+            return link.absoluteFilePath();
+        }
+    }
+    return QString();
+}
