@@ -1,7 +1,9 @@
 // Measures the exchange against the virtual controller with line timing on: how long a read
 // and a force take next to the time their characters need on a 9600-baud line, and how much
 // of a core one full time-out costs; and a read with the frame trace on, its lines thrown
-// away, next to the read with it off. Prints figures; asserts nothing.
+// away, next to the read with it off; and, when ser2net is installed, a read through it
+// (one TCP connection an exchange) next to the read on the pty. Prints figures; asserts
+// nothing.
 //
 //   exchange_bench [exchanges]      (default 200 of each kind)
 
@@ -11,6 +13,7 @@
 #include "link/Trace.h"
 #include "platform/MessageBox.h"
 #include "simulator/VirtualController.h"
+#include "tests/support/DeviceServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,7 +49,7 @@ void timeExchanges(const char* name, int count, int characters,
         failures += exchange() ? 0 : 1;
     }
     const double meanMs = double(timer.nsecsElapsed()) / 1e6 / count;
-    std::printf("%-12s %5d exchanges  mean %6.2f ms  line time %5.1f ms  ratio %.3f  failures %d\n",
+    std::printf("%-13s %5d exchanges  mean %6.2f ms  line time %5.1f ms  ratio %.3f  failures %d\n",
                 name, count, meanMs, lineMs(characters), meanMs / lineMs(characters), failures);
 }
 
@@ -73,6 +76,20 @@ int main(int argc, char** argv) {
     timeExchanges("read, traced", count, 17, [&] { return Byte_Read(port, "00A0") == "10100101"; });
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
+
+    if (DeviceServer::isInstalled()) {
+        DeviceServer server(QString::fromStdString(plc.devicePath()));
+        if (server.isListening()) {
+            MSComm overTcp(server.portName());
+            applyLineSettings(overTcp);
+            timeExchanges("read, ser2net", count, 17,
+                          [&] { return Byte_Read(overTcp, "00A0") == "10100101"; });
+        } else {
+            std::printf("read, ser2net: %s\n", qPrintable(server.error()));
+        }
+    } else {
+        std::printf("read, ser2net: not installed\n");
+    }
 
     plc.injectFault(simulator::Fault::Silence);
     QElapsedTimer wall;

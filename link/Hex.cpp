@@ -9,3 +9,8 @@ std::string hexText(std::uint32_t value) {
     } while (value != 0);
     return text;
 }
+
+std::string hexByte(std::uint32_t value) {
+    const std::string text = hexText(value & 0xFF);
+    return text.size() == 1 ? "0" + text : text;
+}

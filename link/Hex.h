@@ -6,3 +6,6 @@
 // Hexadecimal as the programming port writes it: uppercase digits, no leading zeros
 // ("0" for zero). Callers that need a fixed width pad or cut the result themselves.
 std::string hexText(std::uint32_t value);
+
+// The low byte of `value` as exactly two uppercase hexadecimal digits ("0A", "FF").
+std::string hexByte(std::uint32_t value);

@@ -10,13 +10,24 @@
 #include "link/PortExchange.h"
 
 std::string Byte_Read(MSComm& port, const std::string& address) {
-    if (!isAddress(address)) {
+    return Hex2Bin(readBytes(port, address, 1));
+}
+
+std::string readBytes(MSComm& port, const std::string& address, int count) {
+    if (!isAddress(address) || count < 1 || count > kMaxReadBytes) {
         return std::string();
     }
-    const std::string payload = kCmdRead + upperAscii(address) + "01" + kEtx;
-    const auto reply =
-        Port_Exchange(port, Make_Frame(payload), ReplyScanner::dataFrame(2), kMsgReadTimeout);
-    return reply ? Hex2Bin(readData(*reply)) : std::string();
+    const std::string payload = kCmdRead + upperAscii(address) + hexByte(count) + kEtx;
+    const auto dataChars = static_cast<std::size_t>(2 * count);
+    const auto reply = Port_Exchange(port, Make_Frame(payload), ReplyScanner::dataFrame(dataChars),
+                                     kMsgReadTimeout);
+    if (!reply) {
+        return std::string();
+    }
+    // STX, the data characters, ETX and the checksum.
+    const std::string data = reply->substr(1, dataChars);
+    const bool hex = data.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    return hex ? data : std::string();
 }
 
 std::string Byte_Write(MSComm& port, const std::string& address, std::int16_t value) {

@@ -17,6 +17,17 @@
 //   digits, or when `address` is not four hexadecimal characters (nothing is sent then).
 std::string Byte_Read(MSComm& port, const std::string& address);
 
+// The most bytes one read frame may ask for.
+inline constexpr int kMaxReadBytes = 64;
+
+// Reads `count` bytes (1 to kMaxReadBytes) from `address` on in one frame, with the same
+// read budget and the same checks as Byte_Read. Returns their data characters as they
+// came, two uppercase hexadecimal digits a byte ("A50F" for A5 then 0F). Returns the empty
+// text after the same messages as Byte_Read, and without a message when the data
+// characters are not all uppercase hexadecimal digits, or when `address` is not four
+// hexadecimal characters or `count` is out of range (nothing is sent then).
+std::string readBytes(MSComm& port, const std::string& address, int count);
+
 // Writes the low byte of `value` to `address` (-1 writes FF, 256 writes 00). Returns the
 // acknowledgement, the hex code of the controller's ACK or NAK: "6", or "15" after the
 // message "PLC 拒绝了该命令！". Returns the empty text after the message "写入超时！" when

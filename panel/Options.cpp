@@ -1,6 +1,7 @@
 #include "panel/Options.h"
 
 #include "Version.h"
+#include "platform/TcpAddress.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -31,7 +32,8 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("Use DEVICE for this run: a path such as /dev/ttyUSB1 or "
-                       "/dev/serial/by-id/..., or COMn. The saved choice stays as it is."),
+                       "/dev/serial/by-id/..., COMn, or tcp:HOST:PORT for a controller behind a "
+                       "serial device server. The saved choice stays as it is."),
         QStringLiteral("DEVICE"));
     const QCommandLineOption trace(
         QStringLiteral("trace"),
@@ -72,7 +74,16 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         return parsed;
     }
     if (parser.isSet(port)) {
-        parsed.options.port = parser.value(port);
+        const QString device = parser.value(port);
+        if (!namesAPort(device)) {
+            print(stderr, QStringLiteral("lampbench: --port '%1' names no device (a path, COMn or "
+                                         "tcp:HOST:PORT)\n")
+                                  .arg(device) +
+                              usage);
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+        parsed.options.port = device;
     }
     parsed.options.trace = parser.isSet(trace);
     return parsed;

@@ -2,6 +2,7 @@
 
 #include "platform/ComPort.h"
 #include "platform/PseudoTerminal.h"
+#include "platform/TcpAddress.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,18 +35,30 @@ void MSComm::setOutBufferCount(int count) {
 }
 
 int MSComm::OutBufferCount() const {
-    return static_cast<int>(m_port.bytesToWrite());
+    return static_cast<int>(m_overTcp ? m_socket.bytesToWrite() : m_port.bytesToWrite());
 }
 
 void MSComm::setInBufferCount(int count) {
-    if (count == 0 && m_port.isOpen()) {
+    if (count != 0) {
+        return;
+    }
+    if (m_port.isOpen()) {
         m_port.clear(QSerialPort::Input);
         m_port.readAll();
+    } else if (m_overTcp) {
+        m_socket.readAll();
     }
 }
 
 int MSComm::InBufferCount() const {
-    return static_cast<int>(m_port.bytesAvailable());
+    return static_cast<int>(m_overTcp ? m_socket.bytesAvailable() : m_port.bytesAvailable());
+}
+
+QIODevice& MSComm::open() {
+    if (m_overTcp) {
+        return m_socket;
+    }
+    return m_port;
 }
 
 void MSComm::setDeviceChoice(const QString& choice) {
@@ -56,7 +69,7 @@ void MSComm::setDeviceChoice(const QString& choice) {
 }
 
 QString MSComm::device() const {
-    if (m_port.isOpen()) {
+    if (PortOpen()) {
         return m_openedDevice;
     }
     int commPort = m_commPort;
@@ -90,13 +103,26 @@ bool MSComm::shouldShowOpenFailure() {
 bool MSComm::setPortOpen(bool open) {
     if (!open) {
         m_port.close();
+        // At once: the server frees the line for the next connection.
+        m_socket.abort();
+        m_overTcp = false;
         return true;
     }
-    if (m_port.isOpen()) {
+    if (PortOpen()) {
         return true;
     }
     const QString path = device();
     m_openedDevice = path;
+    if (isTcpDevice(path)) {
+        if (!connectTo(path)) {
+            return false;
+        }
+        m_overTcp = true;
+        m_failure = PortFailure::None;
+        m_failureDetail.clear();
+        m_readsSinceOpen = 0;
+        return true;
+    }
     if (!openWithSettings(path)) {
         const QFileInfo file(path);
         m_failure = classifyOpenError(m_port.error(), file.isReadable() && file.isWritable());
@@ -142,25 +168,59 @@ bool MSComm::openWithSettings(const QString& path) {
     return m_port.open(QIODevice::ReadWrite);
 }
 
+bool MSComm::connectTo(const QString& device) {
+    const auto address = parseTcpAddress(device);
+    if (!address) {
+        m_failure = PortFailure::Other;
+        m_failureDetail = QStringLiteral("不是 tcp:主机:端口 形式的地址");
+        return false;
+    }
+    m_socket.connectToHost(address->host, address->port);
+    if (m_socket.waitForConnected(kConnectTimeoutMs)) {
+        // The frame goes out the moment it is written, not gathered with the next.
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return true;
+    }
+    m_failure = classifyConnectError(m_socket.error());
+    m_failureDetail = m_socket.errorString();
+    m_socket.abort();
+    return false;
+}
+
 void MSComm::setOutput(const std::string& text) {
-    m_port.write(text.data(), static_cast<qint64>(text.size()));
-    m_port.flush();
+    QIODevice& device = open();
+    device.write(text.data(), static_cast<qint64>(text.size()));
+    if (m_overTcp) {
+        m_socket.flush();
+    } else {
+        m_port.flush();
+    }
 }
 
 std::string MSComm::Input() {
-    const QByteArray got = m_inputLen > 0 ? m_port.read(m_inputLen) : m_port.readAll();
+    QIODevice& device = open();
+    const QByteArray got = m_inputLen > 0 ? device.read(m_inputLen) : device.readAll();
     return got.toStdString();
 }
 
 int MSComm::waitInput(int reads) {
     reads = std::max(reads, 1);
-    if (m_port.bytesAvailable() > 0) {
+    QIODevice& device = open();
+    if (device.bytesAvailable() > 0) {
         ++m_readsSinceOpen;
         return 1;
     }
     QElapsedTimer waited;
     waited.start();
-    if (!m_port.waitForReadyRead(reads)) {
+    if (m_overTcp) {
+        if (!m_socket.waitForReadyRead(reads) &&
+            (m_socket.state() != QAbstractSocket::ConnectedState ||
+             m_socket.error() == QAbstractSocket::RemoteHostClosedError)) {
+            m_failure = PortFailure::ConnectionClosed;
+            m_failureDetail = m_socket.errorString();
+            return -1;
+        }
+    } else if (!m_port.waitForReadyRead(reads)) {
         const auto error = m_port.error();
         m_port.clearError();
         if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {

@@ -5,11 +5,15 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QTcpSocket>
 #include <string>
 
 // The serial-port control that the link operations borrow for an exchange. It offers the
 // properties the panel sets and the three it uses for an exchange (PortOpen, Output, Input),
 // plus the pacing wait and the failure report that an exchange needs.
+// Its device is a serial port, or a serial device server named "tcp:HOST:PORT": then each
+// open is a TCP connection, which the server bridges to the controller's line (it holds the
+// line settings itself); the link cannot tell the two apart.
 class MSComm {
 public:
     // The port that stands for COM<CommPort> (see comPortDevice). It is looked up at every
@@ -29,7 +33,8 @@ public:
     MSComm& operator=(const MSComm&) = delete;
 
     // What the port stands for: the empty text for COM<CommPort> (the default), "COM<n>" for
-    // COM<n> (looked up and kept as COM<CommPort> is), or the path of a device. Takes effect
+    // COM<n> (looked up and kept as COM<CommPort> is), the path of a device, or
+    // "tcp:HOST:PORT" for a serial device server. Takes effect
     // at the next open; the device that answered for the previous choice is forgotten.
     void setDeviceChoice(const QString& choice);
     QString deviceChoice() const { return m_choice; }
@@ -61,9 +66,12 @@ public:
     int Handshaking() const { return m_handshaking; }
 
     // Opens the device with the settings above, both buffers empty; or closes it. Returns
-    // true on success. On failure the port stays closed and failure() tells why.
+    // true on success. On failure the port stays closed and failure() tells why. A TCP
+    // connection that is not made within kConnectTimeoutMs fails as ConnectTimeout.
     bool setPortOpen(bool open);
-    bool PortOpen() const { return m_port.isOpen(); }
+    bool PortOpen() const { return m_overTcp || m_port.isOpen(); }
+    // As long as an exchange's read budget: no failure to connect takes longer.
+    static constexpr int kConnectTimeoutMs = 3000;
 
     // Queues `text` for sending and returns at once.
     void setOutput(const std::string& text);
@@ -100,8 +108,13 @@ public:
 
 private:
     bool openWithSettings(const QString& path);
+    bool connectTo(const QString& device);
+    // The device open now: the serial port or the connection.
+    QIODevice& open();
 
     QSerialPort m_port;
+    QTcpSocket m_socket;
+    bool m_overTcp = false; // open, and the device is a server's connection
     QString m_choice;
     QString m_deviceFolder = QStringLiteral("/dev");
     QString m_confirmedDevice;

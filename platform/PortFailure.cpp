@@ -15,6 +15,21 @@ PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWr
     }
 }
 
+PortFailure classifyConnectError(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return PortFailure::ConnectionRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return PortFailure::HostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return PortFailure::ConnectTimeout;
+    case QAbstractSocket::RemoteHostClosedError:
+        return PortFailure::ConnectionClosed;
+    default:
+        return PortFailure::Other;
+    }
+}
+
 const char* failureCause(PortFailure failure) {
     switch (failure) {
     case PortFailure::None:
@@ -27,6 +42,14 @@ const char* failureCause(PortFailure failure) {
         return "no permission";
     case PortFailure::Lost:
         return "lost";
+    case PortFailure::ConnectionRefused:
+        return "connection refused";
+    case PortFailure::HostNotFound:
+        return "host not found";
+    case PortFailure::ConnectTimeout:
+        return "no answer to the connection";
+    case PortFailure::ConnectionClosed:
+        return "connection closed";
     case PortFailure::Other:
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QSerialPort>
 
 // Why the port could not be used.
@@ -9,6 +10,11 @@ enum class PortFailure {
     Busy,         // held by another program
     NoPermission, // the user may not open the device
     Lost,         // the device went away during an exchange
+    // A serial device server, reached over TCP:
+    ConnectionRefused, // nothing listens at that port
+    HostNotFound,      // the host name is not known
+    ConnectTimeout,    // no answer to the connection within the budget
+    ConnectionClosed,  // the server closed the connection during an exchange
     Other,
 };
 
@@ -16,6 +22,9 @@ enum class PortFailure {
 // write access to the device file: QSerialPort reports a port that another program holds
 // and a port the user may not open with the same PermissionError.
 PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite);
+
+// What a failed connection to a serial device server means.
+PortFailure classifyConnectError(QAbstractSocket::SocketError error);
 
 // The cause in a few English words, for the frame trace: "no such device", "busy" ...
 const char* failureCause(PortFailure failure);

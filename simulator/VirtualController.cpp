@@ -140,6 +140,12 @@ void VirtualController::waitIdle() {
     m_wake.wait(lock, [this] { return !m_busy || m_stopping; });
 }
 
+bool VirtualController::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_wake.wait_for(lock, timeout, [&] { return m_requests >= count || m_stopping; }) &&
+           m_requests >= count;
+}
+
 void VirtualController::run() {
     char buffer[256];
     while (true) {
@@ -176,6 +182,11 @@ void VirtualController::run() {
         }
         for (ssize_t i = 0; i < got; ++i) {
             if (const auto request = m_parser.feed(buffer[i])) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    ++m_requests;
+                }
+                m_wake.notify_all();
                 handle(*request, arrival);
             }
         }

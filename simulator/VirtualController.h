@@ -60,6 +60,9 @@ public:
     static constexpr std::size_t kReceivedKept = 64 * 1024;
     // Returns once the controller is not busy answering a request (a late answer among them).
     void waitIdle();
+    // Returns true once `count` requests in all have come since the controller started
+    // (frames and ENQs, faulty ones among them); false when `timeout` passes first.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -80,6 +83,7 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     bool m_busy = false;
+    std::size_t m_requests = 0;
     bool m_lineTiming = false;
     Fault m_fault = Fault::None;
     int m_faultTimes = 0;

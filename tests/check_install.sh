@@ -12,6 +12,7 @@ expected=(
     usr/bin/lampbench
     usr/bin/lampbench-demo
     usr/bin/lampbench-sim
+    usr/bin/lampbench-cli
     usr/share/applications/lampbench.desktop
     usr/share/applications/lampbench-demo.desktop
 )
@@ -26,7 +27,7 @@ for file in "${expected[@]}"; do
         missing=1
     fi
 done
-for program in lampbench lampbench-demo lampbench-sim; do
+for program in lampbench lampbench-demo lampbench-sim lampbench-cli; do
     [ -x "$dest/usr/bin/$program" ] || { echo "not executable: /usr/bin/$program"; missing=1; }
 done
 grep -qx 'Exec=lampbench' "$dest/usr/share/applications/lampbench.desktop" || { echo "launcher does not run lampbench"; missing=1; }

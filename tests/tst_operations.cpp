@@ -25,6 +25,8 @@ private slots:
     void noiseAtLinePaceStaysWithItsExchange();
     void badAddressSendsNothing_data();
     void badAddressSendsNothing();
+    void readSeveralBytes_data();
+    void readSeveralBytes();
 };
 
 Q_DECLARE_METATYPE(Op)
@@ -235,6 +237,44 @@ void tst_Operations::badAddressSendsNothing() {
     QCOMPARE(toBytes(line.plc.takeReceived()), QByteArray());
     QCOMPARE(messages.texts, QStringList());
     QVERIFY(!line.port->PortOpen());
+}
+
+void tst_Operations::readSeveralBytes_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<QByteArray>("frame"); // empty: nothing is sent
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QStringList>("messages");
+    // Bytes 00A0 on hold A5 0F, then 00 00 ...
+    QTest::newRow("two bytes") << 2 << simulator::Fault::None
+                               << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
+                               << QByteArray("A50F") << QStringList();
+    QTest::newRow("the most one frame carries")
+        << 64 << simulator::Fault::None << QByteArray::fromHex("02 30 30 30 41 30 34 30 03 36 38")
+        << QByteArray("A50F") + QByteArray(124, '0') << QStringList();
+    QTest::newRow("0 bytes") << 0 << simulator::Fault::None << QByteArray() << QByteArray()
+                             << QStringList();
+    QTest::newRow("more than one frame carries")
+        << 65 << simulator::Fault::None << QByteArray() << QByteArray() << QStringList();
+    QTest::newRow("lowercase data")
+        << 2 << simulator::Fault::LowercaseData
+        << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36") << QByteArray() << QStringList();
+    QTest::newRow("garbled") << 2 << simulator::Fault::BadChecksum
+                             << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
+                             << QByteArray() << QStringList{QString(kMsgReadChecksum)};
+}
+
+void tst_Operations::readSeveralBytes() {
+    QFETCH(int, count);
+    QFETCH(simulator::Fault, fault);
+    ControllerLine line;
+    RecordedMessages messages;
+    line.plc.setByte(0xA0, 0xA5);
+    line.plc.setByte(0xA1, 0x0F);
+    line.plc.injectFault(fault);
+    QTEST(toBytes(readBytes(*line.port, "00A0", count)), "result");
+    QTEST(toBytes(line.plc.takeReceived()), "frame");
+    QTEST(messages.texts, "messages");
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)

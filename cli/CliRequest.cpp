@@ -1,0 +1,184 @@
+#include "cli/CliRequest.h"
+
+#include "Version.h"
+#include "cli/CliDevices.h"
+#include "link/MByte_R_W.h"
+#include "platform/TcpAddress.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace {
+
+const char* const kDescription =
+    "Reads and writes an FX-series controller over its programming port, without a display.\n"
+    "\n"
+    "Commands:\n"
+    "  read NAME|ADDRESS [COUNT]  read COUNT bytes (default 1, at most 64) at a byte device\n"
+    "                             (X0, Y0, M8, S0, T0, C0 ...) or a 4-hex-digit address\n"
+    "  write NAME|ADDRESS VALUE   write one byte: 0-255, or hex as 0x00-0xFF\n"
+    "  on NAME, off NAME          force a bit device on or off (Y3, M100 ...)\n"
+    "  watch [NAME ...]           read the bytes once a second (default Y0 and X0) and print\n"
+    "                             each change; Ctrl-C ends it\n"
+    "\n"
+    "A read prints each byte in hex and its bits: Y0-Y7 = A5 (10100101). A write or force\n"
+    "prints ok. With --json each result is one JSON object on a line of its own.\n"
+    "\n"
+    "Exit status: 0 done; 1 the controller or the port failed (the message goes to standard\n"
+    "error, and no result is printed); 2 a bad command line, nothing sent.\n"
+    "\n"
+    "Without --port the port is COM1: on Linux the first USB serial adapter (/dev/ttyUSB0,\n"
+    "/dev/ttyACM0), or /dev/ttyS0 when there is none.";
+
+void print(std::FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+ParsedCli refuse(const QString& why) {
+    print(stderr, QStringLiteral("lampbench-cli: %1 (see lampbench-cli --help)\n").arg(why));
+    ParsedCli parsed;
+    parsed.exitStatus = 2;
+    return parsed;
+}
+
+QString notAByte(const QString& name) {
+    return QStringLiteral("'%1' is not a byte device (X0, Y0, M8, S0, T0, C0 ...) or a "
+                          "4-hex-digit address")
+        .arg(name);
+}
+
+// 0-255 in decimal, or 0x00-0xFF.
+std::optional<int> byteValue(const QString& text) {
+    bool ok = false;
+    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const QString digits = hex ? text.mid(2) : text;
+    const bool plain = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [&](QChar c) {
+        return hex ? QStringLiteral("0123456789abcdefABCDEF").contains(c) : c.isDigit();
+    });
+    const int value = digits.toInt(&ok, hex ? 16 : 10);
+    if (!plain || !ok || value < 0 || value > 255) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+ParsedCli parseCli(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Use DEVICE: a path such as /dev/ttyUSB1 or "
+                                                 "/dev/serial/by-id/..., COMn, or tcp:HOST:PORT "
+                                                 "for a controller behind a serial device server."),
+                                  QStringLiteral("DEVICE"));
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write every frame and the outcome of each "
+                                                  "exchange to standard error."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print each result as one JSON object a line."));
+    parser.addOptions({help, version, port, trace, json});
+    parser.addPositionalArgument(QStringLiteral("COMMAND"),
+                                 QStringLiteral("read, write, on, off or watch, and its "
+                                                "arguments."),
+                                 QStringLiteral("COMMAND ..."));
+
+    if (!parser.parse(arguments)) {
+        return refuse(parser.errorText());
+    }
+    ParsedCli parsed;
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(QLatin1String("<executable_name>"), QLatin1String("lampbench-cli"));
+        print(stdout, text);
+        parsed.exitStatus = 0;
+        return parsed;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("lampbench-cli %1\n").arg(QLatin1String(kVersion)));
+        parsed.exitStatus = 0;
+        return parsed;
+    }
+
+    CliRequest& request = parsed.request;
+    request.trace = parser.isSet(trace);
+    request.json = parser.isSet(json);
+    if (parser.isSet(port)) {
+        if (!namesAPort(parser.value(port))) {
+            return refuse(QStringLiteral("--port '%1' names no device (a path, COMn or "
+                                         "tcp:HOST:PORT)")
+                              .arg(parser.value(port)));
+        }
+        request.port = parser.value(port);
+    }
+
+    QStringList words = parser.positionalArguments();
+    if (words.isEmpty()) {
+        return refuse(QStringLiteral("no command given"));
+    }
+    const QString command = words.takeFirst();
+    if (command == QLatin1String("read")) {
+        request.command = CliRequest::Command::Read;
+        if (words.isEmpty() || words.size() > 2) {
+            return refuse(QStringLiteral("read takes NAME|ADDRESS [COUNT]"));
+        }
+        if (!byteDevice(words[0])) {
+            return refuse(notAByte(words[0]));
+        }
+        if (words.size() == 2) {
+            bool ok = false;
+            request.count = words[1].toInt(&ok);
+            if (!ok || request.count < 1 || request.count > kMaxReadBytes ||
+                !std::all_of(words[1].begin(), words[1].end(),
+                             [](QChar c) { return c.isDigit(); })) {
+                return refuse(QStringLiteral("COUNT '%1' is not from 1 to %2, what one frame "
+                                             "carries")
+                                  .arg(words[1])
+                                  .arg(kMaxReadBytes));
+            }
+        }
+        request.names = {words[0]};
+    } else if (command == QLatin1String("write")) {
+        request.command = CliRequest::Command::Write;
+        if (words.size() != 2) {
+            return refuse(QStringLiteral("write takes NAME|ADDRESS VALUE"));
+        }
+        if (!byteDevice(words[0])) {
+            return refuse(notAByte(words[0]));
+        }
+        const auto value = byteValue(words[1]);
+        if (!value) {
+            return refuse(
+                QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF").arg(words[1]));
+        }
+        request.value = *value;
+        request.names = {words[0]};
+    } else if (command == QLatin1String("on") || command == QLatin1String("off")) {
+        request.command =
+            command == QLatin1String("on") ? CliRequest::Command::On : CliRequest::Command::Off;
+        if (words.size() != 1) {
+            return refuse(QStringLiteral("%1 takes one NAME").arg(command));
+        }
+        if (!bitDevice(words[0])) {
+            return refuse(QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(words[0]));
+        }
+        request.names = words;
+    } else if (command == QLatin1String("watch")) {
+        request.command = CliRequest::Command::Watch;
+        request.names =
+            words.isEmpty() ? QStringList{QStringLiteral("Y0"), QStringLiteral("X0")} : words;
+        for (const QString& name : std::as_const(request.names)) {
+            if (!byteDevice(name)) {
+                return refuse(notAByte(name));
+            }
+        }
+    } else {
+        return refuse(
+            QStringLiteral("unknown command '%1' (read, write, on, off, watch)").arg(command));
+    }
+    return parsed;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What lampbench-cli was asked to do, read off its command line.
+struct CliRequest {
+    enum class Command { Read, Write, On, Off, Watch };
+    Command command = Command::Read;
+    QStringList names; // the devices or addresses the command works on
+    int count = 1;     // read: bytes
+    int value = 0;     // write: the byte
+    std::optional<QString> port;
+    bool trace = false;
+    bool json = false;
+};
+
+// The command line read: the request, or the status to exit with at once after the help,
+// the version, or (status 2) one line on standard error that names what is wrong.
+struct ParsedCli {
+    CliRequest request;
+    std::optional<int> exitStatus;
+};
+
+// Reads `arguments` (the program's name first). Names are checked here, before anything
+// is sent: see CliDevices.h.
+ParsedCli parseCli(const QStringList& arguments);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "cli/CliRequest.h"
+#include "platform/MSComm.h"
+
+// Reads the request's bytes once a second and prints each one whose value changed, first
+// all of them. A failure is reported once, not once a second, until a reading comes again.
+// Ends on SIGINT or SIGTERM, after the exchange under way, with the port closed; returns 0.
+int runWatch(const CliRequest& request, MSComm& port);

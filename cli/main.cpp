@@ -1,0 +1,28 @@
+// lampbench-cli: the controller's bytes and bits from a shell or a script, no display
+// needed. See lampbench-cli --help.
+
+#include "cli/CliRequest.h"
+#include "cli/Commands.h"
+#include "cli/Watch.h"
+#include "link/ApplyLineSettings.h"
+#include "link/Trace.h"
+#include "platform/MSComm.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const ParsedCli parsed = parseCli(QCoreApplication::arguments());
+    if (parsed.exitStatus) {
+        return *parsed.exitStatus;
+    }
+    const CliRequest& request = parsed.request;
+    if (request.trace) {
+        traceToStandardError();
+    }
+    MSComm port;
+    applyLineSettings(port);
+    port.setDeviceChoice(request.port.value_or(QString()));
+    return request.command == CliRequest::Command::Watch ? runWatch(request, port)
+                                                         : runCommand(request, port);
+}

@@ -1,0 +1,260 @@
+#include "link/MessageTexts.h"
+#include "simulator/VirtualController.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+// lampbench-cli as scripts run it: the built program against the virtual controller on a
+// pty, checked by its output, its exit status and the controller's memory.
+class tst_Cli : public QObject {
+    Q_OBJECT
+private slots:
+    void commands_data();
+    void commands();
+    void refused_data();
+    void refused();
+    void failures_data();
+    void failures();
+    void watchPrintsChanges_data();
+    void watchPrintsChanges();
+    void watchReportsALostLineOnce();
+};
+
+Q_DECLARE_METATYPE(simulator::Fault)
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList& arguments) {
+    QProcess cli;
+    cli.start(QStringLiteral(LAMPBENCH_CLI), arguments);
+    Run run;
+    if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit) {
+        cli.kill();
+        cli.waitForFinished();
+        return run;
+    }
+    run.status = cli.exitCode();
+    run.out = QString::fromLocal8Bit(cli.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(cli.readAllStandardError());
+    return run;
+}
+
+// The controller with the bytes the rows speak of: Y0-Y7 A5, Y10-Y17 0F, X0-X7 3C.
+struct Controller {
+    Controller() {
+        plc.setByte(0xA0, 0xA5);
+        plc.setByte(0xA1, 0x0F);
+        plc.setByte(0x80, 0x3C);
+    }
+    QString device() const { return QString::fromStdString(plc.devicePath()); }
+    simulator::VirtualController plc;
+};
+
+// Reads lines of `process` until one holds `text`; false when none comes in a long while.
+bool lineWith(QProcess& process, const QString& text, QStringList* seen = nullptr) {
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
+            if (seen) {
+                *seen << line;
+            }
+            if (line.contains(text)) {
+                return true;
+            }
+        }
+        process.waitForReadyRead(500);
+    }
+    return false;
+}
+
+} // namespace
+
+void tst_Cli::commands_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("byte"); // a byte to look at afterwards
+    QTest::addColumn<int>("value");
+    QTest::newRow("read a device") << QStringList{"read", "Y0"} << "Y0-Y7 = A5 (10100101)\n"
+                                   << 0xA0 << 0xA5;
+    QTest::newRow("read names the byte of a device inside it")
+        << QStringList{"read", "y5"} << "Y0-Y7 = A5 (10100101)\n"
+        << 0xA0 << 0xA5;
+    QTest::newRow("read an address") << QStringList{"read", "0080"} << "0080 = 3C (00111100)\n"
+                                     << 0x80 << 0x3C;
+    QTest::newRow("read two bytes")
+        << QStringList{"read", "Y0", "2"} << "Y0-Y7 = A5 (10100101)\nY10-Y17 = 0F (00001111)\n"
+        << 0xA0 << 0xA5;
+    QTest::newRow("read as JSON")
+        << QStringList{"--json", "read", "X0"}
+        << "{\"address\":\"0080\",\"bits\":\"00111100\",\"device\":\"X0-X7\",\"hex\":\"3C\","
+           "\"value\":60}\n"
+        << 0x80 << 0x3C;
+    QTest::newRow("write decimal") << QStringList{"write", "Y0", "255"} << "ok\n" << 0xA0 << 0xFF;
+    QTest::newRow("write hex") << QStringList{"write", "00A1", "0x5a"} << "ok\n" << 0xA1 << 0x5A;
+    QTest::newRow("write as JSON")
+        << QStringList{"write", "Y0", "0", "--json"}
+        << "{\"address\":\"00A0\",\"command\":\"write\",\"device\":\"Y0-Y7\",\"result\":\"ok\"}\n"
+        << 0xA0 << 0x00;
+    QTest::newRow("force on") << QStringList{"on", "Y1"} << "ok\n" << 0xA0 << 0xA7;
+    QTest::newRow("force off") << QStringList{"off", "Y7"} << "ok\n" << 0xA0 << 0x25;
+    QTest::newRow("force a relay") << QStringList{"on", "M9"} << "ok\n" << 0x101 << 0x02;
+}
+
+void tst_Cli::commands() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(int, byte);
+    QFETCH(int, value);
+    Controller controller;
+    const Run run = runCli(QStringList{"--port", controller.device()} + arguments);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, out);
+    QCOMPARE(int(controller.plc.byte(std::size_t(byte))), value);
+}
+
+void tst_Cli::refused_data() {
+    QTest::addColumn<QStringList>("arguments"); // after --port DEVICE
+    QTest::addColumn<QString>("names");         // what the message must name
+    QTest::newRow("X8 is no device") << QStringList{"read", "X8"} << "'X8'";
+    QTest::newRow("D100 is no byte device") << QStringList{"read", "D100"} << "'D100'";
+    QTest::newRow("empty name") << QStringList{"write", "", "1"} << "''";
+    QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
+    QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
+    QTest::newRow("value above a byte") << QStringList{"write", "Y0", "256"} << "'256'";
+    QTest::newRow("negative value") << QStringList{"write", "Y0", "-1"} << "'1'";
+    QTest::newRow("hex value above a byte") << QStringList{"write", "Y0", "0x100"} << "'0x100'";
+    QTest::newRow("value not a number") << QStringList{"write", "Y0", "ten"} << "'ten'";
+    QTest::newRow("count 0") << QStringList{"read", "Y0", "0"} << "'0'";
+    QTest::newRow("count beyond a frame") << QStringList{"read", "Y0", "65"} << "'65'";
+    QTest::newRow("unknown command") << QStringList{"toggle", "Y0"} << "'toggle'";
+    QTest::newRow("unknown option") << QStringList{"--baud", "19200", "read", "Y0"} << "'baud'";
+    QTest::newRow("no command") << QStringList() << "no command";
+    QTest::newRow("tcp without a port")
+        << QStringList{"--port", "tcp:plc-gateway", "read", "Y0"} << "'tcp:plc-gateway'";
+    QTest::newRow("tcp port 0") << QStringList{"--port", "tcp:127.0.0.1:0", "read", "Y0"}
+                                << "'tcp:127.0.0.1:0'";
+    QTest::newRow("tcp port too large")
+        << QStringList{"--port", "tcp:127.0.0.1:70000", "read", "Y0"} << "'tcp:127.0.0.1:70000'";
+    QTest::newRow("tcp IPv6 without brackets")
+        << QStringList{"--port", "tcp:::1:4000", "read", "Y0"} << "'tcp:::1:4000'";
+}
+
+void tst_Cli::refused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, names);
+    Controller controller;
+    const Run run = runCli(QStringList{"--port", controller.device()} + arguments);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(run.err.contains(names), qPrintable(run.err));
+    // Nothing reached the controller.
+    QCOMPARE(controller.plc.takeReceived(), std::string());
+    QCOMPARE(int(controller.plc.byte(0xA0)), 0xA5);
+}
+
+void tst_Cli::failures_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read times out")
+        << QStringList{"read", "Y0"} << simulator::Fault::Silence << QString(kMsgReadTimeout);
+    QTest::newRow("read garbled") << QStringList{"read", "Y0"} << simulator::Fault::BadChecksum
+                                  << QString(kMsgReadChecksum);
+    QTest::newRow("read without hex data")
+        << QStringList{"read", "Y0"} << simulator::Fault::NonHexData
+        << "the controller's answer held no valid data";
+    QTest::newRow("write refused")
+        << QStringList{"write", "Y0", "1"} << simulator::Fault::Nak << QString(kMsgRefused);
+    QTest::newRow("force times out")
+        << QStringList{"on", "Y1"} << simulator::Fault::Silence << QString(kMsgSetTimeout);
+    QTest::newRow("no such port") << QStringList{"--port", "/nonexistent/ttyUSB9", "read", "Y0"}
+                                  << simulator::Fault::None
+                                  << "无法打开串口 /nonexistent/ttyUSB9：设备不存在！";
+}
+
+void tst_Cli::failures() {
+    QFETCH(QStringList, arguments);
+    QFETCH(simulator::Fault, fault);
+    QFETCH(QString, message);
+    Controller controller;
+    controller.plc.injectFault(fault);
+    const Run run = runCli(QStringList{"--port", controller.device()} + arguments);
+    QCOMPARE(run.status, 1);
+    // A failed command prints no result.
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("lampbench-cli: ") + message + QLatin1Char('\n'));
+    QCOMPARE(int(controller.plc.byte(0xA0)), 0xA5);
+}
+
+void tst_Cli::watchPrintsChanges_data() {
+    QTest::addColumn<int>("stop");
+    QTest::newRow("Ctrl-C") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void tst_Cli::watchPrintsChanges() {
+    QFETCH(int, stop);
+    Controller controller;
+    QProcess watch;
+    watch.start(QStringLiteral(LAMPBENCH_CLI), {"--port", controller.device(), "watch"});
+    QStringList seen;
+    // First both bytes, then only what changes.
+    QVERIFY(lineWith(watch, QStringLiteral("Y0-Y7 = A5 (10100101)"), &seen));
+    QVERIFY(lineWith(watch, QStringLiteral("X0-X7 = 3C (00111100)"), &seen));
+    controller.plc.setByte(0x80, 0x3D);
+    QVERIFY(lineWith(watch, QStringLiteral("X0-X7 = 3D (00111101)"), &seen));
+    QCOMPARE(seen.size(), 3);
+
+    ::kill(pid_t(watch.processId()), stop);
+    QVERIFY(watch.waitForFinished(20000));
+    QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(watch.exitCode(), 0);
+    QCOMPARE(watch.readAllStandardOutput(), QByteArray());
+}
+
+void tst_Cli::watchReportsALostLineOnce() {
+    QTemporaryDir dir;
+    Controller controller;
+    const QString link = dir.filePath(QStringLiteral("ttyUSB0"));
+    QVERIFY(controller.plc.linkAt(link.toStdString()));
+    QProcess watch;
+    watch.setReadChannel(QProcess::StandardError);
+    watch.start(QStringLiteral(LAMPBENCH_CLI), {"--port", link, "--trace", "watch", "Y0"});
+    QVERIFY(lineWith(watch, link + QStringLiteral(" ok")));
+
+    // The cable is pulled: the trace shows poll after poll fail, the report comes once.
+    const QString away = link + QStringLiteral(".away");
+    QVERIFY(QFile::rename(link, away));
+    QStringList seen;
+    for (int poll = 0; poll < 3; ++poll) {
+        QVERIFY(lineWith(watch, QStringLiteral("open failure"), &seen));
+    }
+    const QStringList reports = seen.filter(QStringLiteral("lampbench-cli: "));
+    QCOMPARE(reports, QStringList{"lampbench-cli: 无法打开串口 " + link + "：设备不存在！"});
+
+    // Plugged back in, the byte is shown again.
+    QVERIFY(QFile::rename(away, link));
+    QVERIFY(lineWith(watch, link + QStringLiteral(" ok")));
+    watch.setReadChannel(QProcess::StandardOutput);
+    QVERIFY(lineWith(watch, QStringLiteral("Y0-Y7 = A5")));
+    watch.setReadChannel(QProcess::StandardError);
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    QVERIFY(watch.waitForFinished(20000));
+    QCOMPARE(watch.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"

@@ -1,0 +1,174 @@
+#include "link/ApplyLineSettings.h"
+#include "link/MBit_Set_Rst.h"
+#include "link/MByte_R_W.h"
+#include "link/MessageTexts.h"
+#include "simulator/VirtualController.h"
+#include "tests/support/DeviceServer.h"
+#include "tests/support/OpenDescriptors.h"
+#include "tests/support/RecordedMessages.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+// A controller behind a serial device server: Debian's ser2net bridges a loopback TCP
+// port to the virtual controller's pty, and the port is named tcp:HOST:PORT. One
+// connection an exchange; the link does not know it is not a serial port.
+class tst_DeviceServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void operations();
+    void cliThroughTheServer();
+    void connectFailures_data();
+    void connectFailures();
+    void serverStoppedMidExchange();
+};
+
+namespace {
+
+// A loopback listener whose queue of connections is full and never taken: further
+// connections get no answer, as from a device server that is switched off.
+class DeafListener {
+public:
+    DeafListener() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+        // The queue holds one; two more fill it and the kernel's backlog for it.
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+            m_fillers.push_back(filler);
+        }
+    }
+    ~DeafListener() {
+        for (const int fd : m_fillers) {
+            ::close(fd);
+        }
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+quint16 unusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+void tst_DeviceServer::init() {
+    if (!DeviceServer::isInstalled()) {
+        QSKIP("ser2net is not installed (apt install ser2net; ./scripts/test installs it)");
+    }
+}
+
+void tst_DeviceServer::operations() {
+    simulator::VirtualController plc;
+    plc.setByte(0xA0, 0x81);
+    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    MSComm port(server.portName());
+    applyLineSettings(port);
+    RecordedMessages messages;
+    const int descriptors = openDescriptors();
+
+    QCOMPARE(Byte_Read(port, "00A0"), std::string("10000001"));
+    QCOMPARE(Byte_Write(port, "00A0", 0x3C), std::string("6"));
+    QCOMPARE(int(plc.byte(0xA0)), 0x3C);
+    QCOMPARE(Bit_Set(port, "0500"), std::string("6"));
+    QCOMPARE(Bit_Rst(port, "0502"), std::string("6"));
+    QCOMPARE(int(plc.byte(0xA0)), 0x39);
+    QCOMPARE(readBytes(port, "00A0", 2), std::string("3900"));
+    // The same frames as on a serial line.
+    QCOMPARE(QByteArray::fromStdString(plc.takeReceived()).left(11),
+             QByteArray::fromHex("02 30 30 30 41 30 30 31 03 36 35"));
+    QVERIFY(messages.texts.isEmpty());
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(openDescriptors(), descriptors);
+}
+
+void tst_DeviceServer::cliThroughTheServer() {
+    simulator::VirtualController plc;
+    plc.setByte(0x80, 0x0F);
+    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    QProcess cli;
+    cli.start(QStringLiteral(LAMPBENCH_CLI), {"--port", server.portName(), "read", "X0"});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.readAllStandardError(), QByteArray());
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray("X0-X7 = 0F (00001111)\n"));
+}
+
+void tst_DeviceServer::connectFailures_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("tcp:127.0.0.1:%1").arg(unusedPort());
+    QTest::newRow("connection refused") << refused << "无法连接 " + refused + "：连接被拒绝！";
+    const QString unknown = QStringLiteral("tcp:no-such-host.invalid:4001");
+    QTest::newRow("host not found") << unknown << "无法连接 " + unknown + "：找不到主机！";
+    QTest::newRow("no answer to the connection") << QString() << QString();
+}
+
+void tst_DeviceServer::connectFailures() {
+    QFETCH(QString, device);
+    QFETCH(QString, message);
+    DeafListener deaf;
+    if (device.isEmpty()) {
+        QVERIFY(deaf.port() != 0);
+        device = QStringLiteral("tcp:127.0.0.1:%1").arg(deaf.port());
+        message = "无法连接 " + device + "：连接无应答！";
+    }
+    MSComm port(device);
+    applyLineSettings(port);
+    RecordedMessages messages;
+    QCOMPARE(Bit_Set(port, "0500"), std::string());
+    QCOMPARE(messages.texts, QStringList{message});
+    QVERIFY(!port.PortOpen());
+}
+
+void tst_DeviceServer::serverStoppedMidExchange() {
+    simulator::VirtualController plc;
+    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    MSComm port(server.portName());
+    applyLineSettings(port);
+    RecordedMessages messages;
+
+    // The request reaches the controller, which does not answer; meanwhile the server dies.
+    plc.injectFault(simulator::Fault::Silence);
+    std::thread stopper([&] {
+        if (plc.waitForRequests(1, std::chrono::seconds(20))) {
+            ::kill(pid_t(server.pid()), SIGKILL);
+        }
+    });
+    const std::string result = Byte_Read(port, "00A0");
+    stopper.join();
+    QCOMPARE(result, std::string());
+    QCOMPARE(messages.texts, QStringList{"与 " + server.portName() + " 的连接在通信中断开！"});
+    QVERIFY(!port.PortOpen());
+}
+
+QTEST_GUILESS_MAIN(tst_DeviceServer)
+#include "tst_device_server.moc"
