@@ -1,5 +1,6 @@
 #include "demo/ControllerWindow.h"
 
+#include "panel/Pictures.h"
 #include "simulator/VirtualController.h"
 
 #include <QCheckBox>
@@ -45,8 +46,8 @@ ControllerWindow::ControllerWindow(simulator::VirtualController& plc, QWidget* p
 }
 
 void ControllerWindow::refreshOutputs() {
-    static const QPixmap off(QStringLiteral(":/pictures/lamp_off.png"));
-    static const QPixmap on(QStringLiteral(":/pictures/lamp_on.png"));
+    static const QPixmap off = sharpPicture(QStringLiteral(":/pictures/lamp_off.png"));
+    static const QPixmap on = sharpPicture(QStringLiteral(":/pictures/lamp_on.png"));
     const std::uint8_t outputs = m_plc.byte(kOutputByte);
     for (int k = 0; k < 8; ++k) {
         m_outputs[std::size_t(k)]->setPixmap((outputs >> k) & 1 ? on : off);

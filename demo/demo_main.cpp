@@ -3,6 +3,7 @@
 
 #include "demo/ControllerWindow.h"
 #include "panel/DisplayCheck.h"
+#include "panel/Language.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     exitQuietlyWithoutDisplay("lampbench-demo");
     QApplication app(argc, argv);
     displayFound();
+    installTranslations(app, savedUiLanguage());
     try {
         simulator::VirtualController plc;
         plc.setLineTiming(true);

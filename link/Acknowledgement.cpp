@@ -9,7 +9,7 @@ std::string acknowledgementOf(const std::optional<std::string>& reply) {
         return std::string();
     }
     if (!reply->empty() && reply->front() == kNak) {
-        showCriticalMessage(kMsgTitle, kMsgRefused);
+        showCriticalMessage(shownText(kMsgTitle), shownText(kMsgRefused));
     }
     return ackText(*reply);
 }

@@ -1,29 +1,60 @@
 #include "link/MessageTexts.h"
 
+#include <QCoreApplication>
+#include <QString>
+
+std::string shownText(const char* text) {
+    return QCoreApplication::translate("Link", text).toStdString();
+}
+
 std::string portFailureText(PortFailure failure, const std::string& device,
                             const std::string& detail) {
+    const QString name = QString::fromStdString(device);
+    const auto text = [&](const char* pattern) {
+        return QCoreApplication::translate("Link", pattern).arg(name);
+    };
+    QString message;
     switch (failure) {
     case PortFailure::NoDevice:
-        return "无法打开串口 " + device + "：设备不存在！";
+        message = text(QT_TRANSLATE_NOOP("Link", "无法打开串口 %1：设备不存在！"));
+        break;
     case PortFailure::Busy:
-        return "无法打开串口 " + device + "：已被其他程序占用！";
+        message = text(QT_TRANSLATE_NOOP("Link", "无法打开串口 %1：已被其他程序占用！"));
+        break;
     case PortFailure::NoPermission:
-        return "无法打开串口 " + device + "：没有访问权限！请把当前用户加入 " +
-               (detail.empty() ? std::string("dialout") : detail) + " 组后重新登录。";
+        message =
+            text(QT_TRANSLATE_NOOP(
+                     "Link", "无法打开串口 %1：没有访问权限！请把当前用户加入 %2 组后重新登录。"))
+                .arg(detail.empty() ? QStringLiteral("dialout") : QString::fromStdString(detail));
+        break;
     case PortFailure::Lost:
-        return "串口 " + device + " 通信中断：设备已断开！";
+        message = text(QT_TRANSLATE_NOOP("Link", "串口 %1 通信中断：设备已断开！"));
+        break;
     case PortFailure::ConnectionRefused:
-        return "无法连接 " + device + "：连接被拒绝！";
+        message = text(QT_TRANSLATE_NOOP("Link", "无法连接 %1：连接被拒绝！"));
+        break;
     case PortFailure::HostNotFound:
-        return "无法连接 " + device + "：找不到主机！";
+        message = text(QT_TRANSLATE_NOOP("Link", "无法连接 %1：找不到主机！"));
+        break;
     case PortFailure::ConnectTimeout:
-        return "无法连接 " + device + "：连接无应答！";
+        message = text(QT_TRANSLATE_NOOP("Link", "无法连接 %1：连接无应答！"));
+        break;
     case PortFailure::ConnectionClosed:
-        return "与 " + device + " 的连接在通信中断开！";
+        message = text(QT_TRANSLATE_NOOP("Link", "与 %1 的连接在通信中断开！"));
+        break;
     case PortFailure::None:
-    case PortFailure::Other:
+    case PortFailure::Other: {
+        const bool tcp = device.rfind("tcp:", 0) == 0;
+        if (detail.empty()) {
+            message = tcp ? text(QT_TRANSLATE_NOOP("Link", "无法连接 %1！"))
+                          : text(QT_TRANSLATE_NOOP("Link", "无法打开串口 %1！"));
+        } else {
+            message = (tcp ? text(QT_TRANSLATE_NOOP("Link", "无法连接 %1：%2"))
+                           : text(QT_TRANSLATE_NOOP("Link", "无法打开串口 %1：%2")))
+                          .arg(QString::fromStdString(detail));
+        }
         break;
     }
-    const std::string what = device.rfind("tcp:", 0) == 0 ? "无法连接 " : "无法打开串口 ";
-    return detail.empty() ? what + device + "！" : what + device + "：" + detail;
+    }
+    return message.toStdString();
 }

@@ -2,20 +2,26 @@
 
 #include "platform/PortFailure.h"
 
+#include <QtGlobal>
 #include <string>
 
-// Every text the link shows the operator, in one place.
-inline constexpr const char* kMsgTitle = "系统提示!";
-inline constexpr const char* kMsgReadTimeout = "读取超时！";
-inline constexpr const char* kMsgWriteTimeout = "写入超时！";
-inline constexpr const char* kMsgSetTimeout = "置位超时！";
-inline constexpr const char* kMsgResetTimeout = "复位超时！";
+// Every text the link shows the operator, in one place. Chinese is the program's own
+// language; another comes from a translation of the context "Link" (see shownText).
+inline constexpr const char* kMsgTitle = QT_TRANSLATE_NOOP("Link", "系统提示!");
+inline constexpr const char* kMsgReadTimeout = QT_TRANSLATE_NOOP("Link", "读取超时！");
+inline constexpr const char* kMsgWriteTimeout = QT_TRANSLATE_NOOP("Link", "写入超时！");
+inline constexpr const char* kMsgSetTimeout = QT_TRANSLATE_NOOP("Link", "置位超时！");
+inline constexpr const char* kMsgResetTimeout = QT_TRANSLATE_NOOP("Link", "复位超时！");
 // A read answer whose checksum or length is wrong.
-inline constexpr const char* kMsgReadChecksum = "读取数据校验错误！";
+inline constexpr const char* kMsgReadChecksum = QT_TRANSLATE_NOOP("Link", "读取数据校验错误！");
 // A write or force that the controller answered with NAK.
-inline constexpr const char* kMsgRefused = "PLC 拒绝了该命令！";
+inline constexpr const char* kMsgRefused = QT_TRANSLATE_NOOP("Link", "PLC 拒绝了该命令！");
 
-// The message for a port that could not be used, naming the device and the cause.
+// One of the texts above in the language of the translation installed, if any.
+std::string shownText(const char* text);
+
+// The message for a port that could not be used, naming the device and the cause, in the
+// language of the translation installed.
 // `detail` (MSComm::failureDetail) is, for NoPermission, the group that owns the device
 // (dialout when it is not known), and for a cause without a text of ours the system's own
 // description.

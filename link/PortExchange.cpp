@@ -12,7 +12,7 @@ std::optional<std::string> fail(MSComm& port, const std::string& message) {
     // Closed before the box goes up: a port left open after a failure could not be opened
     // by the next exchange.
     port.setPortOpen(false);
-    showCriticalMessage(kMsgTitle, message);
+    showCriticalMessage(shownText(kMsgTitle), message);
     return std::nullopt;
 }
 
@@ -57,11 +57,11 @@ std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame,
         // The read that spends the budget ends the exchange, even if it completed the reply.
         if (!budget.spend(reads)) {
             trace.finish(QStringLiteral("time-out"));
-            return fail(port, message);
+            return fail(port, shownText(message.c_str()));
         }
         if (state == ReplyScanner::State::Corrupt) {
             trace.finish(QStringLiteral("checksum error"));
-            return fail(port, kMsgReadChecksum);
+            return fail(port, shownText(kMsgReadChecksum));
         }
         if (state == ReplyScanner::State::Complete) {
             trace.finish(reply.reply() == std::string(1, kNak) ? QStringLiteral("NAK")

@@ -10,7 +10,8 @@
 // describes out of the characters as they arrive, and closes the port again.
 // Returns the reply (the whole checked frame of a read, or the ACK or NAK of a command).
 // On failure returns nothing, after one modal message box titled "系统提示!":
-// - `message` when the read budget ran out before the reply was complete;
+// - `message` (a text of MessageTexts.h, shown translated) when the read budget ran out
+//   before the reply was complete;
 // - "读取数据校验错误！" when a frame came with a wrong checksum or length;
 // - the port's own failure, naming the device, when it was lost during the exchange, or
 //   when it could not be opened (unless the port keeps that box quiet as a repeat).

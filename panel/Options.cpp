@@ -40,7 +40,11 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         QStringLiteral(
             "Write every frame sent and received, and the outcome of each exchange, "
             "to standard error (also: QT_LOGGING_RULES=\"lampbench.link.debug=true\")."));
-    parser.addOptions({help, version, port, trace});
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("The windows' language: zh (Chinese, the "
+                                                 "default) or en (English)."),
+                                  QStringLiteral("LANG"));
+    parser.addOptions({help, version, port, trace, lang});
     // Qt's own options, handled by the application object.
     for (const char* qtOption : {"platform", "display", "style", "stylesheet"}) {
         QCommandLineOption passThrough(QString::fromLatin1(qtOption), QString(),
@@ -50,8 +54,9 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
     }
 
     ParsedOptions parsed;
-    const QString usage = QStringLiteral("Usage: lampbench [--port DEVICE] [--trace]\n"
-                                         "Try 'lampbench --help' for more.\n");
+    const QString usage =
+        QStringLiteral("Usage: lampbench [--port DEVICE] [--trace] [--lang zh|en]\n"
+                       "Try 'lampbench --help' for more.\n");
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         const QString error = parser.errorText().isEmpty()
                                   ? QStringLiteral("unexpected argument '%1'")
@@ -84,6 +89,17 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
             return parsed;
         }
         parsed.options.port = device;
+    }
+    if (parser.isSet(lang)) {
+        parsed.options.language = uiLanguageNamed(parser.value(lang));
+        if (!parsed.options.language) {
+            print(
+                stderr,
+                QStringLiteral("lampbench: --lang '%1' is not zh or en\n").arg(parser.value(lang)) +
+                    usage);
+            parsed.exitStatus = 2;
+            return parsed;
+        }
     }
     parsed.options.trace = parser.isSet(trace);
     return parsed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/Language.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,6 +12,8 @@ struct PanelOptions {
     std::optional<QString> port;
     // --trace: every frame on standard error.
     bool trace = false;
+    // --lang zh|en: the windows' language for this run, instead of the saved one.
+    std::optional<UiLanguage> language;
 };
 
 // The command line read: the options, or the status to exit with at once, after the help,

@@ -9,7 +9,9 @@
 
 namespace {
 
-const QString kAutomatic = QStringLiteral("COM1（自动）");
+QString automaticCaption() {
+    return PortWindow::tr("COM1（自动）");
+}
 
 // "/dev/ttyUSB0  USB Serial，厂商 FTDI，序列号 A1B2" and its stable name on a second line.
 QString describe(const SerialPortEntry& port) {
@@ -18,14 +20,14 @@ QString describe(const SerialPortEntry& port) {
         facts << port.description;
     }
     if (!port.manufacturer.isEmpty()) {
-        facts << QStringLiteral("厂商 ") + port.manufacturer;
+        facts << PortWindow::tr("厂商 ") + port.manufacturer;
     }
     if (!port.serialNumber.isEmpty()) {
-        facts << QStringLiteral("序列号 ") + port.serialNumber;
+        facts << PortWindow::tr("序列号 ") + port.serialNumber;
     }
     QString text = port.device;
     if (!facts.isEmpty()) {
-        text += QStringLiteral("  ") + facts.join(QStringLiteral("，"));
+        text += QStringLiteral("  ") + facts.join(PortWindow::tr("，"));
     }
     if (!port.stableName.isEmpty()) {
         text += QChar(QChar::LineSeparator) + port.stableName;
@@ -38,12 +40,12 @@ QString describe(const SerialPortEntry& port) {
 PortWindow::PortWindow(const QList<SerialPortEntry>& ports, const QString& current, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("PortWindow"));
-    setWindowTitle(QStringLiteral("选择串口"));
+    setWindowTitle(tr("选择串口"));
 
     m_ports = new QListWidget(this);
     m_ports->setObjectName(QStringLiteral("ports"));
     m_ports->setWordWrap(true);
-    auto* automatic = new QListWidgetItem(kAutomatic, m_ports);
+    auto* automatic = new QListWidgetItem(automaticCaption(), m_ports);
     automatic->setData(Qt::UserRole, QString());
     for (const SerialPortEntry& port : ports) {
         auto* item = new QListWidgetItem(describe(port), m_ports);
@@ -55,20 +57,20 @@ PortWindow::PortWindow(const QList<SerialPortEntry>& ports, const QString& curre
         item->setData(Qt::UserRole, port.stableName.isEmpty() ? port.device : port.stableName);
     }
     if (ports.isEmpty()) {
-        auto* none = new QListWidgetItem(QStringLiteral("（未找到串口）"), m_ports);
+        auto* none = new QListWidgetItem(tr("（未找到串口）"), m_ports);
         none->setFlags(Qt::NoItemFlags);
     }
 
-    m_device = new QLineEdit(current.isEmpty() ? kAutomatic : current, this);
+    m_device = new QLineEdit(current.isEmpty() ? automaticCaption() : current, this);
     m_device->setObjectName(QStringLiteral("device"));
-    m_device->setPlaceholderText(QStringLiteral("例如 /dev/ttyUSB1 或 COM3"));
+    m_device->setPlaceholderText(tr("例如 /dev/ttyUSB1 或 COM3"));
     // Only a selection fills the field: the list makes its first entry current, unselected,
     // when it takes the focus.
     connect(m_ports, &QListWidget::itemSelectionChanged, this, [this] {
         const auto selected = m_ports->selectedItems();
         if (!selected.isEmpty()) {
             const QString device = selected.first()->data(Qt::UserRole).toString();
-            m_device->setText(device.isEmpty() ? kAutomatic : device);
+            m_device->setText(device.isEmpty() ? automaticCaption() : device);
         }
     });
     connect(m_ports, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
@@ -84,9 +86,9 @@ PortWindow::PortWindow(const QList<SerialPortEntry>& ports, const QString& curre
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("串口："), this));
+    layout->addWidget(new QLabel(tr("串口："), this));
     layout->addWidget(m_ports);
-    layout->addWidget(new QLabel(QStringLiteral("设备："), this));
+    layout->addWidget(new QLabel(tr("设备："), this));
     layout->addWidget(m_device);
     layout->addWidget(buttons);
     resize(640, 320);
@@ -94,5 +96,5 @@ PortWindow::PortWindow(const QList<SerialPortEntry>& ports, const QString& curre
 
 QString PortWindow::choice() const {
     const QString text = m_device->text().trimmed();
-    return text == kAutomatic ? QString() : text;
+    return text == automaticCaption() ? QString() : text;
 }

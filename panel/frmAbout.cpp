@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "panel/Captions.h"
 #include "panel/Icons.h"
+#include "panel/Pictures.h"
 #include "panel/Placement.h"
 #include "panel/Twips.h"
 #include "platform/ShellOpen.h"
@@ -40,7 +41,7 @@ void line(QWidget* parent, const QString& name, const QColor& colour, const QRec
 frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QString::fromUtf8(kAboutCaption));
+    setWindowTitle(caption(kAboutCaption));
     setWindowIcon(aboutIcon());
     // A fixed dialog border with a close box and no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -48,18 +49,16 @@ frmAbout::frmAbout(QWidget* parent)
     setFixedSize(px(5730), px(3555));
 
     auto* icon = label(this, QStringLiteral("picIcon"), QString(), twipsRect(240, 240, 540, 540));
-    icon->setPixmap(QPixmap(QStringLiteral(":/pictures/program32.png")));
+    icon->setPixmap(sharpPicture(QStringLiteral(":/pictures/program32.png")));
     icon->setAlignment(Qt::AlignCenter);
 
-    label(this, QStringLiteral("lblTitle"), QString::fromUtf8(kAboutTitle),
-          twipsRect(1050, 240, 3885, 270));
-    label(this, QStringLiteral("lblVersion"),
-          QString::fromUtf8(kVersionLabel) + QLatin1String(kVersion),
+    label(this, QStringLiteral("lblTitle"), caption(kAboutTitle), twipsRect(1050, 240, 3885, 270));
+    label(this, QStringLiteral("lblVersion"), caption(kVersionLabel) + QLatin1String(kVersion),
           twipsRect(1050, 630, 3885, 225));
     // Small lines set close, so that the web address is the line beside the link label.
     QStringList items;
     for (const char* item : kAboutDescription) {
-        items << QString::fromUtf8(item).toHtmlEscaped();
+        items << caption(item).toHtmlEscaped();
     }
     auto* description = label(this, QStringLiteral("lblDescription"),
                               QStringLiteral("<p style=\"line-height:90%; margin:0\">%1</p>")
@@ -70,7 +69,7 @@ frmAbout::frmAbout(QWidget* parent)
     small.setPointSize(9);
     description->setFont(small);
 
-    auto* link = label(this, QStringLiteral("Label1"), QString::fromUtf8(kLinkCaption),
+    auto* link = label(this, QStringLiteral("Label1"), caption(kLinkCaption),
                        twipsRect(2625, 1420, 435, 225));
     QFont underlined = link->font();
     underlined.setUnderline(true);
@@ -87,11 +86,11 @@ frmAbout::frmAbout(QWidget* parent)
     line(this, QStringLiteral("Line1(0)"), Qt::white,
          QRect(px(105), px(2460), px(5654) - px(105), 2));
 
-    auto* disclaimer = label(this, QStringLiteral("lblDisclaimer"), QString::fromUtf8(kDisclaimer),
+    auto* disclaimer = label(this, QStringLiteral("lblDisclaimer"), caption(kDisclaimer),
                              twipsRect(240, 2625, 3630, 585));
     disclaimer->setWordWrap(true);
 
-    auto* ok = new QPushButton(QString::fromUtf8(kOkCaption), this);
+    auto* ok = new QPushButton(caption(kOkCaption), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setGeometry(twipsRect(4125, 2625, 1500, 345));
     ok->setDefault(true);

@@ -7,6 +7,7 @@
 #include "link/MFindAddr_Byte.h"
 #include "panel/Captions.h"
 #include "panel/Icons.h"
+#include "panel/Pictures.h"
 #include "panel/Placement.h"
 #include "panel/PortSetting.h"
 #include "panel/PortWindow.h"
@@ -36,7 +37,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 QLabel* picture(QWidget* parent, const QString& name, const char* resource, const QRect& at) {
     auto* image = new QLabel(parent);
     image->setObjectName(name);
-    image->setPixmap(QPixmap(QString::fromLatin1(resource)));
+    image->setPixmap(sharpPicture(QString::fromLatin1(resource)));
     image->setGeometry(at);
     return image;
 }
@@ -91,17 +92,15 @@ void frmMain::buildControls() {
                        twipsRect(240 + 720 * k, 2160, 495, 375)),
                 &QPushButton::clicked, this, [this, k] { YoffCmd_Click(k); });
     }
-    connect(button(this, QStringLiteral("AllonCmd"), QStringLiteral("全  开"),
-                   twipsRect(240, 2880, 1095, 375)),
+    connect(button(this, QStringLiteral("AllonCmd"), tr("全  开"), twipsRect(240, 2880, 1095, 375)),
             &QPushButton::clicked, this, &frmMain::AllonCmd_Click);
-    connect(button(this, QStringLiteral("AlloffCmd"), QStringLiteral("全  关"),
-                   twipsRect(2400, 2880, 1095, 375)),
-            &QPushButton::clicked, this, &frmMain::AlloffCmd_Click);
-    connect(button(this, QStringLiteral("ExitCmd"), QStringLiteral("退  出"),
-                   twipsRect(4680, 2880, 1095, 375)),
+    connect(
+        button(this, QStringLiteral("AlloffCmd"), tr("全  关"), twipsRect(2400, 2880, 1095, 375)),
+        &QPushButton::clicked, this, &frmMain::AlloffCmd_Click);
+    connect(button(this, QStringLiteral("ExitCmd"), tr("退  出"), twipsRect(4680, 2880, 1095, 375)),
             &QPushButton::clicked, this, &frmMain::ExitCmd_Click);
 
-    auto* footer = new QLabel(QString::fromUtf8(kFooter), this);
+    auto* footer = new QLabel(caption(kFooter), this);
     footer->setObjectName(QStringLiteral("Label1"));
     footer->setGeometry(twipsRect(240, 3480, 5535, 255));
 
@@ -208,8 +207,7 @@ void frmMain::ExitCmd_Click() {
 void frmMain::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("panelMenu"));
-    connect(menu.addAction(QStringLiteral("选择串口…")), &QAction::triggered, this,
-            &frmMain::choosePort);
+    connect(menu.addAction(tr("选择串口…")), &QAction::triggered, this, &frmMain::choosePort);
     menu.exec(event->globalPos());
 }
 

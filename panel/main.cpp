@@ -2,6 +2,7 @@
 
 #include "link/Trace.h"
 #include "panel/DisplayCheck.h"
+#include "panel/Language.h"
 #include "panel/Options.h"
 #include "panel/PortSetting.h"
 #include "panel/frmMain.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     if (parsed.options.trace) {
         traceToStandardError();
     }
+    installTranslations(app, parsed.options.language.value_or(savedUiLanguage()));
     frmMain panel;
     // --port holds for this run only; the saved choice stays as it is.
     panel.MSComm1.setDeviceChoice(parsed.options.port.value_or(savedPortChoice()));

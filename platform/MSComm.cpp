@@ -4,6 +4,7 @@
 #include "platform/PseudoTerminal.h"
 #include "platform/TcpAddress.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
@@ -172,7 +173,7 @@ bool MSComm::connectTo(const QString& device) {
     const auto address = parseTcpAddress(device);
     if (!address) {
         m_failure = PortFailure::Other;
-        m_failureDetail = QStringLiteral("不是 tcp:主机:端口 形式的地址");
+        m_failureDetail = QCoreApplication::translate("MSComm", "不是 tcp:主机:端口 形式的地址");
         return false;
     }
     m_socket.connectToHost(address->host, address->port);

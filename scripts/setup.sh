@@ -3,8 +3,10 @@
 
 LAMPBENCH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# What the build needs, and the CJK font the Chinese captions are drawn with.
-LAMPBENCH_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev fonts-wqy-microhei)
+# What the build needs (Qt Linguist's tools build the English translation), the CJK font the
+# Chinese captions are drawn with, and Qt's own strings in Chinese.
+LAMPBENCH_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-tools-dev
+    qt6-l10n-tools fonts-wqy-microhei qt6-translations-l10n)
 
 lampbench_missing_packages() {
     local pkg

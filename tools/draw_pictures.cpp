@@ -1,6 +1,7 @@
 // Draws the panel's pictures into a folder: the lamps (off, on, and no reading), the program icon
 // (16 and 32 pixels for the windows, larger ones for the desktop's icon theme) and the About
-// window's icon, as PNG, and the two icons as .ico for Windows builds.
+// window's icon, as PNG, each window picture also at 2x (name@2x.png), and the two icons
+// as .ico for Windows builds.
 //
 //   draw_pictures OUTPUT_DIR
 
@@ -35,19 +36,22 @@ void paintLamp(QPainter& p, const QRectF& area, const QColor& face, const QColor
     p.drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-QImage lamp(const QColor& face, const QColor& rim) {
-    QImage image = canvas(13);
+// A 13-pixel lamp, drawn `scale` times as large for screens that scale by it.
+QImage lamp(const QColor& face, const QColor& rim, int scale = 1) {
+    QImage image = canvas(13 * scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     paintLamp(p, QRectF(0, 0, 13, 13), face, rim);
     return image;
 }
 
 // No reading: a hollow ring, which no one takes for a lamp that is off or on.
-QImage noReadingLamp(const QColor& rim) {
-    QImage image = canvas(13);
+QImage noReadingLamp(const QColor& rim, int scale = 1) {
+    QImage image = canvas(13 * scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     p.setPen(QPen(rim, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(1.25, 1.25, 10.5, 10.5));
@@ -160,6 +164,17 @@ int main(int argc, char** argv) {
                     write(dir, "program.ico", ico({programIcon(32), programIcon(16)})) &&
                     write(dir, "about.ico", ico({aboutIcon(32), aboutIcon(16)}));
     if (!ok) {
+        return 1;
+    }
+    // The same pictures twice as large, which Qt takes instead on a screen scaled by 2.
+    const bool sharp = write(dir, "lamp_off@2x.png", png(lamp(kOff, kOffRim, 2))) &&
+                       write(dir, "lamp_on@2x.png", png(lamp(kOn, kOnRim, 2))) &&
+                       write(dir, "lamp_none@2x.png", png(noReadingLamp(kOffRim, 2))) &&
+                       write(dir, "program16@2x.png", png(programIcon(32))) &&
+                       write(dir, "program32@2x.png", png(programIcon(64))) &&
+                       write(dir, "about16@2x.png", png(aboutIcon(32))) &&
+                       write(dir, "about32@2x.png", png(aboutIcon(64)));
+    if (!sharp) {
         return 1;
     }
     // The program icon in the larger sizes of the desktop's icon theme.

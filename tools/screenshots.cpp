@@ -1,11 +1,14 @@
-// Draws the two windows headless and saves them as PNG, for the README:
+// Draws the windows headless and saves them as PNG, for the README:
 //
-//   QT_QPA_PLATFORM=offscreen screenshots OUTPUT_DIR
+//   QT_QPA_PLATFORM=offscreen screenshots OUTPUT_DIR            # the Chinese windows
+//   QT_QPA_PLATFORM=offscreen screenshots OUTPUT_DIR --lang en  # panel_en.png, about_en.png
+//   QT_QPA_PLATFORM=offscreen screenshots OUTPUT_DIR --scale 2  # panel_2x.png, about_2x.png
 //
 // The panel shows a poll of a virtual controller with some inputs and outputs on; a second
 // shot shows it after a poll whose read of the inputs failed, with the three looks of a lamp
 // (no reading, off, on), which lamps.png shows enlarged; and the port window.
 
+#include "panel/Language.h"
 #include "panel/PortWindow.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
@@ -15,14 +18,23 @@
 #include <QDir>
 #include <QPainter>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: screenshots OUTPUT_DIR\n");
+    const std::string option = argc == 4 ? argv[2] : "";
+    const std::string value = argc == 4 ? argv[3] : "";
+    if (!(argc == 2 || (option == "--lang" && value == "en") ||
+          (option == "--scale" && value == "2"))) {
+        std::fprintf(stderr, "usage: screenshots OUTPUT_DIR [--lang en | --scale 2]\n");
         return 2;
     }
+    // Set before the application starts, as a desktop at 2x sets it.
+    if (option == "--scale") {
+        qputenv("QT_SCALE_FACTOR", "2");
+    }
+    QApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    installTranslations(app, option == "--lang" ? UiLanguage::English : UiLanguage::Chinese);
 
     simulator::VirtualController plc;
     plc.setByte(0x80, 0b0000'1010); // X1, X3
@@ -34,6 +46,16 @@ int main(int argc, char** argv) {
     about.show();
     QApplication::processEvents();
     const QPixmap healthy = panel.grab();
+    if (!option.empty()) {
+        const QString suffix = option == "--lang" ? QStringLiteral("_en") : QStringLiteral("_2x");
+        const bool saved =
+            healthy.save(out.filePath(QStringLiteral("panel%1.png").arg(suffix))) &&
+            about.grab().save(out.filePath(QStringLiteral("about%1.png").arg(suffix)));
+        if (!saved) {
+            std::fprintf(stderr, "screenshots: cannot write into %s\n", argv[1]);
+        }
+        return saved ? 0 : 1;
+    }
 
     // Inputs 0A answered in lowercase are no reading.
     plc.injectFault(simulator::Fault::LowercaseData, 1, 1);

@@ -1,0 +1,191 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>Captions</name>
+    <message>
+        <source>Lampbench 开源项目   网址：www.example.org</source>
+        <translation>Lampbench open-source project   Web: www.example.org</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>FX 系列 PLC 编程口通信 —— 字节读写</source>
+        <translation>FX-series PLC programming port: byte I/O</translation>
+    </message>
+    <message>
+        <source>版本：</source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>Lampbench 开源项目</source>
+        <translation>Lampbench open-source project</translation>
+    </message>
+    <message>
+        <source>作者：Lampbench 开发组</source>
+        <translation>Author: the Lampbench developers</translation>
+    </message>
+    <message>
+        <source>邮箱：info@example.org</source>
+        <translation>Mail: info@example.org</translation>
+    </message>
+    <message>
+        <source>链接</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>因使用本程序造成的设备损坏或人身伤害，作者不承担任何法律责任。</source>
+        <translation>The authors accept no liability for damage or injury from its use.</translation>
+    </message>
+    <message>
+        <source>确    定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Link</name>
+    <message>
+        <source>系统提示!</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>读取超时！</source>
+        <translation>Read timed out!</translation>
+    </message>
+    <message>
+        <source>写入超时！</source>
+        <translation>Write timed out!</translation>
+    </message>
+    <message>
+        <source>置位超时！</source>
+        <translation>Set timed out!</translation>
+    </message>
+    <message>
+        <source>复位超时！</source>
+        <translation>Reset timed out!</translation>
+    </message>
+    <message>
+        <source>读取数据校验错误！</source>
+        <translation>Read data checksum error!</translation>
+    </message>
+    <message>
+        <source>PLC 拒绝了该命令！</source>
+        <translation>The PLC refused the command!</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1：设备不存在！</source>
+        <translation>Cannot open serial port %1: no such device!</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1：已被其他程序占用！</source>
+        <translation>Cannot open serial port %1: in use by another program!</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1：没有访问权限！请把当前用户加入 %2 组后重新登录。</source>
+        <translation>Cannot open serial port %1: permission denied! Add your user to the group %2 and log in again.</translation>
+    </message>
+    <message>
+        <source>串口 %1 通信中断：设备已断开！</source>
+        <translation>Serial port %1 lost: the device was disconnected!</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：连接被拒绝！</source>
+        <translation>Cannot connect to %1: connection refused!</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：找不到主机！</source>
+        <translation>Cannot connect to %1: host not found!</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：连接无应答！</source>
+        <translation>Cannot connect to %1: no answer!</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接在通信中断开！</source>
+        <translation>The connection to %1 closed during the exchange!</translation>
+    </message>
+    <message>
+        <source>无法连接 %1！</source>
+        <translation>Cannot connect to %1!</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1！</source>
+        <translation>Cannot open serial port %1!</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2</source>
+        <translation>Cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1：%2</source>
+        <translation>Cannot open serial port %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MSComm</name>
+    <message>
+        <source>不是 tcp:主机:端口 形式的地址</source>
+        <translation>not an address of the form tcp:HOST:PORT</translation>
+    </message>
+</context>
+<context>
+    <name>PortWindow</name>
+    <message>
+        <source>COM1（自动）</source>
+        <translation>COM1 (automatic)</translation>
+    </message>
+    <message>
+        <source>厂商 </source>
+        <translation>maker </translation>
+    </message>
+    <message>
+        <source>序列号 </source>
+        <translation>serial number </translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>选择串口</source>
+        <translation>Choose the port</translation>
+    </message>
+    <message>
+        <source>（未找到串口）</source>
+        <translation>(no serial port found)</translation>
+    </message>
+    <message>
+        <source>例如 /dev/ttyUSB1 或 COM3</source>
+        <translation>for example /dev/ttyUSB1 or COM3</translation>
+    </message>
+    <message>
+        <source>串口：</source>
+        <translation>Serial ports:</translation>
+    </message>
+    <message>
+        <source>设备：</source>
+        <translation>Device:</translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>全  开</source>
+        <translation>All ON</translation>
+    </message>
+    <message>
+        <source>全  关</source>
+        <translation>All OFF</translation>
+    </message>
+    <message>
+        <source>退  出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>选择串口…</source>
+        <translation>Choose the port…</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,143 @@
+#include "link/MByte_R_W.h"
+#include "panel/Language.h"
+#include "panel/frmAbout.h"
+#include "panel/frmMain.h"
+#include "platform/MessageBox.h"
+#include "tests/support/ControllerLine.h"
+#include "tests/support/RecordedMessages.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+// One language a window: Chinese, with Qt's own strings in Chinese too, unless English is
+// asked for; and every caption fits its control in either.
+class tst_Language : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void qtsOwnButtonsSpeakChinese();
+    void chineseWhateverTheLocale();
+    void englishWhenAsked();
+    void captionsFit_data();
+    void captionsFit();
+    void cleanup();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+Q_DECLARE_METATYPE(UiLanguage)
+
+void tst_Language::initTestCase() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
+
+void tst_Language::qtsOwnButtonsSpeakChinese() {
+    QVERIFY2(installTranslations(*qApp, UiLanguage::Chinese),
+             "Qt's Chinese translation is missing: apt install qt6-translations-l10n");
+    QString button;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        button = box->buttons().first()->text();
+        box->buttons().first()->click();
+    });
+    showCriticalMessage("系统提示!", "读取超时！");
+    QCOMPARE(button, QStringLiteral("确定"));
+}
+
+void tst_Language::chineseWhateverTheLocale() {
+    // A machine set up in English still gets the panel it always had.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(savedUiLanguage(), UiLanguage::Chinese);
+    installTranslations(*qApp, savedUiLanguage());
+    frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
+    QCOMPARE(panel.findChild<QPushButton*>(QStringLiteral("ExitCmd"))->text(),
+             QStringLiteral("退  出"));
+    QLocale::setDefault(QLocale::system());
+}
+
+void tst_Language::englishWhenAsked() {
+    QSettings{QStringLiteral("lampbench"), QStringLiteral("lampbench")}.setValue(
+        QStringLiteral("lang"), QStringLiteral("en"));
+    QCOMPARE(savedUiLanguage(), UiLanguage::English);
+    QSettings{QStringLiteral("lampbench"), QStringLiteral("lampbench")}.remove(
+        QStringLiteral("lang"));
+    QVERIFY(installTranslations(*qApp, UiLanguage::English));
+
+    frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
+    QCOMPARE(panel.findChild<QPushButton*>(QStringLiteral("AllonCmd"))->text(),
+             QStringLiteral("All ON"));
+    frmAbout about;
+    QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+    // The link's boxes too, with what they name.
+    ControllerLine line;
+    RecordedMessages messages;
+    line.plc.injectFault(simulator::Fault::Silence);
+    Byte_Read(*line.port, "00A0");
+    MSComm missing(QStringLiteral("/nonexistent/ttyUSB0"));
+    Byte_Read(missing, "00A0");
+    QCOMPARE(messages.titles, (QStringList{"System message", "System message"}));
+    QCOMPARE(messages.texts,
+             (QStringList{"Read timed out!", "Cannot open serial port /nonexistent/ttyUSB0: no "
+                                             "such device!"}));
+}
+
+void tst_Language::captionsFit_data() {
+    QTest::addColumn<UiLanguage>("language");
+    QTest::newRow("Chinese") << UiLanguage::Chinese;
+    QTest::newRow("English") << UiLanguage::English;
+}
+
+void tst_Language::captionsFit() {
+    QFETCH(UiLanguage, language);
+    installTranslations(*qApp, language);
+    frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
+    frmAbout about;
+    QStringList tooBig;
+    for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&about)}) {
+        window->show();
+        for (auto* button : window->findChildren<QPushButton*>()) {
+            // Room for the button's frame on either side.
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+            if (needed > button->width() || button->fontMetrics().height() > button->height()) {
+                tooBig << button->objectName() + ": " + button->text();
+            }
+        }
+        for (auto* label : window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) {
+                continue;
+            }
+            const QSize needed = label->wordWrap()
+                                     ? QSize(label->width(), label->heightForWidth(label->width()))
+                                     : label->sizeHint();
+            if (needed.width() > label->width() || needed.height() > label->height() + 2) {
+                tooBig << QStringLiteral("%1: %2 needs %3x%4 in %5x%6")
+                              .arg(label->objectName(), label->text())
+                              .arg(needed.width())
+                              .arg(needed.height())
+                              .arg(label->width())
+                              .arg(label->height());
+            }
+        }
+        window->close();
+    }
+    QVERIFY2(tooBig.isEmpty(), qPrintable(tooBig.join(QLatin1Char('\n'))));
+}
+
+void tst_Language::cleanup() {
+    for (auto* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+QTEST_MAIN(tst_Language)
+#include "tst_language.moc"
