@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures the exchange against the virtual controller with line timing on: how long a read
 // and a force take next to the time their characters need on a 9600-baud line, and how much
 // of a core one full time-out costs; and a read with the frame trace on, its lines thrown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A soak of the link under faults: N exchanges (reads, writes and forces) against the
 // virtual controller, about one in ten with a fault drawn from every class the controller
 // offers. Each result, each message and the controller's memory are checked against what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/CliDevices.h"
 
 #include "link/Address.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/CliRequest.h"
 
 #include "Version.h"

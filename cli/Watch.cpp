@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/Watch.h"
 
 #include "cli/CliDevices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lampbench-cli: the controller's bytes and bits from a shell or a script, no display
 // needed. See lampbench-cli --help.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "demo/ControllerWindow.h"
 
 #include "panel/Pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text as a device name: both translations give the empty text or four uppercase hex
 // digits, and the letter's case never matters.
 

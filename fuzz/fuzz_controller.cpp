@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte stream into the virtual controller: it never crashes, and every answer it gives
 // is ACK, NAK, or a well-formed read answer (STX, uppercase hex bytes, ETX, the right
 // checksum), never garbage. Memory outside the image is never touched.

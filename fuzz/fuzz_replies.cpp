@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever the line brings back: the reply scanner, the reply readings and Hex2Bin never
 // crash, and give either nothing or a result of the promised shape. The scanner is fed the
 // characters in pieces, as the line delivers them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays corpus files through a fuzz target without libFuzzer, so that every input that
 // once found a fault is run again on every build, with any compiler.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Acknowledgement.h"
 
 #include "link/Frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Address.h"
 
 bool isAddress(const std::string& address) {

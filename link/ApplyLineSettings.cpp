@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/ApplyLineSettings.h"
 
 bool applyLineSettings(MSComm& port) {

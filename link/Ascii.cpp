@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Ascii.h"
 
 std::string rightChars(const std::string& text, std::size_t count) {

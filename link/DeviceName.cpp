@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/DeviceName.h"
 
 #include "link/Ascii.h"

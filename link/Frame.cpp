@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Frame.h"
 
 #include "link/Ascii.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Hex.h"
 
 std::string hexText(std::uint32_t value) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MByte_R_W.h"
 
 #include "link/Acknowledgement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MFindAddr_Bit.h"
 
 #include "link/DeviceName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MFindAddr_Byte.h"
 
 #include "link/DeviceName.h"

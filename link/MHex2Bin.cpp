@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MHex2Bin.h"
 
 std::string Hex2Bin(const std::string& text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MessageTexts.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/PortExchange.h"
 
 #include "link/Frame.h"

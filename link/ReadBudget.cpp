@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/ReadBudget.h"
 
 ReadBudget::ReadBudget(std::size_t payloadLength)

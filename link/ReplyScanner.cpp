@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/ReplyScanner.h"
 
 #include "link/Frame.h"

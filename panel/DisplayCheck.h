@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Without a display, QApplication cannot start: Qt aborts with advice about reinstalling.

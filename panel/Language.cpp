@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/Language.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/Options.h"
 
 #include "Version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/PortWindow.h"
 
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/StaleInput.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/frmAbout.h"
 
 #include "Version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lampbench: the operator panel, on COM1 unless another port is chosen.
 
 #include "link/Trace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/PortFailure.h"
 
 PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite) {

@@ -1,12 +1,14 @@
+# SPDX-License-Identifier: MIT
 # Shared by ./scripts/demo and ./scripts/test: installs the Debian packages that are
 # missing, then configures and builds a tree. Source it; do not run it.
 
 LAMPBENCH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# What the build needs (Qt Linguist's tools build the English translation), the CJK font the
-# Chinese captions are drawn with, and Qt's own strings in Chinese.
+# What the build needs (Qt Linguist's tools build the English translation, help2man the
+# manual pages), the CJK font the Chinese captions are drawn with, and Qt's own strings in
+# Chinese.
 LAMPBENCH_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-tools-dev
-    qt6-l10n-tools fonts-wqy-microhei qt6-translations-l10n)
+    qt6-l10n-tools help2man fonts-wqy-microhei qt6-translations-l10n)
 
 lampbench_missing_packages() {
     local pkg

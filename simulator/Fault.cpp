@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/Fault.h"
 
 namespace simulator {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/RequestParser.h"
 
 #include "simulator/Codes.h"

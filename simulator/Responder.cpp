@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/Responder.h"
 
 #include "simulator/Codes.h"

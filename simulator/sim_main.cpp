@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lampbench-sim: a virtual FX controller on a pseudo-terminal, for any programming-port
 // client. It prints the pty's device path on the first line of its output, then serves until
 // Ctrl-C or SIGTERM.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a build into a temporary DESTDIR and checks that every file is in place.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
@@ -15,7 +16,13 @@ expected=(
     usr/bin/lampbench-cli
     usr/share/applications/lampbench.desktop
     usr/share/applications/lampbench-demo.desktop
+    usr/share/metainfo/org.example.lampbench.metainfo.xml
+    usr/share/doc/lampbench/copyright
+    usr/share/doc/lampbench/changelog.gz
 )
+for program in lampbench lampbench-cli lampbench-demo lampbench-sim; do
+    expected+=("usr/share/man/man1/$program.1.gz")
+done
 for size in 16 32 48 64 128 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/lampbench.png")
 done

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/ApplyLineSettings.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"

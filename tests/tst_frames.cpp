@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Frame.h"
 #include "link/ReplyScanner.h"
 #include "tests/support/Bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Version.h"
 #include "panel/frmAbout.h"
 #include "tests/support/CloseAbout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MessageTexts.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"

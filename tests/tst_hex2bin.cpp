@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MHex2Bin.h"
 
 #include <QTest>

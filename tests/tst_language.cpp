@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MByte_R_W.h"
 #include "panel/Language.h"
 #include "panel/frmAbout.h"

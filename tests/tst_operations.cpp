@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/MessageTexts.h"

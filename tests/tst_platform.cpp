@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ComPort.h"
 #include "platform/LineSettings.h"
 #include "platform/PortFailure.h"

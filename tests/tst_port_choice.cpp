@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/ApplyLineSettings.h"
 #include "link/MByte_R_W.h"
 #include "link/MessageTexts.h"

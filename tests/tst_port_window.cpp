@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/PortSetting.h"
 #include "panel/PortWindow.h"
 #include "tests/support/PanelLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/CloseAbout.h"

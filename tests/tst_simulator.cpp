@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/Memory.h"
 #include "simulator/RequestParser.h"
 #include "simulator/Responder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Trace.h"
 #include "tests/support/ControllerLine.h"
 #include "tests/support/Operation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the panel's pictures into a folder: the lamps (off, on, and no reading), the program icon
 // (16 and 32 pixels for the windows, larger ones for the desktop's icon theme) and the About
 // window's icon, as PNG, each window picture also at 2x (name@2x.png), and the two icons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the windows headless and saves them as PNG, for the README:
 //
 //   QT_QPA_PLATFORM=offscreen screenshots OUTPUT_DIR            # the Chinese windows

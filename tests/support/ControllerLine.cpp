@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ControllerLine.h"
 
 #include "link/ApplyLineSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/FaultContract.h"
 
 #include "link/MessageTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/Operation.h"
 
 #include "link/MBit_Set_Rst.h"
