@@ -50,20 +50,21 @@ int runWatch(const CliRequest& request, MSComm& port) {
     port.setQuietRepeatedOpenFailures(true);
     std::map<QString, int> shown;
     QString lastFailure;
-    QDeadlineTimer next(kPeriodMs, Qt::PreciseTimer);
+    QDeadlineTimer next;
     do {
         next.setRemainingTime(kPeriodMs, Qt::PreciseTimer);
         for (const QString& name : request.names) {
             const ByteDevice device = *byteDevice(name);
             const std::string data = readBytes(port, device.address, 1);
             if (data.empty()) {
-                QStringList texts = messages.take();
-                const QString failure =
-                    texts.isEmpty()
-                        ? (lastFailure.isEmpty() ? QStringLiteral("the controller's answer "
-                                                                  "held no valid data")
-                                                 : lastFailure)
-                        : texts.join(QStringLiteral("; "));
+                // An open failure met again is kept quiet by the port: it is the one
+                // reported already. A reply without hex data has no message of its own.
+                QString failure = messages.take().join(QStringLiteral("; "));
+                if (failure.isEmpty()) {
+                    failure = port.failure() != PortFailure::None
+                                  ? lastFailure
+                                  : QStringLiteral("the controller's answer held no valid data");
+                }
                 if (failure != lastFailure) {
                     reportFailure(failure);
                     lastFailure = failure;

@@ -5,6 +5,7 @@
 #include "demo/ControllerWindow.h"
 #include "panel/DisplayCheck.h"
 #include "panel/Language.h"
+#include "panel/Options.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
 
@@ -38,12 +39,7 @@ std::optional<int> handledCommandLine(int argc, char** argv) {
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
     parser.addOptions({help, version});
-    for (const char* qtOption : {"platform", "display", "style", "stylesheet"}) {
-        QCommandLineOption passThrough(QString::fromLatin1(qtOption), QString(),
-                                       QStringLiteral("VALUE"));
-        passThrough.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(passThrough);
-    }
+    addQtOptions(parser);
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "lampbench-demo: %s\nUsage: lampbench-demo [--help] [--version]\n",
                      qPrintable(parser.errorText().isEmpty() ? QStringLiteral("unexpected argument")

@@ -15,6 +15,15 @@ void print(std::FILE* to, const QString& text) {
 
 } // namespace
 
+void addQtOptions(QCommandLineParser& parser) {
+    for (const char* qtOption : {"platform", "display", "style", "stylesheet"}) {
+        QCommandLineOption passThrough(QString::fromLatin1(qtOption), QString(),
+                                       QStringLiteral("VALUE"));
+        passThrough.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(passThrough);
+    }
+}
+
 ParsedOptions parsePanelOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -46,13 +55,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
                                                  "default) or en (English)."),
                                   QStringLiteral("LANG"));
     parser.addOptions({help, version, port, trace, lang});
-    // Qt's own options, handled by the application object.
-    for (const char* qtOption : {"platform", "display", "style", "stylesheet"}) {
-        QCommandLineOption passThrough(QString::fromLatin1(qtOption), QString(),
-                                       QStringLiteral("VALUE"));
-        passThrough.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(passThrough);
-    }
+    addQtOptions(parser);
 
     ParsedOptions parsed;
     const QString usage =

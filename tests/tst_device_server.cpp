@@ -9,7 +9,6 @@
 #include "tests/support/RecordedMessages.h"
 
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 #include <csignal>
 #include <netinet/in.h>
@@ -70,12 +69,6 @@ private:
     std::vector<int> m_fillers;
 };
 
-quint16 unusedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 void tst_DeviceServer::init() {
@@ -125,7 +118,7 @@ void tst_DeviceServer::cliThroughTheServer() {
 void tst_DeviceServer::connectFailures_data() {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("message");
-    const QString refused = QStringLiteral("tcp:127.0.0.1:%1").arg(unusedPort());
+    const QString refused = QStringLiteral("tcp:127.0.0.1:%1").arg(unusedLoopbackPort());
     QTest::newRow("connection refused") << refused << "无法连接 " + refused + "：连接被拒绝！";
     const QString unknown = QStringLiteral("tcp:no-such-host.invalid:4001");
     QTest::newRow("host not found") << unknown << "无法连接 " + unknown + "：找不到主机！";

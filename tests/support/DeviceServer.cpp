@@ -7,16 +7,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace {
-
-// A loopback port that nothing listens on just now.
-quint16 freePort() {
+quint16 unusedLoopbackPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
-
-} // namespace
 
 bool DeviceServer::isInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/bin"})
@@ -28,7 +23,7 @@ DeviceServer::DeviceServer(const QString& device) {
         m_error = QStringLiteral("ser2net is not installed (apt install ser2net)");
         return;
     }
-    m_port = freePort();
+    m_port = unusedLoopbackPort();
     const QString config = m_dir.filePath(QStringLiteral("ser2net.yaml"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly)) {
