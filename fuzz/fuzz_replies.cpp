@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Whatever the line brings back: the reply scanner, the reply readings and Hex2Bin never
+// Whatever the line brings back: the reply scanner, the acknowledgement and Hex2Bin never
 // crash, and give either nothing or a result of the promised shape. The scanner is fed the
 // characters in pieces, as the line delivers them.
 
@@ -37,10 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
 
-    const std::string byte = readData(reply);
-    if (!(byte.empty() || (byte.size() == 2 && byte == reply.substr(1, 2)))) {
-        std::abort();
-    }
+    const std::string byte =
+        frame.state() == ReplyScanner::State::Complete ? frame.reply().substr(1, 2) : std::string();
 
     const std::string ack = ackText(reply);
     if (reply.empty() != ack.empty() || ack.size() > 2) {

@@ -19,10 +19,6 @@ std::string Make_Frame(const std::string& payload) {
     return kStx + payload + Calc_Sum(payload);
 }
 
-std::string readData(const std::string& reply) {
-    return reply.size() < 3 ? std::string() : reply.substr(1, 2);
-}
-
 std::string ackText(const std::string& reply) {
     return reply.empty() ? std::string() : hexText(static_cast<unsigned char>(reply.front()));
 }

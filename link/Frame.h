@@ -24,11 +24,6 @@ std::string Calc_Sum(const std::string& payload);
 // The frame sent on the line: STX + payload + Calc_Sum(payload). STX is outside the sum.
 std::string Make_Frame(const std::string& payload);
 
-// The data byte of a read reply (STX, two data characters, ETX, checksum) that ReplyScanner
-// has taken off the line: its characters 2 and 3, counting from 1, as they arrived.
-// Returns the empty text for a reply shorter than three characters.
-std::string readData(const std::string& reply);
-
 // The acknowledgement of a write or force: the character code of the reply's first
 // character in uppercase hexadecimal without leading zeros ("6" for ACK, "15" for NAK).
 // Returns the empty text for an empty reply.

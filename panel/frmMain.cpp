@@ -128,8 +128,8 @@ void frmMain::showRow(int firstPlace, const std::string& bits) {
     for (int k = 0; k < 8; ++k) {
         const auto place = static_cast<std::size_t>(firstPlace + k);
         const bool on = reading && bits[static_cast<std::size_t>(7 - k)] == '1';
-        // The ring is hollow: the lamp behind it would show through, so only the picture in
-        // front is shown.
+        // Only the picture that applies is shown: the ring is hollow, and a lamp behind it
+        // would show through.
         Image1[place]->setVisible(reading && !on);
         Image2[place]->setVisible(on);
         m_noReading[place]->setVisible(!reading);
