@@ -22,8 +22,7 @@ std::optional<ByteDevice> byteDevice(const QString& text) {
 QString byteLabel(const QString& text, int index) {
     const std::string name = text.toStdString();
     if (FindAddr_Byte(name).empty()) {
-        const unsigned address = text.toUInt(nullptr, 16) + static_cast<unsigned>(index);
-        return QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+        return byteAddress(name, index);
     }
     const auto device = parseDeviceName(name);
     const QChar letter = QLatin1Char(device->letter);
@@ -31,6 +30,12 @@ QString byteLabel(const QString& text, int index) {
     const std::uint32_t first = ((octal ? device->octal : device->number) / 8 + index) * 8;
     const int base = octal ? 8 : 10;
     return QStringLiteral("%1%2-%1%3").arg(letter).arg(first, 0, base).arg(first + 7, 0, base);
+}
+
+QString byteAddress(const std::string& first, int index) {
+    const unsigned address =
+        QString::fromStdString(first).toUInt(nullptr, 16) + static_cast<unsigned>(index);
+    return QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
 }
 
 std::optional<std::string> bitDevice(const QString& text) {

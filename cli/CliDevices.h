@@ -23,6 +23,9 @@ std::optional<ByteDevice> byteDevice(const QString& text);
 // `text` is one that byteDevice accepts.
 QString byteLabel(const QString& text, int index);
 
+// The address `index` bytes after `first` ("00A0", 1: "00A1"), four uppercase hex digits.
+QString byteAddress(const std::string& first, int index);
+
 // The bit that `text` names, through FindAddr_Bit (Y3, M100 ...); nothing for anything
 // else.
 std::optional<std::string> bitDevice(const QString& text);

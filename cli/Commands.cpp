@@ -36,13 +36,11 @@ int runRead(const CliRequest& request, MSComm& port, LinkMessages& messages) {
     if (data.empty()) {
         return failed(messages, QStringLiteral("the controller's answer held no valid data"));
     }
-    const unsigned first = QString::fromStdString(device.address).toUInt(nullptr, 16);
     for (int i = 0; i < request.count; ++i) {
         const int value =
             QString::fromStdString(data.substr(2 * std::size_t(i), 2)).toInt(nullptr, 16);
-        const QString address =
-            QStringLiteral("%1").arg(first + unsigned(i), 4, 16, QLatin1Char('0')).toUpper();
-        printLine(byteLine(byteLabel(name, i), address, value, request.json));
+        printLine(
+            byteLine(byteLabel(name, i), byteAddress(device.address, i), value, request.json));
     }
     return 0;
 }

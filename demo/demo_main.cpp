@@ -5,11 +5,9 @@
 #include "demo/ControllerWindow.h"
 #include "panel/DisplayCheck.h"
 #include "panel/Language.h"
-#include "panel/Options.h"
+#include "panel/StandardOptions.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
-
-#include "Version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,40 +21,20 @@ namespace {
 // --help and --version, read before the application object exists, so that they need no
 // display. Returns the status to exit with at once, or nothing to go on.
 std::optional<int> handledCommandLine(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const StandardOptions standard(parser);
     parser.setApplicationDescription(QStringLiteral(
         "The Lampbench operator panel on a virtual controller in the same process, beside a\n"
         "window for the controller's inputs and outputs: tick an input there and the panel's\n"
         "lamp lights at its next poll; switch an output on the panel and the controller's\n"
         "lamp follows. No hardware needed."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    parser.addOptions({help, version});
-    addQtOptions(parser);
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+    if (!parser.parse(argumentsOf(argc, argv)) || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "lampbench-demo: %s\nUsage: lampbench-demo [--help] [--version]\n",
                      qPrintable(parser.errorText().isEmpty() ? QStringLiteral("unexpected argument")
                                                              : parser.errorText()));
         return 2;
     }
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText().replace(QLatin1String("<executable_name>"),
-                                                        QLatin1String("lampbench-demo"))),
-                   stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::printf("lampbench-demo %s\n", kVersion);
-        return 0;
-    }
-    return std::nullopt;
+    return standard.answer(parser, "lampbench-demo");
 }
 
 } // namespace

@@ -29,11 +29,7 @@ std::optional<std::string> Port_Exchange(MSComm& port, const std::string& frame,
     ExchangeTrace trace(port);
     if (!port.setPortOpen(true)) {
         const std::string text = failureTextOf(port);
-        QString cause = QString::fromLatin1(failureCause(port.failure()));
-        if (port.failure() == PortFailure::Other && !port.failureDetail().isEmpty()) {
-            cause += QStringLiteral(" (") + port.failureDetail() + QLatin1Char(')');
-        }
-        trace.finish(QStringLiteral("open failure: ") + cause);
+        trace.openFailed(port.failure(), port.failureDetail());
         if (port.shouldShowOpenFailure()) {
             return fail(port, text);
         }

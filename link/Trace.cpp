@@ -59,6 +59,17 @@ void ExchangeTrace::finish(const QString& outcome) {
     line(outcome);
 }
 
+void ExchangeTrace::openFailed(PortFailure failure, const QString& detail) {
+    if (!m_on) {
+        return;
+    }
+    QString cause = QString::fromLatin1(failureCause(failure));
+    if (failure == PortFailure::Other && !detail.isEmpty()) {
+        cause += QStringLiteral(" (") + detail + QLatin1Char(')');
+    }
+    finish(QStringLiteral("open failure: ") + cause);
+}
+
 void ExchangeTrace::line(const QString& text) const {
     qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))
                               << m_device << text;

@@ -26,6 +26,9 @@ public:
     void received(const std::string& chars);
     // Writes the received line, if anything was sent, and then `outcome`.
     void finish(const QString& outcome);
+    // Writes the outcome of an exchange whose port did not open: the cause in a few words,
+    // and the system's own for a cause without them.
+    void openFailed(PortFailure failure, const QString& detail);
 
 private:
     void line(const QString& text) const;

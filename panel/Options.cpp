@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/Options.h"
 
-#include "Version.h"
+#include "panel/StandardOptions.h"
 #include "platform/TcpAddress.h"
 
 #include <QCommandLineParser>
@@ -15,18 +15,9 @@ void print(std::FILE* to, const QString& text) {
 
 } // namespace
 
-void addQtOptions(QCommandLineParser& parser) {
-    for (const char* qtOption : {"platform", "display", "style", "stylesheet"}) {
-        QCommandLineOption passThrough(QString::fromLatin1(qtOption), QString(),
-                                       QStringLiteral("VALUE"));
-        passThrough.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(passThrough);
-    }
-}
-
 ParsedOptions parsePanelOptions(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const StandardOptions standard(parser);
     parser.setApplicationDescription(QStringLiteral(
         "Operator panel for FX-series programmable controllers: lamps for X0-X7 and Y0-Y7,\n"
         "read once a second, and buttons that switch the outputs.\n"
@@ -35,10 +26,6 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         "\"选择串口…\"),\n"
         "or else COM1: on Linux the first USB serial adapter (/dev/ttyUSB0, /dev/ttyACM0), or\n"
         "/dev/ttyS0 when there is none."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("Use DEVICE for this run: a path such as /dev/ttyUSB1 or "
@@ -54,8 +41,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
                                   QStringLiteral("The windows' language: zh (Chinese, the "
                                                  "default) or en (English)."),
                                   QStringLiteral("LANG"));
-    parser.addOptions({help, version, port, trace, lang});
-    addQtOptions(parser);
+    parser.addOptions({port, trace, lang});
 
     ParsedOptions parsed;
     const QString usage =
@@ -70,16 +56,8 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         parsed.exitStatus = 2;
         return parsed;
     }
-    if (parser.isSet(help)) {
-        QString text = parser.helpText();
-        text.replace(QLatin1String("<executable_name>"), QLatin1String("lampbench"));
-        print(stdout, text);
-        parsed.exitStatus = 0;
-        return parsed;
-    }
-    if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("lampbench %1\n").arg(QLatin1String(kVersion)));
-        parsed.exitStatus = 0;
+    parsed.exitStatus = standard.answer(parser, "lampbench");
+    if (parsed.exitStatus) {
         return parsed;
     }
     if (parser.isSet(port)) {

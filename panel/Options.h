@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-class QCommandLineParser;
-
 // What the panel is started with.
 struct PanelOptions {
     // --port DEVICE: the device for this run, a path or COM<n>; instead of the saved choice.
@@ -25,10 +23,6 @@ struct ParsedOptions {
     PanelOptions options;
     std::optional<int> exitStatus;
 };
-
-// Qt's own -platform, -display, -style and -stylesheet, which the application object
-// handles, taken by `parser` without a word so that they are no unknown options.
-void addQtOptions(QCommandLineParser& parser);
 
 // Reads `arguments` (the program's name first). Needs no application object, so that
 // --help works without a display. Qt's own -platform, -display and -style pass through.

@@ -6,16 +6,13 @@
 #include "panel/Language.h"
 #include "panel/Options.h"
 #include "panel/PortSetting.h"
+#include "panel/StandardOptions.h"
 #include "panel/frmMain.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    const ParsedOptions parsed = parsePanelOptions(arguments);
+    const ParsedOptions parsed = parsePanelOptions(argumentsOf(argc, argv));
     if (parsed.exitStatus) {
         return *parsed.exitStatus;
     }

@@ -56,7 +56,7 @@ int MSComm::InBufferCount() const {
     return static_cast<int>(m_overTcp ? m_socket.bytesAvailable() : m_port.bytesAvailable());
 }
 
-QIODevice& MSComm::open() {
+QIODevice& MSComm::openDevice() {
     if (m_overTcp) {
         return m_socket;
     }
@@ -190,7 +190,7 @@ bool MSComm::connectTo(const QString& device) {
 }
 
 void MSComm::setOutput(const std::string& text) {
-    QIODevice& device = open();
+    QIODevice& device = openDevice();
     device.write(text.data(), static_cast<qint64>(text.size()));
     if (m_overTcp) {
         m_socket.flush();
@@ -200,14 +200,14 @@ void MSComm::setOutput(const std::string& text) {
 }
 
 std::string MSComm::Input() {
-    QIODevice& device = open();
+    QIODevice& device = openDevice();
     const QByteArray got = m_inputLen > 0 ? device.read(m_inputLen) : device.readAll();
     return got.toStdString();
 }
 
 int MSComm::waitInput(int reads) {
     reads = std::max(reads, 1);
-    QIODevice& device = open();
+    QIODevice& device = openDevice();
     if (device.bytesAvailable() > 0) {
         ++m_readsSinceOpen;
         return 1;

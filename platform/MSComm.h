@@ -111,7 +111,7 @@ private:
     bool openWithSettings(const QString& path);
     bool connectTo(const QString& device);
     // The device open now: the serial port or the connection.
-    QIODevice& open();
+    QIODevice& openDevice();
 
     QSerialPort m_port;
     QTcpSocket m_socket;

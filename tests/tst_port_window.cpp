@@ -38,7 +38,7 @@ namespace {
 const QList<SerialPortEntry> kPorts{
     {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0", "FT232R USB UART",
      "FTDI", "A1B2C3"},
-    {"/dev/ttyS0", QString(), QString(), QString(), QString()},
+    {"/dev/ttyACM3", QString(), QString(), QString(), QString()},
 };
 
 QListWidget* list(PortWindow& window) {
@@ -66,7 +66,7 @@ void tst_PortWindow::entries() {
                              "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0"}) {
         QVERIFY2(adapter.contains(QString::fromUtf8(fact)), fact);
     }
-    QCOMPARE(ports->item(2)->text(), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(ports->item(2)->text(), QStringLiteral("/dev/ttyACM3"));
     QCOMPARE(field(window)->text(), QStringLiteral("COM1（自动）"));
 }
 
@@ -77,8 +77,9 @@ void tst_PortWindow::choice_data() {
     QTest::addColumn<QString>("choice");
     QTest::newRow("an adapter: its stable name")
         << QString() << 1 << QString() << "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0";
-    QTest::newRow("a port without one: its device") << QString() << 2 << QString() << "/dev/ttyS0";
-    QTest::newRow("back to the default") << "/dev/ttyS0" << 0 << QString() << QString();
+    QTest::newRow("a port without one: its device")
+        << QString() << 2 << QString() << "/dev/ttyACM3";
+    QTest::newRow("back to the default") << "/dev/ttyACM3" << 0 << QString() << QString();
     QTest::newRow("typed") << QString() << -1 << "COM3"
                            << "COM3";
     QTest::newRow("typed with spaces") << QString() << -1 << "  /dev/ttyUSB7 "

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
          "FT232R USB UART", "FTDI", "A10K3XYZ"},
         {"/dev/ttyUSB1", "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", "USB Serial", "1a86",
          QString()},
-        {"/dev/ttyS0", QString(), QString(), QString(), QString()},
+        {"/dev/ttyACM3", QString(), QString(), QString(), QString()},
     };
     PortWindow portWindow(ports, ports[1].stableName);
     portWindow.show();
