@@ -12,9 +12,9 @@
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/Trace.h"
-#include "platform/MessageBox.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/DeviceServer.h"
+#include "tests/support/RecordedMessages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     plc.setByte(0xA0, 0xA5);
     MSComm port(QString::fromStdString(plc.devicePath()));
     applyLineSettings(port);
-    setMessageHandler([](const std::string&, const std::string&) {});
+    const RecordedMessages boxes;
 
     // A read is an 11-character frame and a 6-character reply; a force 9 and 1.
     timeExchanges("read", count, 17, [&] { return Byte_Read(port, "00A0") == "10100101"; });

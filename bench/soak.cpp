@@ -2,26 +2,21 @@
 // A soak of the link under faults: N exchanges (reads, writes and forces) against the
 // virtual controller, about one in ten with a fault drawn from every class the controller
 // offers. Each result, each message and the controller's memory are checked against what
-// the link promises for that fault. The message boxes are answered through the seam.
+// the link promises for that fault. The failure notices are recorded, not shown.
 //
 //   soak [--exchanges N] [--seed S] [--fault-rate R] [--line-timing]
 //
 // Exits 1 on any wrong result or any growth in open file descriptors.
 
-#include "link/ApplyLineSettings.h"
-#include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
-#include "link/MessageTexts.h"
-#include "platform/MessageBox.h"
-#include "simulator/VirtualController.h"
+#include "tests/support/ControllerLine.h"
 #include "tests/support/FaultContract.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/Operation.h"
+#include "tests/support/RecordedMessages.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -92,16 +87,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    QTemporaryDir dir;
-    simulator::VirtualController plc;
-    plc.setLineTiming(options.lineTiming);
-    plc.linkAt(QString(dir.path() + QStringLiteral("/plc")).toStdString());
-    MSComm port(QString::fromStdString(plc.devicePath()));
-    applyLineSettings(port);
-
-    std::vector<std::string> messages;
-    setMessageHandler(
-        [&](const std::string&, const std::string& text) { messages.push_back(text); });
+    ControllerLine line(options.lineTiming);
+    simulator::VirtualController& plc = line.plc;
+    MSComm& port = *line.port;
+    RecordedMessages boxes;
+    QStringList& messages = boxes.texts;
 
     std::mt19937 random(options.seed);
     for (std::size_t i = 0; i < simulator::kMemoryBytes; ++i) {
@@ -143,12 +133,9 @@ int main(int argc, char** argv) {
         const std::string address =
             op == Op::Read || op == Op::Write ? hex4(unsigned(byte)) : hex4(bit);
         const std::string result = runOp(op, port, address, value);
-        // Trailing characters may still be on their way when the next exchange opens the
-        // port, as they are on a real line: they must not spoil it. Any other answer is
-        // waited out, so that a late one is not taken for the next.
-        if (fault != simulator::Fault::Trailing) {
-            plc.waitIdle();
-        }
+        // Every answer is waited out, so that a late one, or noise behind one, is not taken
+        // for the next.
+        plc.waitIdle();
 
         const Promise promise = promiseFor(op, fault);
         const std::string expected = expectedResult(promise.result, model[byte]);
@@ -160,9 +147,9 @@ int main(int argc, char** argv) {
             }
         }
         const std::string expectedBox = expectedMessage(promise.box, op, plc.devicePath());
-        const bool messageRight = expectedBox.empty()
-                                      ? messages.empty()
-                                      : messages.size() == 1 && messages.front() == expectedBox;
+        const bool messageRight =
+            expectedBox.empty() ? messages.isEmpty()
+                                : messages == QStringList{QString::fromStdString(expectedBox)};
         const bool right =
             result == expected && messageRight && plc.memory() == model && !port.PortOpen();
         Tally& tally = tallies[fault];
@@ -170,9 +157,10 @@ int main(int argc, char** argv) {
         tally.documented += right ? 1 : 0;
         if (!right) {
             ++wrong;
-            std::fprintf(stderr, "exchange %d (%s): got \"%s\" with %zu box(es), expected \"%s\"\n",
-                         n, std::string(simulator::faultName(fault)).c_str(), result.c_str(),
-                         messages.size(), expected.c_str());
+            std::fprintf(stderr,
+                         "exchange %d (%s): got \"%s\" with %lld box(es), expected \"%s\"\n", n,
+                         std::string(simulator::faultName(fault)).c_str(), result.c_str(),
+                         static_cast<long long>(messages.size()), expected.c_str());
             model = plc.memory();
         }
         if ((n + 1) % 1000 == 0) {

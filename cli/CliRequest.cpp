@@ -3,7 +3,7 @@
 
 #include "Version.h"
 #include "cli/CliDevices.h"
-#include "link/MByte_R_W.h"
+#include "link/ByteCommands.h"
 #include "platform/TcpAddress.h"
 
 #include <QCommandLineParser>
@@ -133,13 +133,13 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (words.size() == 2) {
             bool ok = false;
             request.count = words[1].toInt(&ok);
-            if (!ok || request.count < 1 || request.count > kMaxReadBytes ||
+            if (!ok || request.count < 1 || request.count > kMaxFrameBytes ||
                 !std::all_of(words[1].begin(), words[1].end(),
                              [](QChar c) { return c.isDigit(); })) {
                 return refuse(QStringLiteral("COUNT '%1' is not from 1 to %2, what one frame "
                                              "carries")
                                   .arg(words[1])
-                                  .arg(kMaxReadBytes));
+                                  .arg(kMaxFrameBytes));
             }
         }
         request.names = {words[0]};

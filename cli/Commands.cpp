@@ -3,9 +3,8 @@
 
 #include "cli/CliDevices.h"
 #include "cli/ResultLine.h"
-#include "link/MBit_Set_Rst.h"
-#include "link/MByte_R_W.h"
-#include "platform/MessageBox.h"
+#include "link/ByteCommands.h"
+#include "link/MessageTexts.h"
 
 #include <cstdio>
 
@@ -16,26 +15,19 @@ void printLine(const QString& line) {
     std::fflush(stdout);
 }
 
-// The failure of a command that returned nothing: the link's own message, or ours when the
-// link had none to give.
-int failed(LinkMessages& messages, const QString& ours) {
-    const QStringList texts = messages.take();
-    if (texts.isEmpty()) {
-        reportFailure(ours);
-    }
-    for (const QString& text : texts) {
-        reportFailure(text);
-    }
+int failed(const Outcome& outcome) {
+    reportFailure(failureText(outcome));
     return 1;
 }
 
-int runRead(const CliRequest& request, MSComm& port, LinkMessages& messages) {
+int runRead(const CliRequest& request, MSComm& port) {
     const QString& name = request.names.first();
     const ByteDevice device = *byteDevice(name);
-    const std::string data = readBytes(port, device.address, request.count);
-    if (data.empty()) {
-        return failed(messages, QStringLiteral("the controller's answer held no valid data"));
+    const Outcome outcome = readBytes(port, device.address, request.count);
+    if (!outcome.ok()) {
+        return failed(outcome);
     }
+    const std::string data = dataOf(outcome);
     for (int i = 0; i < request.count; ++i) {
         const int value =
             QString::fromStdString(data.substr(2 * std::size_t(i), 2)).toInt(nullptr, 16);
@@ -45,11 +37,10 @@ int runRead(const CliRequest& request, MSComm& port, LinkMessages& messages) {
     return 0;
 }
 
-// "6" is the controller's ACK; anything else was refused or not answered.
-int done(const std::string& ack, const CliRequest& request, const QString& command,
-         const QString& label, const std::string& address, LinkMessages& messages) {
-    if (ack != "6") {
-        return failed(messages, QStringLiteral("the controller did not carry it out"));
+int done(const Outcome& outcome, const CliRequest& request, const QString& command,
+         const QString& label, const std::string& address) {
+    if (!outcome.ok()) {
+        return failed(outcome);
     }
     printLine(doneLine(command, label, QString::fromStdString(address), request.json));
     return 0;
@@ -57,46 +48,39 @@ int done(const std::string& ack, const CliRequest& request, const QString& comma
 
 } // namespace
 
-LinkMessages::LinkMessages() {
-    setMessageHandler([this](const std::string&, const std::string& text) {
-        m_texts << QString::fromStdString(text);
-    });
-}
-
-LinkMessages::~LinkMessages() {
-    setMessageHandler(MessageHandler());
-}
-
-QStringList LinkMessages::take() {
-    QStringList texts;
-    texts.swap(m_texts);
-    return texts;
-}
-
 void reportFailure(const QString& text) {
     std::fprintf(stderr, "lampbench-cli: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
+QString failureText(const Outcome& outcome) {
+    const std::string text = outcomeText(outcome);
+    if (text.empty()) {
+        return QStringLiteral("the controller's answer held no valid data");
+    }
+    return QString::fromStdString(text);
+}
+
 int runCommand(const CliRequest& request, MSComm& port) {
-    LinkMessages messages;
     const QString& name = request.names.first();
     switch (request.command) {
     case CliRequest::Command::Read:
-        return runRead(request, port, messages);
+        return runRead(request, port);
     case CliRequest::Command::Write: {
         const ByteDevice device = *byteDevice(name);
-        const std::string ack =
-            Byte_Write(port, device.address, static_cast<std::int16_t>(request.value));
-        return done(ack, request, QStringLiteral("write"), device.label, device.address, messages);
+        const std::string data = QStringLiteral("%1")
+                                     .arg(request.value, 2, 16, QLatin1Char('0'))
+                                     .toUpper()
+                                     .toStdString();
+        return done(writeBytes(port, device.address, data), request, QStringLiteral("write"),
+                    device.label, device.address);
     }
     case CliRequest::Command::On:
     case CliRequest::Command::Off: {
         const std::string address = *bitDevice(name);
         const bool on = request.command == CliRequest::Command::On;
-        const std::string ack = on ? Bit_Set(port, address) : Bit_Rst(port, address);
-        return done(ack, request, on ? QStringLiteral("on") : QStringLiteral("off"), name.toUpper(),
-                    address, messages);
+        return done(forceBit(port, address, on), request,
+                    on ? QStringLiteral("on") : QStringLiteral("off"), name.toUpper(), address);
     }
     case CliRequest::Command::Watch:
         break;

@@ -2,30 +2,19 @@
 #pragma once
 
 #include "cli/CliRequest.h"
+#include "link/Outcome.h"
 #include "platform/MSComm.h"
 
-#include <QStringList>
-
-// The link's message boxes, taken as text while it lives: a program without a display
-// reports them on standard error.
-class LinkMessages {
-public:
-    LinkMessages();
-    ~LinkMessages();
-    LinkMessages(const LinkMessages&) = delete;
-    LinkMessages& operator=(const LinkMessages&) = delete;
-
-    // The messages since the previous call.
-    QStringList take();
-
-private:
-    QStringList m_texts;
-};
+#include <QString>
 
 // Writes "lampbench-cli: TEXT" on standard error.
 void reportFailure(const QString& text);
 
+// What a failed outcome says to the user: the link's message (outcomeText), or ours for an
+// answer that held no valid data, which has none of the system's own.
+QString failureText(const Outcome& outcome);
+
 // Runs a read, write, on or off on `port` and prints its result. Returns the exit status:
-// 0 when it was carried out; 1 when the controller or the port failed, after the link's
-// message (or ours, for a reply that held no valid data) on standard error and no result.
+// 0 when it was carried out; 1 when the controller or the port failed, after the failure's
+// text on standard error and no result.
 int runCommand(const CliRequest& request, MSComm& port);

@@ -4,7 +4,7 @@
 #include "cli/CliDevices.h"
 #include "cli/Commands.h"
 #include "cli/ResultLine.h"
-#include "link/MByte_R_W.h"
+#include "link/ByteCommands.h"
 
 #include <QDeadlineTimer>
 #include <QTime>
@@ -45,26 +45,25 @@ int runWatch(const CliRequest& request, MSComm& port) {
     sigaddset(&stops, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-    LinkMessages messages;
-    // A port that cannot be opened is reported once for its cause, as the panel's poll does.
-    port.setQuietRepeatedOpenFailures(true);
     std::map<QString, int> shown;
     QString lastFailure;
     QDeadlineTimer next;
+    bool stopped = false;
     do {
         next.setRemainingTime(kPeriodMs, Qt::PreciseTimer);
         for (const QString& name : request.names) {
+            // A stop asked for during an exchange ends the watch once that exchange is over,
+            // not after the whole round.
+            if (stopSignalWithin(stops, 0)) {
+                stopped = true;
+                break;
+            }
             const ByteDevice device = *byteDevice(name);
-            const std::string data = readBytes(port, device.address, 1);
-            if (data.empty()) {
-                // An open failure met again is kept quiet by the port: it is the one
-                // reported already. A reply without hex data has no message of its own.
-                QString failure = messages.take().join(QStringLiteral("; "));
-                if (failure.isEmpty()) {
-                    failure = port.failure() != PortFailure::None
-                                  ? lastFailure
-                                  : QStringLiteral("the controller's answer held no valid data");
-                }
+            const Outcome outcome = readBytes(port, device.address, 1);
+            if (!outcome.ok()) {
+                // A failure is reported once while it stays the same, as the panel's poll
+                // reports a port that stays away; anything else in between makes it news.
+                const QString failure = failureText(outcome);
                 if (failure != lastFailure) {
                     reportFailure(failure);
                     lastFailure = failure;
@@ -74,7 +73,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
                 continue;
             }
             lastFailure.clear();
-            const int value = QString::fromStdString(data).toInt(nullptr, 16);
+            const int value = QString::fromStdString(dataOf(outcome)).toInt(nullptr, 16);
             const auto seen = shown.find(name);
             if (seen == shown.end() || seen->second != value) {
                 shown[name] = value;
@@ -85,7 +84,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
                 std::fflush(stdout);
             }
         }
-    } while (!stopSignalWithin(stops, next.remainingTime()));
+    } while (!stopped && !stopSignalWithin(stops, next.remainingTime()));
     port.setPortOpen(false);
     return 0;
 }

@@ -3,6 +3,7 @@
 // crash, and give either nothing or a result of the promised shape. The scanner is fed the
 // characters in pieces, as the line delivers them.
 
+#include "link/Acknowledgement.h"
 #include "link/Frame.h"
 #include "link/MHex2Bin.h"
 #include "link/ReplyScanner.h"
@@ -30,10 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    if (acknowledgement.state() == ReplyScanner::State::Corrupt ||
-        (acknowledgement.state() == ReplyScanner::State::Complete &&
-         acknowledgement.reply() != std::string(1, kAck) &&
-         acknowledgement.reply() != std::string(1, kNak))) {
+    // An acknowledgement is the first character: ACK, NAK, or a bad answer.
+    const ReplyScanner::State ackState = acknowledgement.state();
+    const bool ackShape = reply.empty()      ? ackState == ReplyScanner::State::Incomplete
+                          : reply[0] == kAck ? ackState == ReplyScanner::State::Complete
+                          : reply[0] == kNak ? ackState == ReplyScanner::State::Refused
+                                             : ackState == ReplyScanner::State::BadAnswer;
+    if (!ackShape || (!reply.empty() && acknowledgement.reply() != reply.substr(0, 1))) {
         std::abort();
     }
 

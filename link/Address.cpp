@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "link/Address.h"
 
+#include "link/Hex.h"
+
 bool isAddress(const std::string& address) {
     if (address.size() != 4) {
         return false;
@@ -13,4 +15,13 @@ bool isAddress(const std::string& address) {
         }
     }
     return true;
+}
+
+std::string fourOrEmpty(const std::string& address) {
+    return address.size() == 4 ? address : std::string();
+}
+
+std::string hexBehind(const char* oneDigitPrefix, const char* longerPrefix, std::uint32_t value) {
+    const std::string h = hexText(value);
+    return (h.size() == 1 ? oneDigitPrefix : longerPrefix) + h;
 }

@@ -12,16 +12,8 @@ struct DeviceName {
     std::uint32_t octal; // the number text read as octal digits (inputs and outputs count in octal)
 };
 
-// Splits `name` into its letter and number. An empty number text is number 0 ("Y" is Y0).
-// Returns nothing when the name is empty, when its number text holds anything but decimal
-// digits, when an X or Y number holds 8 or 9 (those count in octal), or when the number is
-// too long to be any device.
+// Splits `name` into its letter and number. An empty number text is number 0 ("Y" is Y0);
+// leading zeros are read as digits ("Y007" is Y7). Returns nothing when the name is empty,
+// when its number text holds anything but decimal digits, when an X or Y number holds 8 or 9
+// (those count in octal), or when the number has more digits than any device's.
 std::optional<DeviceName> parseDeviceName(const std::string& name);
-
-// hex(value) behind `oneDigitPrefix` when it is one digit, else behind `longerPrefix`:
-// the address tables widen a field by hand this way ("010" + h or "01" + h).
-std::string hexBehind(const char* oneDigitPrefix, const char* longerPrefix, std::uint32_t value);
-
-// `address` when it has the four characters a frame carries; otherwise the empty text,
-// since a longer one names no device of the controller.
-std::string fourOrEmpty(const std::string& address);

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 std::string Calc_Sum(const std::string& payload) {
-    // A signed 16-bit total: frames are at most ten characters, so it never overflows.
+    // A signed 16-bit total: the longest payload, a write of 64 bytes, sums to under 18000,
+    // so it never overflows.
     std::int16_t sum = 0;
     for (const char c : payload) {
         sum = static_cast<std::int16_t>(sum + static_cast<unsigned char>(c));
@@ -17,8 +18,4 @@ std::string Calc_Sum(const std::string& payload) {
 
 std::string Make_Frame(const std::string& payload) {
     return kStx + payload + Calc_Sum(payload);
-}
-
-std::string ackText(const std::string& reply) {
-    return reply.empty() ? std::string() : hexText(static_cast<unsigned char>(reply.front()));
 }

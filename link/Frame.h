@@ -15,6 +15,8 @@ inline constexpr char kCmdRead = '0';
 inline constexpr char kCmdWrite = '1';
 inline constexpr char kCmdForceOn = '7';
 inline constexpr char kCmdForceOff = '8';
+// The first character of the FX3U-class commands E00 (read) and E10 (write).
+inline constexpr char kCmdExtended = 'E';
 
 // Checksum of a payload (command character through ETX, both included): the low byte of
 // the sum of its character codes as two uppercase hexadecimal characters. Always two
@@ -23,8 +25,3 @@ std::string Calc_Sum(const std::string& payload);
 
 // The frame sent on the line: STX + payload + Calc_Sum(payload). STX is outside the sum.
 std::string Make_Frame(const std::string& payload);
-
-// The acknowledgement of a write or force: the character code of the reply's first
-// character in uppercase hexadecimal without leading zeros ("6" for ACK, "15" for NAK).
-// Returns the empty text for an empty reply.
-std::string ackText(const std::string& reply);

@@ -10,7 +10,7 @@
 // case) and returns it as eight binary digits, most significant first ("10100101").
 // The answer is taken only from a whole frame whose checksum matches.
 // Returns the empty text:
-// - after the message "读取超时！" when no such frame comes within the read budget (a NAK
+// - after the notice "读取超时！" when no such frame comes within the read budget (a NAK
 //   alone, or a stream that never completes a frame, runs into it like silence);
 // - after "读取数据校验错误！" when a frame comes with a wrong checksum or length;
 // - after the port's own message when the port fails;
@@ -18,20 +18,10 @@
 //   digits, or when `address` is not four hexadecimal characters (nothing is sent then).
 std::string Byte_Read(MSComm& port, const std::string& address);
 
-// The most bytes one read frame may ask for.
-inline constexpr int kMaxReadBytes = 64;
-
-// Reads `count` bytes (1 to kMaxReadBytes) from `address` on in one frame, with the same
-// read budget and the same checks as Byte_Read. Returns their data characters as they
-// came, two uppercase hexadecimal digits a byte ("A50F" for A5 then 0F). Returns the empty
-// text after the same messages as Byte_Read, and without a message when the data
-// characters are not all uppercase hexadecimal digits, or when `address` is not four
-// hexadecimal characters or `count` is out of range (nothing is sent then).
-std::string readBytes(MSComm& port, const std::string& address, int count);
-
 // Writes the low byte of `value` to `address` (-1 writes FF, 256 writes 00). Returns the
 // acknowledgement, the hex code of the controller's ACK or NAK: "6", or "15" after the
-// message "PLC 拒绝了该命令！". Returns the empty text after the message "写入超时！" when
-// no answer comes, after the port's own message when the port fails, and without a message
-// (nothing sent) when `address` is not four hexadecimal characters.
+// notice "PLC 拒绝了该命令！". Returns the empty text after the notice "写入超时！" when no
+// answer comes, after "PLC 应答无效！" when the answer is neither ACK nor NAK, after the
+// port's own message when the port fails, and without a message (nothing sent) when
+// `address` is not four hexadecimal characters.
 std::string Byte_Write(MSComm& port, const std::string& address, std::int16_t value);

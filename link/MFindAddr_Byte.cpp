@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "link/MFindAddr_Byte.h"
 
+#include "link/Address.h"
 #include "link/DeviceName.h"
 #include "link/Hex.h"
 

@@ -8,6 +8,40 @@ std::string shownText(const char* text) {
     return QCoreApplication::translate("Link", text).toStdString();
 }
 
+const char* timeoutTextFor(const std::string& command) {
+    if (command == "1" || command == "E10") {
+        return kMsgWriteTimeout;
+    }
+    if (command == "7") {
+        return kMsgSetTimeout;
+    }
+    if (command == "8") {
+        return kMsgResetTimeout;
+    }
+    return kMsgReadTimeout;
+}
+
+std::string outcomeText(const Outcome& outcome) {
+    switch (outcome.kind) {
+    case Outcome::Kind::TimedOut:
+        return shownText(timeoutTextFor(outcome.command));
+    case Outcome::Kind::Corrupt:
+        return shownText(kMsgReadChecksum);
+    case Outcome::Kind::Refused:
+        return shownText(kMsgRefused);
+    case Outcome::Kind::BadAnswer:
+        return shownText(kMsgBadAnswer);
+    case Outcome::Kind::OpenFailed:
+    case Outcome::Kind::Lost:
+        return portFailureText(outcome.cause, outcome.device, outcome.detail);
+    case Outcome::Kind::Ok:
+    case Outcome::Kind::NoValidData:
+    case Outcome::Kind::NotSent:
+        break;
+    }
+    return std::string();
+}
+
 std::string portFailureText(PortFailure failure, const std::string& device,
                             const std::string& detail) {
     const QString name = QString::fromStdString(device);
@@ -41,7 +75,9 @@ std::string portFailureText(PortFailure failure, const std::string& device,
         message = text(QT_TRANSLATE_NOOP("Link", "无法连接 %1：连接无应答！"));
         break;
     case PortFailure::ConnectionClosed:
-        message = text(QT_TRANSLATE_NOOP("Link", "与 %1 的连接在通信中断开！"));
+        message = detail.empty() ? text(QT_TRANSLATE_NOOP("Link", "与 %1 的连接在通信中断开！"))
+                                 : text(QT_TRANSLATE_NOOP("Link", "与 %1 的连接在通信中断开：%2"))
+                                       .arg(QString::fromStdString(detail));
         break;
     case PortFailure::None:
     case PortFailure::Other: {

@@ -3,12 +3,12 @@
 
 #include "link/Frame.h"
 
-ReplyScanner ReplyScanner::dataFrame(std::size_t dataChars) {
-    return ReplyScanner(dataChars);
+ReplyScanner ReplyScanner::dataFrame(std::size_t dataChars, bool nakRefuses) {
+    return ReplyScanner(dataChars, nakRefuses);
 }
 
 ReplyScanner ReplyScanner::acknowledgement() {
-    return ReplyScanner(0);
+    return ReplyScanner(0, true);
 }
 
 ReplyScanner::State ReplyScanner::feed(const std::string& chars) {
@@ -23,10 +23,15 @@ ReplyScanner::State ReplyScanner::feed(const std::string& chars) {
 
 void ReplyScanner::take(char c) {
     if (m_dataChars == 0) {
-        if (c == kAck || c == kNak) {
-            m_reply.assign(1, c);
-            m_state = State::Complete;
-        }
+        // The controller answers a write or force with one character: noise in its place is
+        // no acknowledgement, or a device that only babbles would seem to obey.
+        m_reply.assign(1, c);
+        m_state = c == kAck ? State::Complete : c == kNak ? State::Refused : State::BadAnswer;
+        return;
+    }
+    if (c == kNak && m_part == Part::BeforeStx && m_nakRefuses) {
+        m_reply.assign(1, c);
+        m_state = State::Refused;
         return;
     }
     takeFrameCharacter(c);
@@ -58,16 +63,20 @@ void ReplyScanner::takeFrameCharacter(char c) {
         return;
     case Part::Checksum:
         m_checksum += c;
-        if (m_checksum.size() < 2) {
-            return;
+        if (m_checksum.size() == 2) {
+            endFrame();
         }
-        const std::string payload = m_data + kEtx;
-        if (m_dataSeen != m_dataChars || Calc_Sum(payload) != m_checksum) {
-            m_state = State::Corrupt;
-            return;
-        }
-        m_reply = kStx + payload + m_checksum;
-        m_state = State::Complete;
         return;
     }
+}
+
+void ReplyScanner::endFrame() {
+    const std::string payload = m_data + kEtx;
+    if (m_dataSeen != m_dataChars || Calc_Sum(payload) != m_checksum) {
+        m_state = State::Corrupt;
+        return;
+    }
+    m_reply = kStx + payload + m_checksum;
+    const bool hex = m_data.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    m_state = hex ? State::Complete : State::InvalidData;
 }

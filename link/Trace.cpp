@@ -27,10 +27,10 @@ void traceToStandardError() {
     g_otherMessages = qInstallMessageHandler(traceLine);
 }
 
-ExchangeTrace::ExchangeTrace(const MSComm& port)
+ExchangeTrace::ExchangeTrace(const std::string& device)
     : m_on(lcLink().isDebugEnabled()) {
     if (m_on) {
-        m_device = port.device();
+        m_device = QString::fromStdString(device);
     }
 }
 
@@ -39,35 +39,31 @@ void ExchangeTrace::sent(const std::string& frame) {
         return;
     }
     m_sent = true;
-    line(QStringLiteral("> ") + hexBytes(frame));
+    line(QStringLiteral("> ") + hexDump(frame));
 }
 
 void ExchangeTrace::received(const std::string& chars) {
-    if (m_on) {
-        m_received += chars;
+    if (!m_on) {
+        return;
     }
+    const std::size_t room = kShownBytes - m_received.size();
+    m_received += chars.substr(0, room);
+    m_more += chars.size() > room ? chars.size() - room : 0;
 }
 
-void ExchangeTrace::finish(const QString& outcome) {
+void ExchangeTrace::finish(const Outcome& outcome) {
     if (!m_on) {
         return;
     }
     if (m_sent) {
-        line(m_received.empty() ? QStringLiteral("<")
-                                : QStringLiteral("< ") + hexBytes(m_received));
+        QString text =
+            m_received.empty() ? QStringLiteral("<") : QStringLiteral("< ") + hexDump(m_received);
+        if (m_more > 0) {
+            text += QStringLiteral(" (and %1 more bytes)").arg(m_more);
+        }
+        line(text);
     }
-    line(outcome);
-}
-
-void ExchangeTrace::openFailed(PortFailure failure, const QString& detail) {
-    if (!m_on) {
-        return;
-    }
-    QString cause = QString::fromLatin1(failureCause(failure));
-    if (failure == PortFailure::Other && !detail.isEmpty()) {
-        cause += QStringLiteral(" (") + detail + QLatin1Char(')');
-    }
-    finish(QStringLiteral("open failure: ") + cause);
+    line(QString::fromStdString(outcomeWords(outcome)));
 }
 
 void ExchangeTrace::line(const QString& text) const {
@@ -75,7 +71,7 @@ void ExchangeTrace::line(const QString& text) const {
                               << m_device << text;
 }
 
-QString hexBytes(const std::string& bytes) {
+QString hexDump(const std::string& bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size() * 3));
     for (const char c : bytes) {

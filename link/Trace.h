@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/MSComm.h"
+#include "link/Outcome.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -15,20 +15,20 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 // --trace. Other messages go on to the handler that was there before.
 void traceToStandardError();
 
-// The trace of one exchange: a line for the frame sent (">"), one for every character
-// received ("<"), each byte as two hex digits, then its outcome. Every line starts with the
-// time to the millisecond and the device. When the trace is off, nothing is kept or written.
+// The trace of one exchange: a line for the frame sent (">"), one for the characters
+// received ("<"), each byte as two hex digits, then its outcome in a few words. Every line
+// starts with the time to the millisecond and the device. The received line shows the
+// first kShownBytes and says how many more came, so that a peer that never stops sending
+// cannot make the trace grow. When the trace is off, nothing is kept or written.
 class ExchangeTrace {
 public:
-    // The trace of an exchange on the device that `port` opens next.
-    explicit ExchangeTrace(const MSComm& port);
+    explicit ExchangeTrace(const std::string& device);
     void sent(const std::string& frame);
     void received(const std::string& chars);
-    // Writes the received line, if anything was sent, and then `outcome`.
-    void finish(const QString& outcome);
-    // Writes the outcome of an exchange whose port did not open: the cause in a few words,
-    // and the system's own for a cause without them.
-    void openFailed(PortFailure failure, const QString& detail);
+    // Writes the received line, if anything was sent, and then the outcome.
+    void finish(const Outcome& outcome);
+
+    static constexpr std::size_t kShownBytes = 256;
 
 private:
     void line(const QString& text) const;
@@ -37,7 +37,8 @@ private:
     bool m_sent = false;
     QString m_device;
     std::string m_received;
+    std::size_t m_more = 0;
 };
 
 // "02 30 41": every byte in hex, two digits each, separated by spaces.
-QString hexBytes(const std::string& bytes);
+QString hexDump(const std::string& bytes);

@@ -2,12 +2,12 @@
 #include "panel/frmAbout.h"
 
 #include "Version.h"
+#include "desktop/ShellOpen.h"
 #include "panel/Captions.h"
 #include "panel/Icons.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
 #include "panel/Twips.h"
-#include "platform/ShellOpen.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/frmMain.h"
 
+#include "desktop/MessageBox.h"
 #include "link/ApplyLineSettings.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
@@ -61,6 +62,15 @@ frmMain::frmMain(const QString& device)
     Form_Load();
 }
 
+frmMain::~frmMain() {
+    setNoticeFilter(std::move(m_previousFilter));
+}
+
+bool frmMain::shouldNotice(const Outcome& outcome) {
+    const bool news = m_repeats.isNews(outcome);
+    return news || !m_polling;
+}
+
 void frmMain::buildControls() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kProgramName));
@@ -115,6 +125,10 @@ void frmMain::buildControls() {
     showRow(0, std::string());
     showRow(8, std::string());
     centreOnScreen(this);
+
+    showFailuresInBoxes();
+    m_previousFilter =
+        setNoticeFilter([this](const Outcome& outcome) { return shouldNotice(outcome); });
 }
 
 void frmMain::Form_Load() {
@@ -143,10 +157,10 @@ void frmMain::Timer1_Timer() {
         return;
     }
     QScopedValueRollback busy(m_exchanging, true);
-    const StaleInputGuard stale;
-    // A port that cannot be opened raises its box once, not at every tick; a button press
+    // A port that cannot be used raises its box once, not at every tick; a button press
     // always does.
-    MSComm1.setQuietRepeatedOpenFailures(true);
+    QScopedValueRollback polling(m_polling, true);
+    const StaleInputGuard stale;
 
     PlcAddr = FindAddr_Byte("Y0");
     ReadBits = Byte_Read(MSComm1, PlcAddr);
@@ -160,7 +174,6 @@ void frmMain::Timer1_Timer() {
         inputBits = Byte_Read(MSComm1, PlcAddr);
     }
     showRow(0, inputBits);
-    MSComm1.setQuietRepeatedOpenFailures(false);
 }
 
 void frmMain::YonCmd_Click(int output) {
@@ -218,6 +231,7 @@ void frmMain::choosePort() {
         return;
     }
     MSComm1.setDeviceChoice(window.choice());
+    m_repeats.forget();
     savePortChoice(window.choice());
 }
 

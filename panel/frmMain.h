@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "link/FailureNotice.h"
+#include "link/RepeatedFailures.h"
 #include "platform/MSComm.h"
 
 #include <QWidget>
@@ -20,6 +22,7 @@ public:
     frmMain();
     // A panel on the given device: the tests and the demo.
     explicit frmMain(const QString& device);
+    ~frmMain() override;
 
     // The port the link operations borrow for each exchange; closed in between.
     MSComm MSComm1;
@@ -57,6 +60,13 @@ private:
     std::string ReadBits;
     std::int16_t WriteData = 0;
 
+    // Which failures get a box: the poll shows a port failure that repeats once; a button
+    // press always shows its own.
+    bool shouldNotice(const Outcome& outcome);
+
     // Set while an exchange of this window runs, its time-out box included.
     bool m_exchanging = false;
+    bool m_polling = false;
+    RepeatedFailures m_repeats;
+    NoticeFilter m_previousFilter;
 };

@@ -3,40 +3,46 @@
 
 #include "platform/LineSettings.h"
 #include "platform/PortFailure.h"
+#include "platform/Transport.h"
 
-#include <QSerialPort>
+#include <QElapsedTimer>
 #include <QString>
-#include <QTcpSocket>
+#include <memory>
 #include <string>
+
+class QSerialPort;
 
 // The serial-port control that the link operations borrow for an exchange. It offers the
 // properties the panel sets and the three it uses for an exchange (PortOpen, Output, Input),
 // plus the pacing wait and the failure report that an exchange needs.
-// Its device is a serial port, or a serial device server named "tcp:HOST:PORT": then each
-// open is a TCP connection, which the server bridges to the controller's line (it holds the
-// line settings itself); the link cannot tell the two apart.
+// Its device is a serial port, or a serial device server named "tcp:HOST:PORT"; each has a
+// transport of its own, and the link cannot tell the two apart.
 class MSComm {
 public:
     // The port that stands for COM<CommPort> (see comPortDevice). It is looked up at every
-    // open until an exchange on it gets a complete, valid reply; from then on it is that
-    // device for the rest of the run, whether it is there or not, so that a pulled adapter
-    // never hands the panel to whatever other port answers.
+    // open until an exchange on it gets a valid read answer; from then on it is that device
+    // for the rest of the run, whether it is there or not, so that a pulled adapter never
+    // hands the panel to whatever other port answers. Where the system knows the device by a
+    // stable name (/dev/serial/by-id/...), that name is kept: another adapter that later
+    // takes the same /dev name is another device.
     MSComm();
     // A given device (see setDeviceChoice).
     explicit MSComm(const QString& device);
-    // COM<CommPort> looked up among the devices of another folder than /dev: the tests.
+    // COM<CommPort> looked up among the devices of another folder than /dev (its stable
+    // names in serial/by-id below it): the tests.
     struct DeviceFolder {
         QString path;
     };
     explicit MSComm(DeviceFolder folder);
+    ~MSComm();
 
     MSComm(const MSComm&) = delete;
     MSComm& operator=(const MSComm&) = delete;
 
     // What the port stands for: the empty text for COM<CommPort> (the default), "COM<n>" for
     // COM<n> (looked up and kept as COM<CommPort> is), the path of a device, or
-    // "tcp:HOST:PORT" for a serial device server. Takes effect
-    // at the next open; the device that answered for the previous choice is forgotten.
+    // "tcp:HOST:PORT" for a serial device server. Takes effect at the next open; the device
+    // that answered for the previous choice is forgotten.
     void setDeviceChoice(const QString& choice);
     QString deviceChoice() const { return m_choice; }
 
@@ -46,8 +52,8 @@ public:
     // that is not a line setting.
     bool setSettings(const std::string& settings);
     std::string Settings() const { return m_settingsText; }
-    void setInBufferSize(int size) { m_inBufferSize = size; }
-    int InBufferSize() const { return m_inBufferSize; }
+    void setInBufferSize(int size) { m_setup.inBufferSize = size; }
+    int InBufferSize() const { return m_setup.inBufferSize; }
     void setOutBufferSize(int size) { m_outBufferSize = size; }
     int OutBufferSize() const { return m_outBufferSize; }
     // 0: Input returns text. That is the only mode the link uses.
@@ -63,76 +69,66 @@ public:
     void setInBufferCount(int count);
     int InBufferCount() const;
     // 0: no flow control; 1: XON/XOFF; 2 and 3: RTS/CTS.
-    void setHandshaking(int handshaking) { m_handshaking = handshaking; }
-    int Handshaking() const { return m_handshaking; }
+    void setHandshaking(int handshaking) { m_setup.handshaking = handshaking; }
+    int Handshaking() const { return m_setup.handshaking; }
 
     // Opens the device with the settings above, both buffers empty; or closes it. Returns
     // true on success. On failure the port stays closed and failure() tells why. A TCP
     // connection that is not made within kConnectTimeoutMs fails as ConnectTimeout.
     bool setPortOpen(bool open);
-    bool PortOpen() const { return m_overTcp || m_port.isOpen(); }
-    // As long as an exchange's read budget: no failure to connect takes longer.
+    bool PortOpen() const;
     static constexpr int kConnectTimeoutMs = 3000;
 
     // Queues `text` for sending and returns at once.
     void setOutput(const std::string& text);
-    // Every character received since the previous call (at most InputLen of them), removed
-    // from the receive buffer; the empty text when nothing has arrived. Returns at once.
+    // The characters received since the previous call, removed from the receive buffer: all
+    // of them up to InBufferSize (at most InputLen when that is set); the empty text when
+    // nothing has arrived. Returns at once.
     std::string Input();
 
     // Paces the reads of an exchange: waits until characters are waiting or `reads` reads
     // of 1 ms each have gone by, without serving the window system. Returns how many 1 ms
-    // reads the wait took (at least 1, at most `reads`), or -1 when the device was lost;
-    // failure() is then PortFailure::Lost.
+    // reads the wait took (at least 1, at most `reads`; characters found waiting count the
+    // time since the previous wait, so that a peer that never stops sending cannot stretch
+    // the budget), or -1 when the device was lost; failure() is then Lost or
+    // ConnectionClosed.
     int waitInput(int reads);
     // The 1 ms reads that the waits have taken since the port was last opened.
     int readsSinceOpen() const { return m_readsSinceOpen; }
 
     // Why the last open or wait failed. The detail: for NoPermission the group that owns the
-    // device, for other causes the system's own words; it may be empty.
+    // device, for ConnectionClosed what the server said first (if it said anything), for
+    // other causes the system's own words; it may be empty.
     PortFailure failure() const { return m_failure; }
     QString failureDetail() const { return m_failureDetail; }
     // The device path that is open, or else the one the next open will try.
     QString device() const;
 
-    // Called by the link when an exchange got a complete, valid reply: COM<CommPort> stays
-    // the device that gave it, and open failures are news again.
+    // Called by the link when an exchange got a valid read answer: COM<CommPort> stays the
+    // device that gave it.
     void confirmDevice();
-    // Whether the box for the open failure just met is to be shown. With repeats quiet (the
-    // panel's poll) a failure of the same cause on the same device as the one shown last is
-    // not shown again until a valid exchange; otherwise every failure is shown.
-    bool shouldShowOpenFailure();
-    void setQuietRepeatedOpenFailures(bool quiet) { m_quietRepeats = quiet; }
 
-    // The serial port as it was last asked to be set up, for the tests.
-    const QSerialPort& serialPort() const { return m_port; }
+    // The serial transport, as it was last asked to set up a port: the tests.
+    const class SerialTransport& serialTransport() const;
 
 private:
-    bool openWithSettings(const QString& path);
-    bool connectTo(const QString& device);
-    // The device open now: the serial port or the connection.
-    QIODevice& openDevice();
+    Transport& transportFor(const QString& device);
 
-    QSerialPort m_port;
-    QTcpSocket m_socket;
-    bool m_overTcp = false; // open, and the device is a server's connection
+    std::unique_ptr<Transport> m_serial;
+    std::unique_ptr<Transport> m_tcp;
+    Transport* m_open = nullptr; // the transport open now
     QString m_choice;
     QString m_deviceFolder = QStringLiteral("/dev");
     QString m_confirmedDevice;
     QString m_openedDevice;
     int m_commPort = 1;
     std::string m_settingsText = "9600,N,8,1";
-    LineSettings m_settings{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop};
-    int m_inBufferSize = 1024;
+    PortSetup m_setup{{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop}};
     int m_outBufferSize = 512;
     int m_inputMode = 0;
     int m_inputLen = 0;
-    int m_handshaking = 0;
     PortFailure m_failure = PortFailure::None;
     QString m_failureDetail;
     int m_readsSinceOpen = 0;
-    bool m_quietRepeats = false;
-    // The open failure whose box was shown last: its cause and device.
-    PortFailure m_shownFailure = PortFailure::None;
-    QString m_shownFailureDevice;
+    QElapsedTimer m_sinceRead;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/ApplyLineSettings.h"
+#include "link/ByteCommands.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/MessageTexts.h"
@@ -93,7 +94,7 @@ void tst_DeviceServer::operations() {
     QCOMPARE(Bit_Set(port, "0500"), std::string("6"));
     QCOMPARE(Bit_Rst(port, "0502"), std::string("6"));
     QCOMPARE(int(plc.byte(0xA0)), 0x39);
-    QCOMPARE(readBytes(port, "00A0", 2), std::string("3900"));
+    QCOMPARE(dataOf(readBytes(port, "00A0", 2)), std::string("3900"));
     // The same frames as on a serial line.
     QCOMPARE(QByteArray::fromStdString(plc.takeReceived()).left(11),
              QByteArray::fromHex("02 30 30 30 41 30 30 31 03 36 35"));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "link/Acknowledgement.h"
 #include "link/Frame.h"
 #include "link/ReplyScanner.h"
 #include "tests/support/Bytes.h"
@@ -49,7 +50,8 @@ void tst_Frames::workedFrames() {
 Q_DECLARE_METATYPE(ReplyScanner::State)
 
 void tst_Frames::replyScanner_data() {
-    QTest::addColumn<bool>("read");             // a one-byte read answer, or an acknowledgement
+    QTest::addColumn<QVariant>(
+        "read"); // a one-byte read answer, or an acknowledgement; null: the panel's read
     QTest::addColumn<QByteArrayList>("pieces"); // as they arrive
     QTest::addColumn<ReplyScanner::State>("state");
     QTest::addColumn<QByteArray>("reply");
@@ -57,82 +59,89 @@ void tst_Frames::replyScanner_data() {
     const QByteArray a5("\x02"
                         "A5\x03"
                         "79");
-    QTest::newRow("read answer") << true << QByteArrayList{a5} << State::Complete << a5;
-    QTest::newRow("read answer in pieces") << true
+    QTest::newRow("read answer") << QVariant(true) << QByteArrayList{a5} << State::Complete << a5;
+    QTest::newRow("read answer in pieces") << QVariant(true)
                                            << QByteArrayList{"\x02", "A5",
                                                              "\x03"
                                                              "7",
                                                              "9"}
                                            << State::Complete << a5;
     QTest::newRow("noise before the STX is skipped")
-        << true << QByteArrayList{"\r\n7F\x03" + a5} << State::Complete << a5;
-    QTest::newRow("a second STX starts the frame again") << true
+        << QVariant(true) << QByteArrayList{"\r\n7F\x03" + a5} << State::Complete << a5;
+    QTest::newRow("a second STX starts the frame again") << QVariant(true)
                                                          << QByteArrayList{"\x02"
                                                                            "1" +
                                                                            a5}
                                                          << State::Complete << a5;
-    QTest::newRow("characters after the checksum are not taken") << true
+    QTest::newRow("characters after the checksum are not taken") << QVariant(true)
                                                                  << QByteArrayList{a5 + "\x02"
                                                                                         "FF"}
                                                                  << State::Complete << a5;
-    QTest::newRow("lowercase data under its own checksum is a frame") << true
-                                                                      << QByteArrayList{"\x02"
-                                                                                        "a5\x03"
-                                                                                        "99"}
-                                                                      << State::Complete
-                                                                      << QByteArray("\x02"
-                                                                                    "a5\x03"
-                                                                                    "99");
-    QTest::newRow("wrong checksum") << true
+    QTest::newRow("lowercase data under its own checksum holds no valid data")
+        << QVariant(true)
+        << QByteArrayList{"\x02"
+                          "a5\x03"
+                          "99"}
+        << State::InvalidData
+        << QByteArray("\x02"
+                      "a5\x03"
+                      "99");
+    QTest::newRow("wrong checksum") << QVariant(true)
                                     << QByteArrayList{"\x02"
                                                       "A5\x03"
                                                       "78"}
                                     << State::Corrupt << QByteArray();
-    QTest::newRow("other data under the true data's checksum") << true
+    QTest::newRow("other data under the true data's checksum") << QVariant(true)
                                                                << QByteArrayList{"\x02"
                                                                                  "F5\x03"
                                                                                  "79"}
                                                                << State::Corrupt << QByteArray();
-    QTest::newRow("lowercase checksum") << true
+    QTest::newRow("lowercase checksum") << QVariant(true)
                                         << QByteArrayList{"\x02"
                                                           "A7\x03"
                                                           "7b"}
                                         << State::Corrupt << QByteArray();
-    QTest::newRow("too much data for one byte") << true
+    QTest::newRow("too much data for one byte") << QVariant(true)
                                                 << QByteArrayList{"\x02"
                                                                   "A5A\x03"
                                                                   "BA"}
                                                 << State::Corrupt << QByteArray();
-    QTest::newRow("too little data") << true
+    QTest::newRow("too little data") << QVariant(true)
                                      << QByteArrayList{"\x02"
                                                        "A\x03"
                                                        "44"}
                                      << State::Corrupt << QByteArray();
-    QTest::newRow("six characters, but no frame") << true
+    QTest::newRow("six characters, but no frame") << QVariant(true)
                                                   << QByteArrayList{"A5\x03"
-                                                                    "79\x15"}
+                                                                    "79\x07"}
                                                   << State::Incomplete << QByteArray();
     QTest::newRow("a stream of hex digits never completes")
-        << true << QByteArrayList{QByteArray(5000, '7'), "\x02" + QByteArray(5000, 'A')}
+        << QVariant(true) << QByteArrayList{QByteArray(5000, '7'), "\x02" + QByteArray(5000, 'A')}
         << State::Incomplete << QByteArray();
-    QTest::newRow("a NAK does not answer a read")
-        << true << QByteArrayList{"\x15"} << State::Incomplete << QByteArray();
-    QTest::newRow("ACK") << false << QByteArrayList{"\x06"} << State::Complete
+    QTest::newRow("a NAK refuses a read")
+        << QVariant(true) << QByteArrayList{"\x15"} << State::Refused << QByteArray("\x15");
+    QTest::newRow("the panel's one-byte read waits out a NAK")
+        << QVariant() << QByteArrayList{"\x15"} << State::Incomplete << QByteArray();
+    QTest::newRow("ACK") << QVariant(false) << QByteArrayList{"\x06"} << State::Complete
                          << QByteArray("\x06");
-    QTest::newRow("NAK") << false << QByteArrayList{"\x15"} << State::Complete
+    QTest::newRow("NAK") << QVariant(false) << QByteArrayList{"\x15"} << State::Refused
                          << QByteArray("\x15");
     QTest::newRow("the first of ACK and NAK counts")
-        << false << QByteArrayList{"\x06\x15"} << State::Complete << QByteArray("\x06");
-    QTest::newRow("noise before the ACK is skipped")
-        << false << QByteArrayList{"\r\nXY", "\x06"} << State::Complete << QByteArray("\x06");
+        << QVariant(false) << QByteArrayList{"\x06\x15"} << State::Complete << QByteArray("\x06");
+    // The controller answers a command with one character: anything else first is no
+    // acknowledgement, or a device that only babbles would seem to obey.
+    QTest::newRow("noise before the ACK") << QVariant(false) << QByteArrayList{"\r\nXY", "\x06"}
+                                          << State::BadAnswer << QByteArray("\r");
     QTest::newRow("a read answer does not acknowledge")
-        << false << QByteArrayList{a5} << State::Incomplete << QByteArray();
+        << QVariant(false) << QByteArrayList{a5} << State::BadAnswer << QByteArray("\x02");
 }
 
 void tst_Frames::replyScanner() {
-    QFETCH(bool, read);
+    QFETCH(QVariant, read); // true: a read, false: a command, null: the panel's one-byte read
     QFETCH(QByteArrayList, pieces);
-    ReplyScanner scanner = read ? ReplyScanner::dataFrame(2) : ReplyScanner::acknowledgement();
+    ReplyScanner scanner = read.isNull()   ? ReplyScanner::dataFrame(2, false)
+                           : read.toBool() ? ReplyScanner::dataFrame(2)
+                                           : ReplyScanner::acknowledgement();
     for (const QByteArray& piece : pieces) {
         scanner.feed(piece.toStdString());
     }

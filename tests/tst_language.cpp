@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "desktop/MessageBox.h"
 #include "link/MByte_R_W.h"
 #include "panel/Language.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
-#include "platform/MessageBox.h"
 #include "tests/support/ControllerLine.h"
 #include "tests/support/RecordedMessages.h"
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
+#include "link/FailureNotice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-// The box that the link raises: modal, critical icon, one OK button; and the seam that
-// takes its place.
+// The box that the panel shows a failure in: modal, critical icon, one OK button; and the
+// link's notice that takes its place.
 class tst_MessageBox : public QObject {
     Q_OBJECT
 private slots:
@@ -35,14 +36,17 @@ void tst_MessageBox::showsModalCriticalBox() {
 }
 
 void tst_MessageBox::handlerTakesTheBox() {
+    // A notice set before the panel's boxes are asked for keeps its place.
     QStringList seen;
-    const MessageHandler before =
-        setMessageHandler([&](const std::string& title, const std::string& text) {
-            seen << QString::fromStdString(title + "|" + text);
-        });
-    showCriticalMessage("系统提示!", "写入超时！");
-    setMessageHandler(before);
-    QCOMPARE(seen, QStringList{QStringLiteral("系统提示!|写入超时！")});
+    const FailureNotice before = setFailureNotice(
+        [&](const Outcome& outcome) { seen << QString::fromStdString(outcome.command); });
+    showFailuresInBoxes();
+    Outcome timedOut;
+    timedOut.kind = Outcome::Kind::TimedOut;
+    timedOut.command = "1";
+    noticeOutcome(timedOut);
+    setFailureNotice(before);
+    QCOMPARE(seen, QStringList{QStringLiteral("1")});
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "link/ByteCommands.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/MessageTexts.h"
@@ -32,6 +33,7 @@ private slots:
 
 Q_DECLARE_METATYPE(Op)
 Q_DECLARE_METATYPE(simulator::Fault)
+Q_DECLARE_METATYPE(Outcome::Kind)
 
 void tst_Operations::framesOnTheLine_data() {
     QTest::addColumn<Op>("op");
@@ -199,8 +201,10 @@ void tst_Operations::readBudget() {
 void tst_Operations::noiseAtLinePaceStaysWithItsExchange_data() {
     QTest::addColumn<Op>("next");
     QTest::addColumn<QByteArray>("result");
-    QTest::newRow("a read follows") << Op::Read << QByteArray("00001111");
-    QTest::newRow("a force follows") << Op::Set << QByteArray("6");
+    QTest::addColumn<QStringList>("messages");
+    // A command is answered by its first character, so noise still arriving when it starts
+    // is no acknowledgement (the Noise row of the fault contract); a read skips it.
+    QTest::newRow("a read follows") << Op::Read << QByteArray("00001111") << QStringList();
 }
 
 void tst_Operations::noiseAtLinePaceStaysWithItsExchange() {
@@ -215,7 +219,7 @@ void tst_Operations::noiseAtLinePaceStaysWithItsExchange() {
     line.plc.injectFault(simulator::Fault::Trailing);
     QCOMPARE(toBytes(Byte_Read(*line.port, "00A0")), QByteArray("10100101"));
     QCOMPARE(toBytes(runOp(next, *line.port, next == Op::Read ? "0080" : "0400")), result);
-    QCOMPARE(messages.texts, QStringList());
+    QTEST(messages.texts, "messages");
 }
 
 void tst_Operations::badAddressSendsNothing_data() {
@@ -244,38 +248,42 @@ void tst_Operations::readSeveralBytes_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<simulator::Fault>("fault");
     QTest::addColumn<QByteArray>("frame"); // empty: nothing is sent
-    QTest::addColumn<QByteArray>("result");
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<Outcome::Kind>("kind");
+    QTest::addColumn<QByteArray>("data");
     // Bytes 00A0 on hold A5 0F, then 00 00 ...
     QTest::newRow("two bytes") << 2 << simulator::Fault::None
                                << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
-                               << QByteArray("A50F") << QStringList();
+                               << Outcome::Kind::Ok << QByteArray("A50F");
     QTest::newRow("the most one frame carries")
         << 64 << simulator::Fault::None << QByteArray::fromHex("02 30 30 30 41 30 34 30 03 36 38")
-        << QByteArray("A50F") + QByteArray(124, '0') << QStringList();
-    QTest::newRow("0 bytes") << 0 << simulator::Fault::None << QByteArray() << QByteArray()
-                             << QStringList();
+        << Outcome::Kind::Ok << QByteArray("A50F") + QByteArray(124, '0');
+    QTest::newRow("0 bytes") << 0 << simulator::Fault::None << QByteArray()
+                             << Outcome::Kind::NotSent << QByteArray();
     QTest::newRow("more than one frame carries")
-        << 65 << simulator::Fault::None << QByteArray() << QByteArray() << QStringList();
-    QTest::newRow("lowercase data")
-        << 2 << simulator::Fault::LowercaseData
-        << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36") << QByteArray() << QStringList();
+        << 65 << simulator::Fault::None << QByteArray() << Outcome::Kind::NotSent << QByteArray();
+    QTest::newRow("lowercase data") << 2 << simulator::Fault::LowercaseData
+                                    << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
+                                    << Outcome::Kind::NoValidData << QByteArray();
     QTest::newRow("garbled") << 2 << simulator::Fault::BadChecksum
                              << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
-                             << QByteArray() << QStringList{QString(kMsgReadChecksum)};
+                             << Outcome::Kind::Corrupt << QByteArray();
+    // Unlike the panel's one-byte read, a refusal ends the read at once.
+    QTest::newRow("refused") << 2 << simulator::Fault::Nak
+                             << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
+                             << Outcome::Kind::Refused << QByteArray();
 }
 
 void tst_Operations::readSeveralBytes() {
     QFETCH(int, count);
     QFETCH(simulator::Fault, fault);
     ControllerLine line;
-    RecordedMessages messages;
     line.plc.setByte(0xA0, 0xA5);
     line.plc.setByte(0xA1, 0x0F);
     line.plc.injectFault(fault);
-    QTEST(toBytes(readBytes(*line.port, "00A0", count)), "result");
+    const Outcome outcome = readBytes(*line.port, "00A0", count);
+    QTEST(outcome.kind, "kind");
+    QTEST(toBytes(dataOf(outcome)), "data");
     QTEST(toBytes(line.plc.takeReceived()), "frame");
-    QTEST(messages.texts, "messages");
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)

@@ -3,6 +3,7 @@
 #include "link/MByte_R_W.h"
 #include "link/MessageTexts.h"
 #include "platform/ComPort.h"
+#include "platform/SerialTransport.h"
 #include "tests/support/ControllerLine.h"
 #include "tests/support/RecordedMessages.h"
 
@@ -25,16 +26,18 @@ private slots:
 };
 
 void tst_PortChoice::asksForTheControllersLine() {
-    // A pty drops data bits and parity, so the wire cannot show a fall back to 8N1: the
-    // request itself is checked.
+    // A pty keeps 8 data bits and no parity, so the wire cannot show a fall back to 8N1:
+    // what the open port was asked for is checked.
     ControllerLine line;
     QVERIFY(line.port->setPortOpen(true));
-    const QSerialPort& asked = line.port->serialPort();
-    QCOMPARE(asked.baudRate(), 9600);
-    QCOMPARE(asked.parity(), QSerialPort::EvenParity);
-    QCOMPARE(asked.dataBits(), QSerialPort::Data7);
-    QCOMPARE(asked.stopBits(), QSerialPort::OneStop);
-    QCOMPARE(asked.flowControl(), QSerialPort::NoFlowControl);
+    const QSerialPort& port = line.port->serialTransport().serialPort();
+    const LineSettings& asked = line.port->serialTransport().askedLine();
+    QCOMPARE(port.baudRate(), 9600);
+    QCOMPARE(asked.baudRate, 9600);
+    QCOMPARE(asked.parity, QSerialPort::EvenParity);
+    QCOMPARE(asked.dataBits, QSerialPort::Data7);
+    QCOMPARE(asked.stopBits, QSerialPort::OneStop);
+    QCOMPARE(port.flowControl(), QSerialPort::NoFlowControl);
     line.port->setPortOpen(false);
 }
 

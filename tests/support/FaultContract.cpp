@@ -22,15 +22,16 @@ constexpr Row kContract[] = {
     {Fault::None,          {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
     {Fault::Split,         {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
     {Fault::Slow,          {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
-    // Noise around the answer belongs to no reply.
+    // Noise before a frame or after an answer belongs to no reply; a command is answered by
+    // its first character, so noise in its place is no acknowledgement.
     {Fault::Trailing,      {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
-    {Fault::Noise,         {Result::Bits,            Box::None,     false}, {Result::Ack,     Box::None,    true}},
+    {Fault::Noise,         {Result::Bits,            Box::None,     false}, {Result::Empty,   Box::BadAnswer, true}},
     // Only a read answer carries data to spoil.
     {Fault::LowercaseData, {Result::BitsIfNoLetters, Box::None,     false}, {Result::Ack,     Box::None,    true}},
     {Fault::NonHexData,    {Result::Empty,           Box::None,     false}, {Result::Ack,     Box::None,    true}},
     {Fault::BadChecksum,   {Result::Empty,           Box::Checksum, false}, {Result::Ack,     Box::None,    true}},
     {Fault::Silence,       {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::Timeout, false}},
-    {Fault::Stream,        {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::Timeout, false}},
+    {Fault::Stream,        {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::BadAnswer, false}},
     // A NAK is no frame, so a read runs into its budget; a command reports the refusal.
     {Fault::Nak,           {Result::Empty,           Box::Timeout,  false}, {Result::Refused, Box::Refused, false}},
     // The controller carries the command out; its answer comes after the budget.
@@ -84,6 +85,8 @@ std::string expectedMessage(Box box, Op op, const std::string& device) {
         return kMsgReadChecksum;
     case Box::Refused:
         return kMsgRefused;
+    case Box::BadAnswer:
+        return kMsgBadAnswer;
     case Box::Lost:
         return portFailureText(PortFailure::Lost, device);
     }

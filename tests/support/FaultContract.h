@@ -19,10 +19,11 @@ struct Promise {
     };
     enum class Box {
         None,
-        Timeout,  // the operation's own time-out message
-        Checksum, // "读取数据校验错误！"
-        Refused,  // "PLC 拒绝了该命令！"
-        Lost,     // the port's lost-line message, naming the device
+        Timeout,   // the operation's own time-out message
+        Checksum,  // "读取数据校验错误！"
+        Refused,   // "PLC 拒绝了该命令！"
+        BadAnswer, // "PLC 应答无效！"
+        Lost,      // the port's lost-line message, naming the device
     };
     Result result;
     Box box;

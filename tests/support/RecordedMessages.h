@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "link/FailureNotice.h"
+#include "link/MessageTexts.h"
 
 #include <QString>
 #include <QStringList>
 
-// Takes the message boxes that the link raises while it lives, instead of showing them.
+// Takes the failure notices of the link's fixed operations while it lives, as the box
+// titles and texts they would show, instead of showing them.
 class RecordedMessages {
 public:
     RecordedMessages() {
-        m_previous = setMessageHandler([this](const std::string& title, const std::string& text) {
-            titles << QString::fromStdString(title);
-            texts << QString::fromStdString(text);
+        m_previous = setFailureNotice([this](const Outcome& outcome) {
+            titles << QString::fromStdString(shownText(kMsgTitle));
+            texts << QString::fromStdString(outcomeText(outcome));
         });
     }
-    ~RecordedMessages() { setMessageHandler(m_previous); }
+    ~RecordedMessages() { setFailureNotice(m_previous); }
     RecordedMessages(const RecordedMessages&) = delete;
     RecordedMessages& operator=(const RecordedMessages&) = delete;
 
@@ -23,5 +25,5 @@ public:
     QStringList texts;
 
 private:
-    MessageHandler m_previous;
+    FailureNotice m_previous;
 };

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "link/Exchange.h"
+
+#include "link/Frame.h"
+#include "link/ReadBudget.h"
+#include "link/Trace.h"
+
+namespace {
+
+std::string commandOf(const std::string& frame) {
+    if (frame.size() < 2) {
+        return std::string();
+    }
+    return frame[1] == kCmdExtended ? frame.substr(1, 3) : frame.substr(1, 1);
+}
+
+Outcome::Kind failedKind(ReplyScanner::State state) {
+    switch (state) {
+    case ReplyScanner::State::BadAnswer:
+        return Outcome::Kind::BadAnswer;
+    case ReplyScanner::State::InvalidData:
+        return Outcome::Kind::NoValidData;
+    default:
+        return Outcome::Kind::Corrupt;
+    }
+}
+
+} // namespace
+
+ReadStep afterRead(ReplyScanner::State state, bool budgetLeft) {
+    // The read that spends the budget ends the exchange, even if it completed the answer.
+    if (!budgetLeft) {
+        return ReadStep::TimedOut;
+    }
+    switch (state) {
+    case ReplyScanner::State::Incomplete:
+        return ReadStep::More;
+    case ReplyScanner::State::Complete:
+    case ReplyScanner::State::Refused:
+        return ReadStep::Answered;
+    default:
+        return ReadStep::Spoilt;
+    }
+}
+
+Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
+    Outcome outcome;
+    outcome.command = commandOf(frame);
+    outcome.device = port.device().toStdString();
+    ExchangeTrace trace(outcome.device);
+    const auto finish = [&](Outcome::Kind kind) {
+        outcome.kind = kind;
+        trace.finish(outcome);
+        // Closed in every case: a port left open after a failure could not be opened by the
+        // next exchange.
+        port.setPortOpen(false);
+        return outcome;
+    };
+    const auto portFailure = [&](Outcome::Kind kind) {
+        // Taken while the port is still open: it names the device that went away.
+        outcome.device = port.device().toStdString();
+        outcome.cause = port.failure();
+        outcome.detail = port.failureDetail().toStdString();
+        return finish(kind);
+    };
+
+    if (!port.setPortOpen(true)) {
+        return portFailure(Outcome::Kind::OpenFailed);
+    }
+    port.setOutput(frame);
+    trace.sent(frame);
+
+    // The frame is STX, payload and two checksum characters.
+    ReadBudget budget(frame.size() >= 3 ? frame.size() - 3 : 0);
+    while (true) {
+        const int reads = port.waitInput(budget.remaining());
+        if (reads < 0) {
+            return portFailure(Outcome::Kind::Lost);
+        }
+        const std::string chars = port.Input();
+        trace.received(chars);
+        const ReplyScanner::State state = reply.feed(chars);
+        switch (afterRead(state, budget.spend(reads))) {
+        case ReadStep::More:
+            continue;
+        case ReadStep::TimedOut:
+            return finish(Outcome::Kind::TimedOut);
+        case ReadStep::Spoilt:
+            return finish(failedKind(state));
+        case ReadStep::Answered:
+            break;
+        }
+        outcome.reply = reply.reply();
+        if (state == ReplyScanner::State::Refused) {
+            return finish(Outcome::Kind::Refused);
+        }
+        if (reply.isDataFrame()) {
+            port.confirmDevice();
+        }
+        return finish(Outcome::Kind::Ok);
+    }
+}

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "platform/SerialTransport.h"
+
+#include "platform/PseudoTerminal.h"
+
+#include <QFileInfo>
+
+bool SerialTransport::open(const QString& device, const PortSetup& setup) {
+    m_port.setPortName(device);
+    // The port opens at 8N1, which every device takes, and gets the controller's settings
+    // once it is open. QSerialPort makes the device exclusive before it applies settings, and
+    // an open that fails on them leaves it so: every later opener but root then finds it busy.
+    m_port.setBaudRate(setup.line.baudRate);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(setup.handshaking == 0   ? QSerialPort::NoFlowControl
+                          : setup.handshaking == 1 ? QSerialPort::SoftwareControl
+                                                   : QSerialPort::HardwareControl);
+    m_port.setReadBufferSize(setup.inBufferSize);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const QFileInfo file(device);
+        const PortFailure failure =
+            classifyOpenError(m_port.error(), file.isReadable() && file.isWritable());
+        fail(failure, failure == PortFailure::NoPermission ? file.group() : m_port.errorString());
+        m_port.clearError();
+        return false;
+    }
+    if (!applyLine(setup.line)) {
+        // A pseudo-terminal keeps 8 data bits and no parity whatever it is told, and carries
+        // the bytes all the same, so it is used as it is. A real port that refuses the
+        // settings stays an error.
+        const QString why = m_port.errorString();
+        m_port.clearError();
+        if (!isPseudoTerminal(device)) {
+            m_port.close();
+            fail(PortFailure::Other, why);
+            return false;
+        }
+        m_port.setParity(QSerialPort::NoParity);
+        m_port.setDataBits(QSerialPort::Data8);
+        m_port.clearError();
+    }
+    // A fresh open starts with both buffers empty, as on a real port: whatever reached the
+    // line while it was closed (a late answer to an exchange that timed out) is not read as
+    // the answer to the next one.
+    m_port.clear(QSerialPort::AllDirections);
+    fail(PortFailure::None, QString());
+    return true;
+}
+
+bool SerialTransport::applyLine(const LineSettings& line) {
+    m_asked = line;
+    return m_port.setDataBits(line.dataBits) && m_port.setParity(line.parity) &&
+           m_port.setStopBits(line.stopBits);
+}
+
+void SerialTransport::close() {
+    m_port.close();
+}
+
+void SerialTransport::write(const std::string& text) {
+    m_port.write(text.data(), static_cast<qint64>(text.size()));
+    m_port.flush();
+}
+
+bool SerialTransport::waitForInput(int ms) {
+    if (m_port.waitForReadyRead(ms)) {
+        return true;
+    }
+    const auto error = m_port.error();
+    m_port.clearError();
+    if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+        fail(PortFailure::Lost, m_port.errorString());
+        return false;
+    }
+    return true;
+}
+
+QByteArray SerialTransport::read(qint64 max) {
+    return m_port.read(max);
+}
+
+void SerialTransport::clearInput() {
+    if (m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();
+    }
+}
+
+void SerialTransport::clearOutput() {
+    if (m_port.isOpen()) {
+        m_port.clear(QSerialPort::Output);
+    }
+}
