@@ -1,50 +1,77 @@
 // SPDX-License-Identifier: MIT
 #include "panel/StaleInput.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputEvent>
+#include <chrono>
 
 namespace {
 
-class InputSink : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
+// Longer than any exchange can block: a lag beyond it is a jump of the other clock.
+constexpr qint64 kClockJumpMs = 60000;
 
-} // namespace
-
-StaleInputGuard::~StaleInputGuard() {
-    if (m_blocked.elapsed() > kStaleAfterMs) {
-        dropQueuedInput();
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
     }
 }
 
-void dropQueuedInput() {
-    auto* app = QCoreApplication::instance();
-    if (!app) {
-        return;
+// Lets a button that was pressed up again without clicking it: its release still goes
+// through, and a button that is not down takes it for no click.
+void letUpWithoutClick(QObject* receiver) {
+    for (QWidget* widget :
+         {qobject_cast<QWidget*>(receiver), QWidget::mouseGrabber(), QApplication::focusWidget()}) {
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isDown()) {
+            button->setDown(false);
+        }
     }
-    InputSink sink;
-    app->installEventFilter(&sink);
-    // Takes in what the window system has queued, and the events posted meanwhile.
-    QCoreApplication::processEvents();
-    app->removeEventFilter(&sink);
+}
+
+} // namespace
+
+StaleInputFilter::StaleInputFilter(QObject* parent)
+    : QObject(parent) {
+}
+
+qint64 StaleInputFilter::nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<qint64> StaleInputFilter::waited(unsigned long timestamp) {
+    if (timestamp == 0) {
+        return std::nullopt;
+    }
+    const qint64 lag = nowMs() - static_cast<qint64>(timestamp);
+    if (!m_offset || lag < *m_offset || lag - *m_offset > kClockJumpMs) {
+        m_offset = lag;
+    }
+    return lag - *m_offset;
+}
+
+bool StaleInputFilter::eventFilter(QObject* receiver, QEvent* event) {
+    if (!isInput(event->type())) {
+        return false;
+    }
+    const auto wait = waited(static_cast<QInputEvent*>(event)->timestamp());
+    if (!wait || *wait <= kStaleAfterMs) {
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
+        letUpWithoutClick(receiver);
+        return false;
+    }
+    return true;
 }

@@ -1,27 +1,33 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QElapsedTimer>
+#include <QObject>
+#include <optional>
 
-// An exchange blocks the window. Clicks and keys that queue up while it is blocked for
-// long were aimed at a window that did not answer: the operator has since seen nothing
-// happen and may have clicked again and again. They are dropped when such an exchange
-// ends, instead of being carried out one by one, long after. After a short exchange (a
-// poll on a healthy line takes tens of milliseconds) the queued input is carried out.
-class StaleInputGuard {
+// An exchange blocks the window. Clicks and keys that waited in the queue for long were aimed
+// at a window that did not answer: the operator has since seen nothing happen and may have
+// clicked again and again. Such input is dropped when it is delivered, instead of being
+// carried out one by one, long after. What waited less is carried out, however long the
+// exchanges around it took, so that a slow line loses no click.
+// The wait is measured by the event's own time stamp against this program's clock; the
+// offset between the two clocks is learnt from the input that waited least.
+// A release whose press went through is never dropped: a button pressed before an exchange
+// and released during a long one is let up without a click, not left drawn pressed.
+// Input made while a box is up goes to the box: the box is modal.
+class StaleInputFilter : public QObject {
 public:
-    StaleInputGuard() { m_blocked.start(); }
-    ~StaleInputGuard();
-    StaleInputGuard(const StaleInputGuard&) = delete;
-    StaleInputGuard& operator=(const StaleInputGuard&) = delete;
+    explicit StaleInputFilter(QObject* parent = nullptr);
+    bool eventFilter(QObject* receiver, QEvent* event) override;
 
-    // An exchange that blocks for longer than this has its queued input dropped.
-    static constexpr int kStaleAfterMs = 500;
+    // Input that waited longer than this is stale.
+    static constexpr qint64 kStaleAfterMs = 1000;
+    // The clock the window system's time stamps are read against: milliseconds of the
+    // monotonic clock, which X11 and Wayland stamp their input with.
+    static qint64 nowMs();
 
 private:
-    QElapsedTimer m_blocked;
-};
+    // How long the event waited, or nothing when it carries no time stamp.
+    std::optional<qint64> waited(unsigned long timestamp);
 
-// Delivers every event waiting for the program except mouse, key, wheel and touch input,
-// which is dropped.
-void dropQueuedInput();
+    std::optional<qint64> m_offset;
+};

@@ -119,13 +119,22 @@ void frmMain::buildControls() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     // A coarse timer may drift by 5 %; the poll keeps to its second.
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    // A tick asks for the poll behind the input already queued: clicks that came in while an
+    // exchange blocked the window go first, so that on a slow line the polls, not the
+    // operator's clicks, wait.
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (!m_pollAsked) {
+            m_pollAsked = true;
+            QCoreApplication::postEvent(this, new QEvent(kPollEvent), Qt::LowEventPriority);
+        }
+    });
 
     // No lamp claims to know before the first reading.
     showRow(0, std::string());
     showRow(8, std::string());
     centreOnScreen(this);
 
+    QCoreApplication::instance()->installEventFilter(new StaleInputFilter(this));
     showFailuresInBoxes();
     m_previousFilter =
         setNoticeFilter([this](const Outcome& outcome) { return shouldNotice(outcome); });
@@ -160,7 +169,6 @@ void frmMain::Timer1_Timer() {
     // A port that cannot be used raises its box once, not at every tick; a button press
     // always does.
     QScopedValueRollback polling(m_polling, true);
-    const StaleInputGuard stale;
 
     PlcAddr = FindAddr_Byte("Y0");
     ReadBits = Byte_Read(MSComm1, PlcAddr);
@@ -178,21 +186,18 @@ void frmMain::Timer1_Timer() {
 
 void frmMain::YonCmd_Click(int output) {
     QScopedValueRollback busy(m_exchanging, true);
-    const StaleInputGuard stale;
     PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
     Bit_Set(MSComm1, PlcAddr);
 }
 
 void frmMain::YoffCmd_Click(int output) {
     QScopedValueRollback busy(m_exchanging, true);
-    const StaleInputGuard stale;
     PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
     Bit_Rst(MSComm1, PlcAddr);
 }
 
 void frmMain::AllonCmd_Click() {
     QScopedValueRollback busy(m_exchanging, true);
-    const StaleInputGuard stale;
     WriteData = 255;
     PlcAddr = FindAddr_Byte("Y0");
     Byte_Write(MSComm1, PlcAddr, WriteData);
@@ -200,7 +205,6 @@ void frmMain::AllonCmd_Click() {
 
 void frmMain::AlloffCmd_Click() {
     QScopedValueRollback busy(m_exchanging, true);
-    const StaleInputGuard stale;
     WriteData = 0;
     PlcAddr = FindAddr_Byte("Y0");
     Byte_Write(MSComm1, PlcAddr, WriteData);
@@ -233,6 +237,17 @@ void frmMain::choosePort() {
     MSComm1.setDeviceChoice(window.choice());
     m_repeats.forget();
     savePortChoice(window.choice());
+}
+
+bool frmMain::event(QEvent* event) {
+    if (event->type() == kPollEvent) {
+        m_pollAsked = false;
+        if (Timer1->isActive()) {
+            Timer1_Timer();
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include "link/RepeatedFailures.h"
 #include "platform/MSComm.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -39,6 +40,7 @@ public slots:
     void choosePort();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A right-click anywhere on the window offers "选择串口…".
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -67,6 +69,8 @@ private:
     // Set while an exchange of this window runs, its time-out box included.
     bool m_exchanging = false;
     bool m_polling = false;
+    bool m_pollAsked = false;
+    static constexpr QEvent::Type kPollEvent = QEvent::Type(QEvent::User + 1);
     RepeatedFailures m_repeats;
     NoticeFilter m_previousFilter;
 };

@@ -48,3 +48,35 @@ lampbench_build() {
     fi
     cmake --build "$dir" --parallel
 }
+
+# lampbench_test_unprivileged DIR: runs the suites of the build in DIR as the user nobody,
+# with a home of its own, as root (CI) can. Users are not root: a device left exclusive, a
+# file only root may open, shows up here. The build is lent to nobody for the run; where
+# nobody cannot reach it, a copy of the source is built and tested in a temporary folder.
+lampbench_test_unprivileged() {
+    local dir="$1" home status=0
+    local as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
+    home="$(mktemp -d)"
+    chown nobody:nogroup "$home"
+    local owner
+    owner="$(stat -c %u:%g "$dir")"
+    if "${as_nobody[@]}" test -r "$LAMPBENCH_ROOT/CMakeLists.txt" -a -x "$dir"; then
+        chown -R nobody:nogroup "$dir"
+        "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen \
+            ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" || status=$?
+        chown -R "$owner" "$dir"
+    else
+        local copy
+        copy="$(mktemp -d)"
+        chmod 755 "$copy"
+        git -C "$LAMPBENCH_ROOT" ls-files -z | (cd "$LAMPBENCH_ROOT" && xargs -0 cp --parents -t "$copy")
+        chown -R nobody:nogroup "$copy"
+        "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen bash -c \
+            "cmake -S '$copy' -B '$copy/build' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+             cmake --build '$copy/build' --parallel >/dev/null &&
+             ctest --test-dir '$copy/build' --output-on-failure --parallel $(nproc)" || status=$?
+        rm -rf "$copy"
+    fi
+    rm -rf "$home"
+    return "$status"
+}

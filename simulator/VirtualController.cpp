@@ -97,6 +97,11 @@ void VirtualController::setLineTiming(bool on) {
     m_lineTiming = on;
 }
 
+void VirtualController::setAnswerDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_answerDelay = delay;
+}
+
 void VirtualController::injectFault(Fault fault, int times, int after) {
     std::lock_guard lock(m_mutex);
     m_fault = times == 0 ? Fault::None : fault;
@@ -217,11 +222,14 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
         return;
     }
     bool lineTiming;
+    std::chrono::milliseconds delay;
     std::string reply;
     {
         std::lock_guard lock(m_mutex);
         m_busy = true;
         lineTiming = m_lineTiming || fault == Fault::Stream;
+        delay =
+            request.kind == Request::Kind::Enquiry ? std::chrono::milliseconds(0) : m_answerDelay;
         // A refused request is not carried out, nor one the controller babbles instead of.
         if (fault == Fault::Nak) {
             reply = std::string(1, kNak);
@@ -232,8 +240,8 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
         }
     }
     reply = withFault(reply, fault);
-    pace(reply, fault == Fault::Split, firstCharacterAt(request, arrival, fault, lineTiming),
-         lineTiming);
+    pace(reply, fault == Fault::Split,
+         firstCharacterAt(request, arrival, fault, lineTiming) + delay, lineTiming);
     {
         std::lock_guard lock(m_mutex);
         m_busy = false;

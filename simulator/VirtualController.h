@@ -39,6 +39,8 @@ public:
     // With line timing on, no answer starts before a 9600-baud line with ten bits to a
     // character would have carried the request, and its characters leave at that pace.
     void setLineTiming(bool on);
+    // Every answer starts this much later than it could: a controller behind a busy network.
+    void setAnswerDelay(std::chrono::milliseconds delay);
     static constexpr std::chrono::nanoseconds kCharTime{1'000'000'000LL * 10 / 9600};
     static constexpr std::chrono::milliseconds kSlowDelay{1000};
     static constexpr std::chrono::milliseconds kLateDelay{3500};
@@ -76,6 +78,7 @@ private:
     static std::string withFault(const std::string& reply, Fault fault);
     static Clock::time_point firstCharacterAt(const Request& request, Clock::time_point arrival,
                                               Fault fault, bool lineTiming);
+    std::chrono::milliseconds m_answerDelay{0};
     void pace(const std::string& reply, bool split, Clock::time_point start, bool lineTiming);
     bool sleepUntil(Clock::time_point when);
     void writeOut(const char* data, std::size_t size);

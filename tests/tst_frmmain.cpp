@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/MessageTexts.h"
+#include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 // The main window: its controls, the poll that lights the lamps, and the output buttons.
 class tst_frmMain : public QObject {
@@ -30,6 +33,7 @@ private slots:
     void pollShowsAnOpenFailureOnce();
     void clicksDuringAnExchange_data();
     void clicksDuringAnExchange();
+    void pressBeforeALongExchange();
     void cleanup();
 };
 
@@ -389,46 +393,90 @@ void tst_frmMain::pollShowsAnOpenFailureOnce() {
 }
 
 void tst_frmMain::clicksDuringAnExchange_data() {
-    QTest::addColumn<simulator::Fault>("fault");
-    QTest::addColumn<int>("carriedOut"); // forces sent after the poll
-    // Replies 1 s late: the window was frozen, and what the operator clicked meanwhile
-    // was aimed at a window that did not answer.
-    QTest::newRow("blocked for a second") << simulator::Fault::Slow << 0;
-    // A poll on a healthy line: no click is lost.
-    QTest::newRow("healthy line") << simulator::Fault::None << 2;
+    QTest::addColumn<int>("answerDelayMs"); // on top of the line's own pace
+    QTest::addColumn<int>("clickGapMs");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("fewest"); // forces carried out
+    QTest::addColumn<int>("most");
+    // A device server on a busy network: every poll blocks over half a second, yet no click
+    // waits long, and none is lost.
+    QTest::newRow("slow server, a click every 0.8 s") << 260 << 800 << 10 << 10 << 10;
+    // Answers a second late: clicks made while the window did not answer are dropped, and
+    // none is carried out seconds after it was made.
+    QTest::newRow("answers a second late, 20 clicks in a second") << 1000 << 50 << 20 << 1 << 3;
 }
 
 void tst_frmMain::clicksDuringAnExchange() {
-    QFETCH(simulator::Fault, fault);
-    QFETCH(int, carriedOut);
+    QFETCH(int, answerDelayMs);
+    QFETCH(int, clickGapMs);
+    QFETCH(int, clicks);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
     PanelLine line;
     RecordedMessages messages;
-    line.plc.injectFault(fault, 1);
+    line.plc.setLineTiming(true);
+    line.plc.setAnswerDelay(std::chrono::milliseconds(answerDelayMs));
     auto* on = line.panel.findChild<QPushButton*>(QStringLiteral("Y5onCmd"));
-    auto* off = line.panel.findChild<QPushButton*>(QStringLiteral("Y5offCmd"));
+    line.timer()->start();
 
-    // Clicks that reach the window while the poll blocks it wait in the queue, as events
-    // from the window system do.
-    const auto postClick = [](QPushButton* button) {
-        const QPointF at = QRect(QPoint(), button->size()).center();
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QCoreApplication::postEvent(
-                button,
-                new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                Qt::NoModifier));
+    // The window system queues the clicks while an exchange blocks the window, each with the
+    // time it was made.
+    std::atomic<bool> clicked{false};
+    const QPointF at = QRect(QPoint(), on->size()).center();
+    const QPointF global = on->mapToGlobal(at);
+    std::thread operatorHand([&] {
+        for (int i = 0; i < clicks; ++i) {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                auto* event = new QMouseEvent(type, at, global, Qt::LeftButton,
+                                              type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                               : Qt::NoButton,
+                                              Qt::NoModifier);
+                event->setTimestamp(static_cast<quint64>(StaleInputFilter::nowMs()));
+                QCoreApplication::postEvent(on, event);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(clickGapMs));
         }
-    };
-    postClick(on);
-    postClick(off);
-    line.panel.Timer1_Timer();
-    QCOMPARE(line.row('Y'), QStringLiteral("00000000"));
-    line.plc.takeReceived();
-
+        clicked = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(clicked, 60000);
+    operatorHand.join();
+    line.timer()->stop();
+    // What is still queued is delivered: carried out, or dropped as stale.
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
     const QByteArray sent = QByteArray::fromStdString(line.plc.takeReceived());
-    QCOMPARE(int(sent.count('\x02')), carriedOut);
+    const int forces = int(sent.count(QByteArray("\x02"
+                                                 "7")));
+    QVERIFY2(forces >= fewest && forces <= most,
+             qPrintable(QStringLiteral("%1 forces").arg(forces)));
     QVERIFY(messages.texts.isEmpty());
+    QVERIFY(!on->isDown());
+}
+
+void tst_frmMain::pressBeforeALongExchange() {
+    // Pressed before a long exchange, released during it: the button comes up, unclicked.
+    PanelLine line;
+    RecordedMessages messages;
+    line.plc.setAnswerDelay(std::chrono::milliseconds(1500));
+    auto* on = line.panel.findChild<QPushButton*>(QStringLiteral("Y5onCmd"));
+    const QPointF at = QRect(QPoint(), on->size()).center();
+    const auto mouse = [&](QEvent::Type type) {
+        auto* event = new QMouseEvent(
+            type, at, on->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        event->setTimestamp(static_cast<quint64>(StaleInputFilter::nowMs()));
+        return event;
+    };
+    QCoreApplication::postEvent(on, mouse(QEvent::MouseButtonPress));
+    QCoreApplication::processEvents();
+    QVERIFY(on->isDown());
+    QCoreApplication::postEvent(on, mouse(QEvent::MouseButtonRelease));
+    line.panel.Timer1_Timer();
+    line.plc.takeReceived();
+    QCoreApplication::processEvents();
+    QVERIFY(!on->isDown());
+    QCOMPARE(line.plc.takeReceived(), std::string());
 }
 
 void tst_frmMain::cleanup() {
