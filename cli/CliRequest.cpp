@@ -42,10 +42,52 @@ ParsedCli refuse(const QString& why) {
     return parsed;
 }
 
+// An argument as a message shows it: control characters escaped, so that one stays on its
+// line and none reaches the terminal.
+QString shown(const QString& argument) {
+    QString text;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\n')) {
+            text += QLatin1String("\\n");
+        } else if (c == QLatin1Char('\t')) {
+            text += QLatin1String("\\t");
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F ||
+                   c.category() == QChar::Other_Control) {
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 QString notAByte(const QString& name) {
     return QStringLiteral("'%1' is not a byte device (X0, Y0, M8, S0, T0, C0 ...) or a "
                           "4-hex-digit address")
-        .arg(name);
+        .arg(shown(name));
+}
+
+// "-5", "-0x10": a value, not an option.
+bool isNegativeNumber(const QString& argument) {
+    return argument.size() > 1 && argument[0] == QLatin1Char('-') && argument[1].isDigit();
+}
+
+// The argument that the parser could not take as an option, named whole.
+QString unknownOption(const QStringList& arguments, const QStringList& known) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        if (!argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
+            continue;
+        }
+        const QString name = argument.section(QLatin1Char('='), 0, 0);
+        if (!known.contains(name)) {
+            return QStringLiteral("unknown option '%1'").arg(shown(argument));
+        }
+    }
+    return QString();
 }
 
 // 0-255 in decimal, or 0x00-0xFF.
@@ -88,13 +130,34 @@ ParsedCli parseCli(const QStringList& arguments) {
                                                 "arguments."),
                                  QStringLiteral("COMMAND ..."));
 
-    if (!parser.parse(arguments)) {
-        return refuse(parser.errorText());
+    // Negative numbers go past the parser as stand-ins, and come back as values.
+    QStringList forParser;
+    QStringList negatives;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (i > 0 && isNegativeNumber(arguments[i])) {
+            forParser << QStringLiteral("\x01%1").arg(negatives.size());
+            negatives << arguments[i];
+        } else {
+            forParser << arguments[i];
+        }
+    }
+    const auto restored = [&](const QString& argument) {
+        return argument.startsWith(QLatin1Char('\x01')) ? negatives.value(argument.mid(1).toInt())
+                                                        : argument;
+    };
+    if (!parser.parse(forParser)) {
+        const QString unknown = unknownOption(
+            forParser, {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
+                        QStringLiteral("--version"), QStringLiteral("--port"),
+                        QStringLiteral("--trace"), QStringLiteral("--json")});
+        return refuse(unknown.isEmpty() ? shown(parser.errorText()) : unknown);
     }
     ParsedCli parsed;
     if (parser.isSet(help)) {
         QString text = parser.helpText();
-        text.replace(QLatin1String("<executable_name>"), QLatin1String("lampbench-cli"));
+        // The usage line names the program as it was started; it goes by its name.
+        text.replace(QStringLiteral("Usage: %1 ").arg(arguments.first()),
+                     QLatin1String("Usage: lampbench-cli "));
         print(stdout, text);
         parsed.exitStatus = 0;
         return parsed;
@@ -109,15 +172,19 @@ ParsedCli parseCli(const QStringList& arguments) {
     request.trace = parser.isSet(trace);
     request.json = parser.isSet(json);
     if (parser.isSet(port)) {
-        if (!namesAPort(parser.value(port))) {
+        const QString device = restored(parser.value(port));
+        if (!namesAPort(device)) {
             return refuse(QStringLiteral("--port '%1' names no device (a path, COMn or "
                                          "tcp:HOST:PORT)")
-                              .arg(parser.value(port)));
+                              .arg(shown(device)));
         }
-        request.port = parser.value(port);
+        request.port = device;
     }
 
-    QStringList words = parser.positionalArguments();
+    QStringList words;
+    for (const QString& word : parser.positionalArguments()) {
+        words << restored(word);
+    }
     if (words.isEmpty()) {
         return refuse(QStringLiteral("no command given"));
     }
@@ -138,7 +205,7 @@ ParsedCli parseCli(const QStringList& arguments) {
                              [](QChar c) { return c.isDigit(); })) {
                 return refuse(QStringLiteral("COUNT '%1' is not from 1 to %2, what one frame "
                                              "carries")
-                                  .arg(words[1])
+                                  .arg(shown(words[1]))
                                   .arg(kMaxFrameBytes));
             }
         }
@@ -153,8 +220,8 @@ ParsedCli parseCli(const QStringList& arguments) {
         }
         const auto value = byteValue(words[1]);
         if (!value) {
-            return refuse(
-                QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF").arg(words[1]));
+            return refuse(QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF")
+                              .arg(shown(words[1])));
         }
         request.value = *value;
         request.names = {words[0]};
@@ -165,7 +232,8 @@ ParsedCli parseCli(const QStringList& arguments) {
             return refuse(QStringLiteral("%1 takes one NAME").arg(command));
         }
         if (!bitDevice(words[0])) {
-            return refuse(QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(words[0]));
+            return refuse(
+                QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(shown(words[0])));
         }
         request.names = words;
     } else if (command == QLatin1String("watch")) {
@@ -178,8 +246,8 @@ ParsedCli parseCli(const QStringList& arguments) {
             }
         }
     } else {
-        return refuse(
-            QStringLiteral("unknown command '%1' (read, write, on, off, watch)").arg(command));
+        return refuse(QStringLiteral("unknown command '%1' (read, write, on, off, watch)")
+                          .arg(shown(command)));
     }
     return parsed;
 }

@@ -20,10 +20,10 @@ ControllerWindow::ControllerWindow(simulator::VirtualController& plc, QWidget* p
     : QWidget(parent)
     , m_plc(plc) {
     setObjectName(QStringLiteral("ControllerWindow"));
-    setWindowTitle(QStringLiteral("Virtual controller"));
+    setWindowTitle(tr("虚拟控制器"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Inputs")), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Outputs")), 1, 0);
+    grid->addWidget(new QLabel(tr("输入")), 0, 0);
+    grid->addWidget(new QLabel(tr("输出")), 1, 0);
     for (int k = 0; k < 8; ++k) {
         auto* input = new QCheckBox(QStringLiteral("X%1").arg(k));
         input->setObjectName(QStringLiteral("X%1").arg(k));

@@ -79,6 +79,9 @@ std::string portFailureText(PortFailure failure, const std::string& device,
                                  : text(QT_TRANSLATE_NOOP("Link", "与 %1 的连接在通信中断开：%2"))
                                        .arg(QString::fromStdString(detail));
         break;
+    case PortFailure::NotAnAddress:
+        message = text(QT_TRANSLATE_NOOP("Link", "无法连接 %1：不是 tcp:主机:端口 形式的地址"));
+        break;
     case PortFailure::None:
     case PortFailure::Other: {
         const bool tcp = device.rfind("tcp:", 0) == 0;

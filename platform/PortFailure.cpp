@@ -51,6 +51,8 @@ const char* failureCause(PortFailure failure) {
         return "no answer to the connection";
     case PortFailure::ConnectionClosed:
         return "connection closed";
+    case PortFailure::NotAnAddress:
+        return "not a tcp:HOST:PORT address";
     case PortFailure::Other:
         break;
     }

@@ -16,6 +16,7 @@ enum class PortFailure {
     HostNotFound,      // the host name is not known
     ConnectTimeout,    // no answer to the connection within the budget
     ConnectionClosed,  // the server closed the connection during an exchange
+    NotAnAddress,      // "tcp:" and no HOST:PORT behind it
     Other,
 };
 

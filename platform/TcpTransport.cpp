@@ -3,7 +3,6 @@
 
 #include "platform/TcpAddress.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -26,8 +25,7 @@ QString serverWords(const QByteArray& heard) {
 bool TcpTransport::open(const QString& device, const PortSetup& setup) {
     const auto address = parseTcpAddress(device);
     if (!address) {
-        fail(PortFailure::Other,
-             QCoreApplication::translate("MSComm", "不是 tcp:主机:端口 形式的地址"));
+        fail(PortFailure::NotAnAddress, QString());
         return false;
     }
     m_heard.clear();

@@ -3,6 +3,7 @@
 // client. It prints the pty's device path on the first line of its output, then serves until
 // Ctrl-C or SIGTERM.
 
+#include "Version.h"
 #include "simulator/VirtualController.h"
 
 #include <csignal>
@@ -16,7 +17,13 @@
 namespace {
 
 void usage(std::FILE* to) {
-    std::fputs("usage: lampbench-sim [options]\n"
+    std::fputs("Usage: lampbench-sim [options]\n"
+               "A virtual FX-series controller on a pseudo-terminal: prints the device to open\n"
+               "on its first line, then answers until Ctrl-C or SIGTERM.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help              show this help and exit\n"
+               "  -v, --version           show the version and exit\n"
                "  --link PATH             also make a symbolic link to the pty at PATH\n"
                "  --line-timing on|off    answer at the pace of a 9600-baud line (default on)\n"
                "  --memory ADDR=HEX       set bytes from ADDR on, e.g. 0080=A5 or 00A0=0F01\n"
@@ -100,6 +107,10 @@ int main(int argc, char** argv) {
             const std::string_view option = argv[i];
             if (option == "--help" || option == "-h") {
                 usage(stdout);
+                return 0;
+            }
+            if (option == "--version" || option == "-v") {
+                std::printf("lampbench-sim %s\n", kVersion);
                 return 0;
             }
             if (i + 1 >= argc) {

@@ -48,6 +48,10 @@ void tst_Addresses::byteAddress_data() {
         {"m8", "0101"},
         {"Y", "00A0"},
         {"C", "01C0"},
+        // Leading zeros are digits like any other, however many.
+        {"Y007", "00A0"},
+        {"Y000017", "00A1"},
+        {"M0000008", "0101"},
         // Names that are no device.
         {"D100", ""},
         {"", ""},
@@ -115,6 +119,8 @@ void tst_Addresses::bitAddress_data() {
         {"s20", "0014"},
         {"Y", "0500"},
         {"M", "0800"},
+        {"Y000007", "0507"},
+        {"C00000511", "0FFF"},
         {"D100", ""},
         {"", ""},
         {"7", ""},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "link/MessageTexts.h"
 #include "simulator/VirtualController.h"
+#include "tests/support/CliRun.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -29,25 +30,8 @@ Q_DECLARE_METATYPE(simulator::Fault)
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments) {
-    QProcess cli;
-    cli.start(QStringLiteral(LAMPBENCH_CLI), arguments);
-    Run run;
-    if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit) {
-        cli.kill();
-        cli.waitForFinished();
-        return run;
-    }
-    run.status = cli.exitCode();
-    run.out = QString::fromLocal8Bit(cli.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(cli.readAllStandardError());
-    return run;
+CliRun runCli(const QStringList& arguments) {
+    return runProgram(QStringLiteral(LAMPBENCH_CLI), arguments);
 }
 
 // The controller with the bytes the rows speak of: Y0-Y7 A5, Y10-Y17 0F, X0-X7 3C.
@@ -118,7 +102,7 @@ void tst_Cli::commands() {
     QFETCH(int, byte);
     QFETCH(int, value);
     Controller controller;
-    const Run run = runCli(QStringList{"--port", controller.device()} + arguments);
+    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, out);
@@ -134,13 +118,18 @@ void tst_Cli::refused_data() {
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
     QTest::newRow("value above a byte") << QStringList{"write", "Y0", "256"} << "'256'";
-    QTest::newRow("negative value") << QStringList{"write", "Y0", "-1"} << "'1'";
+    QTest::newRow("negative value") << QStringList{"write", "Y0", "-1"} << "'-1'";
+    QTest::newRow("negative count, named whole") << QStringList{"read", "Y0", "-1"} << "'-1'";
+    QTest::newRow("control characters shown escaped")
+        << QStringList{"read", "Y\n0\x1b[31m"} << "'Y\\n0\\x1b[31m'";
     QTest::newRow("hex value above a byte") << QStringList{"write", "Y0", "0x100"} << "'0x100'";
     QTest::newRow("value not a number") << QStringList{"write", "Y0", "ten"} << "'ten'";
     QTest::newRow("count 0") << QStringList{"read", "Y0", "0"} << "'0'";
     QTest::newRow("count beyond a frame") << QStringList{"read", "Y0", "65"} << "'65'";
     QTest::newRow("unknown command") << QStringList{"toggle", "Y0"} << "'toggle'";
-    QTest::newRow("unknown option") << QStringList{"--baud", "19200", "read", "Y0"} << "'baud'";
+    QTest::newRow("unknown option") << QStringList{"--baud", "19200", "read", "Y0"} << "'--baud'";
+    QTest::newRow("unknown short options, named whole")
+        << QStringList{"read", "Y0", "-xyz"} << "'-xyz'";
     QTest::newRow("no command") << QStringList() << "no command";
     QTest::newRow("tcp without a port")
         << QStringList{"--port", "tcp:plc-gateway", "read", "Y0"} << "'tcp:plc-gateway'";
@@ -156,7 +145,7 @@ void tst_Cli::refused() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, names);
     Controller controller;
-    const Run run = runCli(QStringList{"--port", controller.device()} + arguments);
+    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
@@ -181,6 +170,15 @@ void tst_Cli::failures_data() {
         << QStringList{"write", "Y0", "1"} << simulator::Fault::Nak << QString(kMsgRefused);
     QTest::newRow("force times out")
         << QStringList{"on", "Y1"} << simulator::Fault::Silence << QString(kMsgSetTimeout);
+    // Only an ACK as the first character of the answer acknowledges a command (this one is
+    // carried out all the same, on a byte the rows do not look at).
+    QTest::newRow("force answered by noise")
+        << QStringList{"on", "M9"} << simulator::Fault::Noise << QString(kMsgBadAnswer);
+    QTest::newRow("write answered by a stream")
+        << QStringList{"write", "Y0", "255"} << simulator::Fault::Stream << QString(kMsgBadAnswer);
+    // A read of ours reports a refusal at once, not as a time-out.
+    QTest::newRow("read of two bytes refused")
+        << QStringList{"read", "Y0", "2"} << simulator::Fault::Nak << QString(kMsgRefused);
     QTest::newRow("no such port") << QStringList{"--port", "/nonexistent/ttyUSB9", "read", "Y0"}
                                   << simulator::Fault::None
                                   << "无法打开串口 /nonexistent/ttyUSB9：设备不存在！";
@@ -192,7 +190,7 @@ void tst_Cli::failures() {
     QFETCH(QString, message);
     Controller controller;
     controller.plc.injectFault(fault);
-    const Run run = runCli(QStringList{"--port", controller.device()} + arguments);
+    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
     QCOMPARE(run.status, 1);
     // A failed command prints no result.
     QCOMPARE(run.out, QString());

@@ -5,11 +5,11 @@
 #include "link/MByte_R_W.h"
 #include "link/MessageTexts.h"
 #include "simulator/VirtualController.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/DeviceServer.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RecordedMessages.h"
 
-#include <QProcess>
 #include <QTest>
 #include <csignal>
 #include <netinet/in.h>
@@ -108,12 +108,11 @@ void tst_DeviceServer::cliThroughTheServer() {
     plc.setByte(0x80, 0x0F);
     DeviceServer server(QString::fromStdString(plc.devicePath()));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
-    QProcess cli;
-    cli.start(QStringLiteral(LAMPBENCH_CLI), {"--port", server.portName(), "read", "X0"});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.readAllStandardError(), QByteArray());
-    QCOMPARE(cli.exitCode(), 0);
-    QCOMPARE(cli.readAllStandardOutput(), QByteArray("X0-X7 = 0F (00001111)\n"));
+    const CliRun run =
+        runProgram(QStringLiteral(LAMPBENCH_CLI), {"--port", server.portName(), "read", "X0"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("X0-X7 = 0F (00001111)\n"));
 }
 
 void tst_DeviceServer::connectFailures_data() {

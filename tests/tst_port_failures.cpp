@@ -7,6 +7,7 @@
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
@@ -22,6 +23,7 @@ private slots:
     void heldByAnotherProgram();
     void ptySetUpByAnotherClient();
     void com1StaysTheDeviceThatAnswered();
+    void com1KeepsToTheDeviceItself();
     void lostDuringExchange_data();
     void lostDuringExchange();
     void lostDeviceNamedInFull();
@@ -97,6 +99,48 @@ void tst_PortFailures::ptySetUpByAnotherClient() {
     QCOMPARE(Byte_Read(*line.port, "00A0"), std::string("10100101"));
     QCOMPARE(Bit_Set(*line.port, "0501"), std::string("6"));
     QCOMPARE(messages.texts, QStringList());
+    // The device is not left exclusive: another program may open it (a test that only a
+    // normal user can fail, since root opens an exclusive device all the same).
+    QFile other(pty);
+    QVERIFY2(other.open(QIODevice::ReadWrite | QIODevice::Unbuffered),
+             qPrintable(other.errorString()));
+}
+
+void tst_PortFailures::com1KeepsToTheDeviceItself() {
+    // The system knows an adapter by a stable name: the link in serial/by-id that names its
+    // maker and serial number, whatever ttyUSB name it has today.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("serial/by-id")));
+    const QString ttyUSB0 = folder.filePath(QStringLiteral("ttyUSB0"));
+    const QString ttyUSB1 = folder.filePath(QStringLiteral("ttyUSB1"));
+    const QString ours = folder.filePath(QStringLiteral("serial/by-id/usb-FTDI_FT232R_A1-if00"));
+    const QString theirs = folder.filePath(QStringLiteral("serial/by-id/usb-FTDI_FT232R_B2-if00"));
+    simulator::VirtualController adapter;
+    simulator::VirtualController another;
+    adapter.setByte(0xA0, 0x01);
+    QVERIFY(adapter.linkAt(ttyUSB0.toStdString()));
+    QVERIFY(QFile::link(ttyUSB0, ours));
+    MSComm port(MSComm::DeviceFolder{folder.path()});
+    applyLineSettings(port);
+    RecordedMessages messages;
+    QCOMPARE(Byte_Read(port, "00A0"), std::string("00000001"));
+
+    // Pulled, and another adapter takes its name: it is another device, and hears nothing.
+    QVERIFY(QFile::remove(ours));
+    QVERIFY(QFile::remove(ttyUSB0));
+    QVERIFY(another.linkAt(ttyUSB0.toStdString()));
+    QVERIFY(QFile::link(ttyUSB0, theirs));
+    QCOMPARE(Bit_Set(port, "0500"), std::string());
+    QCOMPARE(messages.texts,
+             QStringList{QStringLiteral("无法打开串口 %1：设备不存在！").arg(ours)});
+    QCOMPARE(another.takeReceived(), std::string());
+
+    // Plugged back in under another name: it is the same device, and it carries on.
+    QVERIFY(adapter.linkAt(ttyUSB1.toStdString()));
+    QVERIFY(QFile::link(ttyUSB1, ours));
+    QCOMPARE(Bit_Set(port, "0500"), std::string("6"));
+    QVERIFY(adapter.bit(0x500));
+    QCOMPARE(another.takeReceived(), std::string());
 }
 
 void tst_PortFailures::com1StaysTheDeviceThatAnswered() {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "simulator/VirtualController.h"
 
+#include "tests/support/TraceCapture.h"
 #include <QDeadlineTimer>
 #include <QFile>
+
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,10 +46,8 @@ QStringList traceUntilOk(QProcess& panel, const QString& device) {
         }
         while (panel.canReadLine()) {
             const QString line = QString::fromLocal8Bit(panel.readLine()).trimmed();
-            static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
-            const auto match = time.match(line);
-            if (match.hasMatch()) {
-                lines << line.mid(match.capturedLength());
+            if (const auto text = untimed(line)) {
+                lines << *text;
             }
         }
     }

@@ -3,8 +3,8 @@
 #include "tests/support/ControllerLine.h"
 #include "tests/support/Operation.h"
 #include "tests/support/RecordedMessages.h"
+#include "tests/support/TraceCapture.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,45 +17,10 @@ private slots:
     void exchange();
     void openFailure();
     void offWritesNothing();
-    void cleanup();
 };
 
 Q_DECLARE_METATYPE(simulator::Fault)
 Q_DECLARE_METATYPE(Op)
-
-namespace {
-
-QStringList g_lines;
-
-void collect(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (QLatin1String(context.category) == QLatin1String("lampbench.link")) {
-        g_lines << text;
-    }
-}
-
-// Records the trace lines while it lives.
-struct TraceOn {
-    TraceOn() {
-        g_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("lampbench.link.debug=true"));
-        m_previous = qInstallMessageHandler(collect);
-    }
-    ~TraceOn() {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QtMessageHandler m_previous;
-};
-
-// A line without its time: "DEVICE > 02 30 ...".
-QString untimed(const QString& line) {
-    static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "));
-    const auto match = time.match(line);
-    return match.hasMatch() ? line.mid(match.capturedLength())
-                            : QStringLiteral("(no time) ") + line;
-}
-
-} // namespace
 
 void tst_Trace::exchange_data() {
     QTest::addColumn<Op>("op");
@@ -75,6 +40,10 @@ void tst_Trace::exchange_data() {
         << "checksum error";
     QTest::newRow("time-out") << Op::Read << simulator::Fault::Silence << read << ""
                               << "time-out";
+    // The trace says what the link made of the answer, not only that one came.
+    QTest::newRow("lowercase data")
+        << Op::Read << simulator::Fault::LowercaseData << read << "02 35 61 03 39 39"
+        << "no valid data";
     QTest::newRow("force") << Op::Set << simulator::Fault::None << force << "06"
                            << "ok";
     QTest::newRow("NAK") << Op::Set << simulator::Fault::Nak << force << "15"
@@ -94,13 +63,13 @@ void tst_Trace::exchange() {
     line.plc.injectFault(fault);
     RecordedMessages messages;
     const QString device = QString::fromStdString(line.plc.devicePath());
-    TraceOn trace;
+    TraceCapture trace;
     runOp(op, *line.port, op == Op::Read ? "00A0" : "0500");
     line.plc.waitIdle();
 
     QStringList seen;
-    for (const QString& l : g_lines) {
-        seen << untimed(l);
+    for (const QString& l : trace.lines()) {
+        seen << untimed(l).value_or(QStringLiteral("(no time) ") + l);
     }
     const QStringList expected{device + " > " + sent, (device + " < " + received).trimmed(),
                                device + " " + outcome};
@@ -112,23 +81,17 @@ void tst_Trace::openFailure() {
     const QString path = dir.filePath(QStringLiteral("ttyUSB9"));
     MSComm port(path);
     RecordedMessages messages;
-    TraceOn trace;
+    TraceCapture trace;
     runOp(Op::Read, port, "00A0");
-    QCOMPARE(g_lines.size(), 1);
-    QCOMPARE(untimed(g_lines.first()), path + " open failure: no such device");
+    QCOMPARE(trace.lines().size(), 1);
+    QCOMPARE(untimed(trace.lines().first()), path + " open failure: no such device");
 }
 
 void tst_Trace::offWritesNothing() {
     ControllerLine line;
-    g_lines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const TraceCapture trace(false);
     runOp(Op::Read, *line.port, "00A0");
-    qInstallMessageHandler(previous);
-    QVERIFY(g_lines.isEmpty());
-}
-
-void tst_Trace::cleanup() {
-    g_lines.clear();
+    QVERIFY(trace.lines().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Trace)

@@ -45,6 +45,21 @@
     </message>
 </context>
 <context>
+    <name>ControllerWindow</name>
+    <message>
+        <source>虚拟控制器</source>
+        <translation>Virtual controller</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Outputs</translation>
+    </message>
+</context>
+<context>
     <name>Link</name>
     <message>
         <source>系统提示!</source>
@@ -122,12 +137,17 @@
         <source>无法打开串口 %1：%2</source>
         <translation>Cannot open serial port %1: %2</translation>
     </message>
-</context>
-<context>
-    <name>MSComm</name>
     <message>
-        <source>不是 tcp:主机:端口 形式的地址</source>
-        <translation>not an address of the form tcp:HOST:PORT</translation>
+        <source>PLC 应答无效！</source>
+        <translation>The PLC gave no valid answer!</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接在通信中断开：%2</source>
+        <translation>The connection to %1 was closed during the exchange: %2</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：不是 tcp:主机:端口 形式的地址</source>
+        <translation>Cannot connect to %1: not an address of the form tcp:HOST:PORT</translation>
     </message>
 </context>
 <context>
