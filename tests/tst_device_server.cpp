@@ -9,6 +9,7 @@
 #include "tests/support/DeviceServer.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RecordedMessages.h"
+#include "tests/support/TraceCapture.h"
 
 #include <QTest>
 #include <csignal>
@@ -29,9 +30,73 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void serverStoppedMidExchange();
+    void serverThatNeverStopsSending();
+    void serverThatClosesAtOnce();
 };
 
 namespace {
+
+// A loopback server that takes one connection and, once the request has come, answers it as
+// `answer` says: by sending until the client goes (`stream`), or by saying a few words and
+// closing.
+class HostileServer {
+public:
+    HostileServer(bool stream, std::string words)
+        : m_stream(stream)
+        , m_words(std::move(words)) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::listen(m_listener, 1) == 0 &&
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            m_port = ntohs(address.sin_port);
+            m_thread = std::thread([this] { serve(); });
+        }
+    }
+    ~HostileServer() {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        ::close(m_listener);
+    }
+    QString portName() const { return QStringLiteral("tcp:127.0.0.1:%1").arg(m_port); }
+
+private:
+    void serve() {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0) {
+            return;
+        }
+        char request[64];
+        if (::recv(client, request, sizeof request, 0) > 0) {
+            if (m_stream) {
+                std::string digits;
+                for (int i = 0; i < 4096; ++i) {
+                    digits += "0123456789ABCDEF";
+                }
+                // Bounded, so that the server stops by itself: about 1 GB at the most.
+                for (int i = 0; i < 16384; ++i) {
+                    if (::send(client, digits.data(), digits.size(), MSG_NOSIGNAL) < 0) {
+                        break;
+                    }
+                }
+            } else {
+                ::send(client, m_words.data(), m_words.size(), MSG_NOSIGNAL);
+            }
+        }
+        ::close(client);
+    }
+
+    bool m_stream;
+    std::string m_words;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
 
 // A loopback listener whose queue of connections is full and never taken: further
 // connections get no answer, as from a device server that is switched off.
@@ -162,6 +227,35 @@ void tst_DeviceServer::serverStoppedMidExchange() {
     QCOMPARE(result, std::string());
     QCOMPARE(messages.texts, QStringList{"与 " + server.portName() + " 的连接在通信中断开！"});
     QVERIFY(!port.PortOpen());
+}
+
+void tst_DeviceServer::serverThatNeverStopsSending() {
+    // Hex digits at full speed, never a frame: the read budget still ends the exchange, each
+    // read takes in a receive buffer's worth, and the trace stays a line of bounded length.
+    HostileServer server(true, std::string());
+    MSComm port(server.portName());
+    applyLineSettings(port);
+    TraceCapture trace;
+    const Outcome outcome = readBytes(port, "00A0", 1);
+    QCOMPARE(outcome.kind, Outcome::Kind::TimedOut);
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(trace.lines().size(), 3);
+    QVERIFY2(trace.lines().at(1).contains(QLatin1String("more bytes)")),
+             qPrintable(trace.lines().at(1)));
+    QVERIFY(trace.lines().at(1).size() < 1000);
+}
+
+void tst_DeviceServer::serverThatClosesAtOnce() {
+    // What ser2net does when its serial device is missing: it says so, and closes.
+    HostileServer server(false, "\r\nDevice open failure: No such file or directory\r\n");
+    MSComm port(server.portName());
+    applyLineSettings(port);
+    const Outcome outcome = readBytes(port, "00A0", 1);
+    QCOMPARE(outcome.kind, Outcome::Kind::Lost);
+    QCOMPARE(
+        QString::fromStdString(outcomeText(outcome)),
+        QStringLiteral("与 %1 的连接在通信中断开：Device open failure: No such file or directory")
+            .arg(server.portName()));
 }
 
 QTEST_GUILESS_MAIN(tst_DeviceServer)
