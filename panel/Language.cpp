@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "panel/Language.h"
 
+#include "panel/SettingsFile.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QSettings>
@@ -17,7 +19,8 @@ std::optional<UiLanguage> uiLanguageNamed(const QString& name) {
 }
 
 UiLanguage savedUiLanguage() {
-    const QSettings settings{QStringLiteral("lampbench"), QStringLiteral("lampbench")};
+    const QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                             QString::fromLatin1(kSettingsApplication)};
     return uiLanguageNamed(settings.value(QStringLiteral("lang")).toString())
         .value_or(UiLanguage::Chinese);
 }

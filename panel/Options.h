@@ -9,7 +9,8 @@
 
 // What the panel is started with.
 struct PanelOptions {
-    // --port DEVICE: the device for this run, a path or COM<n>; instead of the saved choice.
+    // --port DEVICE: the device for this run, a path, COM<n> or tcp:HOST:PORT; instead of the
+    // saved choice.
     std::optional<QString> port;
     // --trace: every frame on standard error.
     bool trace = false;

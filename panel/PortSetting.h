@@ -4,6 +4,7 @@
 #include <QString>
 
 // The port chosen in the panel's window, kept between runs (QSettings, organisation and
-// application "lampbench"): a device path, COM<n>, or the empty text for COM1, the default.
+// application "lampbench"): a device path, COM<n>, tcp:HOST:PORT, or the empty text for
+// COM1, the default.
 QString savedPortChoice();
 void savePortChoice(const QString& choice);

@@ -17,7 +17,8 @@ public:
     PortWindow(const QList<SerialPortEntry>& ports, const QString& current,
                QWidget* parent = nullptr);
 
-    // What was chosen: a device path or COM<n>, or the empty text for COM1, the default.
+    // What was chosen: a device path, COM<n> or tcp:HOST:PORT, or the empty text for COM1,
+    // the default.
     QString choice() const;
 
 private:

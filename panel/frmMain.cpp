@@ -89,7 +89,7 @@ void frmMain::buildControls() {
             Image1[place] = picture(this, QStringLiteral("Image1(%1)").arg(place),
                                     ":/pictures/lamp_off.png", twipsRect(left, top, 195, 195));
             m_noReading[place] =
-                picture(this, QStringLiteral("noReading(%1)").arg(place),
+                picture(this, QStringLiteral("noReadingLamp%1").arg(place),
                         ":/pictures/lamp_none.png", twipsRect(left, top, 195, 195));
             auto* caption = new QLabel(deviceName(row == 0 ? 'X' : 'Y', k), this);
             caption->setObjectName(QStringLiteral("Label10(%1)").arg(place));

@@ -54,8 +54,8 @@ void tst_frmMain::controls_data() {
             << "Image1(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
         QTest::newRow(qPrintable("Image2(" + n + ")"))
             << "Image2(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
-        QTest::newRow(qPrintable("noReading(" + n + ")"))
-            << "noReading(" + n + ")" << QString() << QRect(x, 16, 13, 13) << 0;
+        QTest::newRow(qPrintable("noReadingLamp" + n))
+            << "noReadingLamp" + n << QString() << QRect(x, 16, 13, 13) << 0;
         QTest::newRow(qPrintable("Label10(" + n + ")"))
             << "Label10(" + n + ")"
             << "X" + n << QRect(x, 32, 17, 17)
@@ -64,8 +64,8 @@ void tst_frmMain::controls_data() {
             << "Image1(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
         QTest::newRow(qPrintable("Image2(" + y + ")"))
             << "Image2(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
-        QTest::newRow(qPrintable("noReading(" + y + ")"))
-            << "noReading(" + y + ")" << QString() << QRect(x, 56, 13, 13) << 0;
+        QTest::newRow(qPrintable("noReadingLamp" + y))
+            << "noReadingLamp" + y << QString() << QRect(x, 56, 13, 13) << 0;
         QTest::newRow(qPrintable("Label10(" + y + ")"))
             << "Label10(" + y + ")"
             << "Y" + n << QRect(x, 80, 17, 17) << centred;
@@ -127,7 +127,7 @@ void tst_frmMain::window() {
     QVERIFY(qAbs(off.pixelColor(6, 6).red() - off.pixelColor(6, 6).green()) < 20);
     // No reading is a hollow ring: its middle shows the window, filled by neither lamp.
     const QImage none =
-        line.panel.findChild<QLabel*>(QStringLiteral("noReading(8)"))->pixmap().toImage();
+        line.panel.findChild<QLabel*>(QStringLiteral("noReadingLamp8"))->pixmap().toImage();
     QCOMPARE(none.pixelColor(6, 6).alpha(), 0);
     QCOMPARE(off.pixelColor(6, 6).alpha(), 255);
     QVERIFY(none.pixelColor(6, 1).alpha() > 128);

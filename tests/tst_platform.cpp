@@ -53,7 +53,8 @@ void tst_Platform::comPortDevice() {
 
 void tst_Platform::openErrors_data() {
     // A missing device and one held by another program are opened for real in
-    // tst_port_failures. These causes cannot be: the tests run as root.
+    // tst_port_failures. These causes cannot be, for a test that may run as root (CI does), who
+    // opens any device.
     QTest::addColumn<QSerialPort::SerialPortError>("error");
     QTest::addColumn<bool>("mayReadWrite");
     QTest::addColumn<PortFailure>("failure");

@@ -118,7 +118,7 @@ void tst_PortChoice::comPortNames() {
 }
 
 void tst_PortChoice::permissionBoxNamesTheGroup_data() {
-    // The tests run as root, who may open any device: the text is checked on its own.
+    // The tests may run as root (CI does), who opens any device: the text is checked on its own.
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("named");
     QTest::newRow("Debian") << "dialout"

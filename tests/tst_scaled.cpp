@@ -19,7 +19,7 @@ private slots:
 void tst_Scaled::picturesAreSharp_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("picture");
-    for (const char* name : {"Image1(0)", "Image2(0)", "noReading(0)", "Image1(15)"}) {
+    for (const char* name : {"Image1(0)", "Image2(0)", "noReadingLamp0", "Image1(15)"}) {
         QTest::newRow(name) << "frmMain" << name;
     }
     QTest::newRow("picIcon") << "frmAbout"

@@ -28,17 +28,21 @@ struct PanelLine {
         for (int k = 0; k < 8; ++k) {
             const int place = (letter == 'X' ? 0 : 8) + k;
             const auto looksLike = [&](const char* name) {
-                auto* picture = panel.findChild<QLabel*>(
-                    QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(place));
+                // The fixed pictures are numbered Image1(i); the free one noReadingLamp<i>.
+                const QString pattern = QLatin1String(name).startsWith(QLatin1String("Image"))
+                                            ? QStringLiteral("%1(%2)")
+                                            : QStringLiteral("%1%2");
+                auto* picture =
+                    panel.findChild<QLabel*>(pattern.arg(QLatin1String(name)).arg(place));
                 QImage alone(picture->size(), window.format());
                 alone.fill(panel.palette().window().color());
                 QPainter(&alone).drawPixmap(0, 0, picture->pixmap());
                 return window.copy(picture->geometry()) == alone;
             };
-            seen += looksLike("Image2")      ? QLatin1Char('1')
-                    : looksLike("Image1")    ? QLatin1Char('0')
-                    : looksLike("noReading") ? QLatin1Char('-')
-                                             : QLatin1Char('?');
+            seen += looksLike("Image2")          ? QLatin1Char('1')
+                    : looksLike("Image1")        ? QLatin1Char('0')
+                    : looksLike("noReadingLamp") ? QLatin1Char('-')
+                                                 : QLatin1Char('?');
         }
         return seen;
     }
