@@ -16,14 +16,23 @@ const char* const kDescription =
     "\n"
     "Commands:\n"
     "  read NAME|ADDRESS [COUNT]  read COUNT bytes (default 1, at most 64) at a byte device\n"
-    "                             (X0, Y0, M8, S0, T0, C0 ...) or a 4-hex-digit address\n"
-    "  write NAME|ADDRESS VALUE   write one byte: 0-255, or hex as 0x00-0xFF\n"
-    "  on NAME, off NAME          force a bit device on or off (Y3, M100 ...)\n"
-    "  watch [NAME ...]           read the bytes once a second (default Y0 and X0) and print\n"
-    "                             each change; Ctrl-C ends it\n"
+    "                             (X0, Y0, M8, S0, TS0, CS0 ...) or a 4-hex-digit address,\n"
+    "                             or COUNT values at a word device: D0-D8511, the timer\n"
+    "                             and counter values T0-T255, C0-C255\n"
+    "  write NAME|ADDRESS VALUE   write one byte (0-255, or 0x00-0xFF), or a word device's\n"
+    "                             value (write D100 -5)\n"
+    "  on NAME, off NAME          force a bit device on or off (Y3, M100, T5, C7 ...)\n"
+    "  watch [NAME ...]           read the devices once a second (default Y0 and X0), in as\n"
+    "                             few frames as they allow, and print each change; Ctrl-C\n"
+    "                             ends it\n"
+    "  probe                      tell what answers at the other end: the speed it answers\n"
+    "                             at, and whether it has the extended commands; writes\n"
+    "                             nothing\n"
     "\n"
-    "A read prints each byte in hex and its bits: Y0-Y7 = A5 (10100101). A write or force\n"
-    "prints ok. With --json each result is one JSON object on a line of its own.\n"
+    "A read prints each byte in hex and its bits, Y0-Y7 = A5 (10100101), and each value as\n"
+    "its type says, D100 = 1234 (0x04D2). Word values are int16 by default, int32 for\n"
+    "C200-C255; --type sets another. D512-D7999 and D8256-D8511 are FX3U/FX3G only. A write\n"
+    "or force prints ok. With --json each result is one JSON object on a line of its own.\n"
     "\n"
     "Exit status: 0 done; 1 the controller or the port failed (the message goes to standard\n"
     "error, and no result is printed); 2 a bad command line, nothing sent.\n"
@@ -61,11 +70,8 @@ QString shown(const QString& argument) {
     return text;
 }
 
-QString notAByte(const QString& name) {
-    return QStringLiteral("'%1' is not a byte device (X0, Y0, M8, S0, T0, C0 ...) or a "
-                          "4-hex-digit address")
-        .arg(shown(name));
-}
+// The most word values one read may ask for; they go in as many frames as they take.
+constexpr int kMaxWordCount = 512;
 
 // "-5", "-0x10": a value, not an option.
 bool isNegativeNumber(const QString& argument) {
@@ -124,7 +130,16 @@ ParsedCli parseCli(const QStringList& arguments) {
                                                   "exchange to standard error."));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Print each result as one JSON object a line."));
-    parser.addOptions({help, version, port, trace, json});
+    const QCommandLineOption type(
+        QStringLiteral("type"),
+        QStringLiteral("Read and write word devices as TYPE: int16, uint16, int32, uint32, "
+                       "float or hex."),
+        QStringLiteral("TYPE"));
+    const QCommandLineOption baud(
+        QStringLiteral("baud"),
+        QStringLiteral("The line's speed: 9600 (the default), 19200, 38400, 57600 or 115200."),
+        QStringLiteral("BAUD"));
+    parser.addOptions({help, version, port, trace, json, type, baud});
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                  QStringLiteral("read, write, on, off or watch, and its "
                                                 "arguments."),
@@ -147,9 +162,10 @@ ParsedCli parseCli(const QStringList& arguments) {
     };
     if (!parser.parse(forParser)) {
         const QString unknown = unknownOption(
-            forParser, {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
-                        QStringLiteral("--version"), QStringLiteral("--port"),
-                        QStringLiteral("--trace"), QStringLiteral("--json")});
+            forParser,
+            {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
+             QStringLiteral("--version"), QStringLiteral("--port"), QStringLiteral("--trace"),
+             QStringLiteral("--json"), QStringLiteral("--type"), QStringLiteral("--baud")});
         return refuse(unknown.isEmpty() ? shown(parser.errorText()) : unknown);
     }
     ParsedCli parsed;
@@ -181,6 +197,32 @@ ParsedCli parseCli(const QStringList& arguments) {
         request.port = device;
     }
 
+    std::optional<ValueType> valueType;
+    if (parser.isSet(type)) {
+        valueType = valueTypeNamed(parser.value(type).toStdString());
+        if (!valueType) {
+            return refuse(QStringLiteral("--type '%1' is none of int16, uint16, int32, uint32, "
+                                         "float, hex")
+                              .arg(shown(parser.value(type))));
+        }
+    }
+    if (parser.isSet(baud)) {
+        const QString speed = parser.value(baud);
+        if (!QStringList{"9600", "19200", "38400", "57600", "115200"}.contains(speed)) {
+            return refuse(QStringLiteral("--baud '%1' is none of 9600, 19200, 38400, 57600, "
+                                         "115200")
+                              .arg(shown(speed)));
+        }
+        request.baud = speed.toInt();
+    }
+    const auto targetsOfName = [&](const QString& name, int count, QString* why) {
+        const auto found = targetsOf(name, count, valueType, why);
+        if (!found) {
+            *why = shown(*why);
+        }
+        return found;
+    };
+
     QStringList words;
     for (const QString& word : parser.positionalArguments()) {
         words << restored(word);
@@ -194,36 +236,56 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (words.isEmpty() || words.size() > 2) {
             return refuse(QStringLiteral("read takes NAME|ADDRESS [COUNT]"));
         }
-        if (!byteDevice(words[0])) {
-            return refuse(notAByte(words[0]));
-        }
+        int count = 1;
         if (words.size() == 2) {
             bool ok = false;
-            request.count = words[1].toInt(&ok);
-            if (!ok || request.count < 1 || request.count > kMaxFrameBytes ||
+            count = words[1].toInt(&ok);
+            const int most =
+                findWordDevice(words[0].toStdString()) ? kMaxWordCount : kMaxFrameBytes;
+            if (!ok || count < 1 || count > most ||
                 !std::all_of(words[1].begin(), words[1].end(),
                              [](QChar c) { return c.isDigit(); })) {
-                return refuse(QStringLiteral("COUNT '%1' is not from 1 to %2, what one frame "
-                                             "carries")
+                return refuse(QStringLiteral("COUNT '%1' is not from 1 to %2")
                                   .arg(shown(words[1]))
-                                  .arg(kMaxFrameBytes));
+                                  .arg(most));
             }
         }
+        QString why;
+        const auto targets = targetsOfName(words[0], count, &why);
+        if (!targets) {
+            return refuse(why);
+        }
+        request.targets = *targets;
         request.names = {words[0]};
     } else if (command == QLatin1String("write")) {
         request.command = CliRequest::Command::Write;
         if (words.size() != 2) {
             return refuse(QStringLiteral("write takes NAME|ADDRESS VALUE"));
         }
-        if (!byteDevice(words[0])) {
-            return refuse(notAByte(words[0]));
+        QString why;
+        const auto targets = targetsOfName(words[0], 1, &why);
+        if (!targets) {
+            return refuse(why);
         }
-        const auto value = byteValue(words[1]);
-        if (!value) {
-            return refuse(QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF")
-                              .arg(shown(words[1])));
+        const Target& target = targets->first();
+        if (target.kind == Target::Kind::Byte) {
+            const auto value = byteValue(words[1]);
+            if (!value) {
+                return refuse(QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF")
+                                  .arg(shown(words[1])));
+            }
+            request.data =
+                QStringLiteral("%1").arg(*value, 2, 16, QLatin1Char('0')).toUpper().toStdString();
+        } else {
+            const auto data = encodeValue(words[1].toStdString(), target.type, target.span.bytes);
+            if (!data) {
+                return refuse(QStringLiteral("VALUE '%1' is not a value of %2 for %3")
+                                  .arg(shown(words[1]), QLatin1String(valueTypeName(target.type)),
+                                       target.label));
+            }
+            request.data = *data;
         }
-        request.value = *value;
+        request.targets = *targets;
         request.names = {words[0]};
     } else if (command == QLatin1String("on") || command == QLatin1String("off")) {
         request.command =
@@ -241,12 +303,20 @@ ParsedCli parseCli(const QStringList& arguments) {
         request.names =
             words.isEmpty() ? QStringList{QStringLiteral("Y0"), QStringLiteral("X0")} : words;
         for (const QString& name : std::as_const(request.names)) {
-            if (!byteDevice(name)) {
-                return refuse(notAByte(name));
+            QString why;
+            const auto targets = targetsOfName(name, 1, &why);
+            if (!targets) {
+                return refuse(why);
             }
+            request.targets << *targets;
+        }
+    } else if (command == QLatin1String("probe")) {
+        request.command = CliRequest::Command::Probe;
+        if (!words.isEmpty()) {
+            return refuse(QStringLiteral("probe takes nothing more"));
         }
     } else {
-        return refuse(QStringLiteral("unknown command '%1' (read, write, on, off, watch)")
+        return refuse(QStringLiteral("unknown command '%1' (read, write, on, off, watch, probe)")
                           .arg(shown(command)));
     }
     return parsed;

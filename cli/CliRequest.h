@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/CliTargets.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 // What lampbench-cli was asked to do, read off its command line.
 struct CliRequest {
-    enum class Command { Read, Write, On, Off, Watch };
+    enum class Command { Read, Write, On, Off, Watch, Probe };
     Command command = Command::Read;
-    QStringList names; // the devices or addresses the command works on
-    int count = 1;     // read: bytes
-    int value = 0;     // write: the byte
+    QStringList names;     // the devices or addresses the command works on
+    QList<Target> targets; // read, write, watch: what they read or write
+    std::string data;      // write: the bytes, two hex digits each, low address first
+    int baud = 9600;
     std::optional<QString> port;
     bool trace = false;
     bool json = false;

@@ -4,6 +4,7 @@
 #include "cli/CliDevices.h"
 #include "cli/ResultLine.h"
 #include "link/ByteCommands.h"
+#include "link/MemorySpans.h"
 #include "link/MessageTexts.h"
 
 #include <cstdio>
@@ -15,34 +16,33 @@ void printLine(const QString& line) {
     std::fflush(stdout);
 }
 
-int failed(const Outcome& outcome) {
-    reportFailure(failureText(outcome));
+int failed(const Outcome& outcome, const QList<Target>& targets) {
+    reportFailure(failureText(outcome, targets));
     return 1;
 }
 
 int runRead(const CliRequest& request, MSComm& port) {
-    const QString& name = request.names.first();
-    const ByteDevice device = *byteDevice(name);
-    const Outcome outcome = readBytes(port, device.address, request.count);
-    if (!outcome.ok()) {
-        return failed(outcome);
+    std::vector<Span> spans;
+    for (const Target& target : request.targets) {
+        spans.push_back(target.span);
     }
-    const std::string data = dataOf(outcome);
-    for (int i = 0; i < request.count; ++i) {
-        const int value =
-            QString::fromStdString(data.substr(2 * std::size_t(i), 2)).toInt(nullptr, 16);
-        printLine(
-            byteLine(byteLabel(name, i), byteAddress(device.address, i), value, request.json));
+    MemoryImage image;
+    const Outcome outcome = readPlan(port, planReads(spans), image);
+    if (!outcome.ok()) {
+        return failed(outcome, request.targets);
+    }
+    for (const Target& target : request.targets) {
+        printLine(resultLine(target, *image.bytesOf(target.span), request.json));
     }
     return 0;
 }
 
 int done(const Outcome& outcome, const CliRequest& request, const QString& command,
-         const QString& label, const std::string& address) {
+         const QString& label, const QString& address) {
     if (!outcome.ok()) {
-        return failed(outcome);
+        return failed(outcome, request.targets);
     }
-    printLine(doneLine(command, label, QString::fromStdString(address), request.json));
+    printLine(doneLine(command, label, address, request.json));
     return 0;
 }
 
@@ -53,7 +53,17 @@ void reportFailure(const QString& text) {
     std::fflush(stderr);
 }
 
-QString failureText(const Outcome& outcome) {
+QString failureText(const Outcome& outcome, const QList<Target>& targets) {
+    if (outcome.kind == Outcome::Kind::Refused && outcome.command.rfind("E", 0) == 0) {
+        QStringList names;
+        for (const Target& target : targets) {
+            if (target.kind == Target::Kind::Word && target.device.extended) {
+                names << target.label;
+            }
+        }
+        return QString::fromStdString(
+            extendedRefusedText(names.join(QStringLiteral(", ")).toStdString()));
+    }
     const std::string text = outcomeText(outcome);
     if (text.empty()) {
         return QStringLiteral("the controller's answer held no valid data");
@@ -62,27 +72,27 @@ QString failureText(const Outcome& outcome) {
 }
 
 int runCommand(const CliRequest& request, MSComm& port) {
-    const QString& name = request.names.first();
     switch (request.command) {
     case CliRequest::Command::Read:
         return runRead(request, port);
     case CliRequest::Command::Write: {
-        const ByteDevice device = *byteDevice(name);
-        const std::string data = QStringLiteral("%1")
-                                     .arg(request.value, 2, 16, QLatin1Char('0'))
-                                     .toUpper()
-                                     .toStdString();
-        return done(writeBytes(port, device.address, data), request, QStringLiteral("write"),
-                    device.label, device.address);
+        const Target& target = request.targets.first();
+        const QString address =
+            QStringLiteral("%1").arg(target.span.address, 4, 16, QLatin1Char('0')).toUpper();
+        return done(writeSpan(port, target.span, request.data), request, QStringLiteral("write"),
+                    target.label, address);
     }
     case CliRequest::Command::On:
     case CliRequest::Command::Off: {
+        const QString& name = request.names.first();
         const std::string address = *bitDevice(name);
         const bool on = request.command == CliRequest::Command::On;
         return done(forceBit(port, address, on), request,
-                    on ? QStringLiteral("on") : QStringLiteral("off"), name.toUpper(), address);
+                    on ? QStringLiteral("on") : QStringLiteral("off"), name.toUpper(),
+                    QString::fromStdString(address));
     }
     case CliRequest::Command::Watch:
+    case CliRequest::Command::Probe:
         break;
     }
     return 2;

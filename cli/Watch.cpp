@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/Watch.h"
 
-#include "cli/CliDevices.h"
 #include "cli/Commands.h"
 #include "cli/ResultLine.h"
-#include "link/ByteCommands.h"
+#include "link/MemorySpans.h"
 
 #include <QDeadlineTimer>
 #include <QTime>
@@ -45,41 +44,53 @@ int runWatch(const CliRequest& request, MSComm& port) {
     sigaddset(&stops, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-    std::map<QString, int> shown;
+    std::vector<Span> spans;
+    for (const Target& target : request.targets) {
+        spans.push_back(target.span);
+    }
+    // The devices are read in as few frames as they allow, the same frames every round.
+    const std::vector<Span> plan = planReads(spans);
+    std::map<int, std::string> shown; // by target
     QString lastFailure;
     QDeadlineTimer next;
+    MemoryImage image;
     bool stopped = false;
     do {
         next.setRemainingTime(kPeriodMs, Qt::PreciseTimer);
-        for (const QString& name : request.names) {
+        image.clear();
+        for (const Span& frame : plan) {
             // A stop asked for during an exchange ends the watch once that exchange is over,
             // not after the whole round.
             if (stopSignalWithin(stops, 0)) {
                 stopped = true;
                 break;
             }
-            const ByteDevice device = *byteDevice(name);
-            const Outcome outcome = readBytes(port, device.address, 1);
+            const Outcome outcome = readPlan(port, {frame}, image);
             if (!outcome.ok()) {
                 // A failure is reported once while it stays the same, as the panel's poll
                 // reports a port that stays away; anything else in between makes it news.
-                const QString failure = failureText(outcome);
+                const QString failure = failureText(outcome, request.targets);
                 if (failure != lastFailure) {
                     reportFailure(failure);
                     lastFailure = failure;
                 }
-                // What was shown is no longer known to hold: the next reading is news.
-                shown.erase(name);
                 continue;
             }
             lastFailure.clear();
-            const int value = QString::fromStdString(dataOf(outcome)).toInt(nullptr, 16);
-            const auto seen = shown.find(name);
-            if (seen == shown.end() || seen->second != value) {
-                shown[name] = value;
-                const QString line = byteLine(
-                    device.label, QString::fromStdString(device.address), value, request.json,
-                    QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+        }
+        const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        for (int i = 0; i < request.targets.size(); ++i) {
+            const Target& target = request.targets[i];
+            const auto data = image.bytesOf(target.span);
+            if (!data) {
+                // What was shown is no longer known to hold: the next reading is news.
+                shown.erase(i);
+                continue;
+            }
+            const auto seen = shown.find(i);
+            if (seen == shown.end() || seen->second != *data) {
+                shown[i] = *data;
+                const QString line = resultLine(target, *data, request.json, time);
                 std::printf("%s\n", line.toLocal8Bit().constData());
                 std::fflush(stdout);
             }

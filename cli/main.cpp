@@ -4,6 +4,7 @@
 
 #include "cli/CliRequest.h"
 #include "cli/Commands.h"
+#include "cli/Probe.h"
 #include "cli/Watch.h"
 #include "link/ApplyLineSettings.h"
 #include "link/Trace.h"
@@ -23,7 +24,14 @@ int main(int argc, char** argv) {
     }
     MSComm port;
     applyLineSettings(port);
+    port.setSettings(QStringLiteral("%1,E,7,1").arg(request.baud).toStdString());
     port.setDeviceChoice(request.port.value_or(QString()));
-    return request.command == CliRequest::Command::Watch ? runWatch(request, port)
-                                                         : runCommand(request, port);
+    switch (request.command) {
+    case CliRequest::Command::Watch:
+        return runWatch(request, port);
+    case CliRequest::Command::Probe:
+        return runProbe(request, port);
+    default:
+        return runCommand(request, port);
+    }
 }

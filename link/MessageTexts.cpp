@@ -42,6 +42,13 @@ std::string outcomeText(const Outcome& outcome) {
     return std::string();
 }
 
+std::string extendedRefusedText(const std::string& devices) {
+    return QCoreApplication::translate(
+               "Link", "PLC 拒绝了 %1 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！")
+        .arg(QString::fromStdString(devices))
+        .toStdString();
+}
+
 std::string portFailureText(PortFailure failure, const std::string& device,
                             const std::string& detail) {
     const QString name = QString::fromStdString(device);

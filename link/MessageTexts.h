@@ -33,6 +33,10 @@ std::string shownText(const char* text);
 // system's own.
 std::string outcomeText(const Outcome& outcome);
 
+// The message for an extended command refused by the controller: `devices` ("D1000") exist
+// only on FX3U/FX3G-class controllers.
+std::string extendedRefusedText(const std::string& devices);
+
 // The message for a port that could not be used, naming the device and the cause, in the
 // language of the translation installed.
 // `detail` (MSComm::failureDetail) is, for NoPermission, the group that owns the device

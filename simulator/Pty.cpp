@@ -31,6 +31,29 @@ Pty::Pty(int master, int slave, std::string slaveName)
     , m_slaveName(std::move(slaveName)) {
 }
 
+int Pty::clientBaud() const {
+    termios settings{};
+    if (::tcgetattr(m_slave, &settings) != 0) {
+        return 0;
+    }
+    switch (cfgetispeed(&settings)) {
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B0:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
 Pty::~Pty() {
     ::close(m_master);
     ::close(m_slave);

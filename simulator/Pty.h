@@ -19,6 +19,8 @@ public:
     Pty& operator=(const Pty&) = delete;
 
     int master() const { return m_master; }
+    // The speed a client set the pty to, in baud; 0 when none was set.
+    int clientBaud() const;
     const std::string& slaveName() const { return m_slaveName; }
 
 private:

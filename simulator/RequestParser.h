@@ -25,8 +25,8 @@ public:
     // Takes one character; returns the request that it completes, if any.
     std::optional<Request> feed(char c);
 
-    // Longest body of any command: a write of 64 bytes.
-    static constexpr std::size_t kMaxBody = 1 + 4 + 2 + 2 * 64;
+    // Longest body of any command: an extended write of 64 bytes.
+    static constexpr std::size_t kMaxBody = 3 + 4 + 2 + 2 * 64;
 
 private:
     enum class State { Idle, Body, Checksum };

@@ -39,43 +39,59 @@ std::string hexByte(std::uint8_t value) {
 const std::string kAckReply(1, kAck);
 const std::string kNakReply(1, kNak);
 
-std::string readBytes(const std::string& body, const Memory& memory) {
-    if (body.size() != 7) {
+// One byte of the space a command reaches; nothing outside it.
+using ByteAt = std::uint8_t* (*)(Memory&, ExtendedMemory*, std::size_t);
+
+std::uint8_t* baseByte(Memory& memory, ExtendedMemory*, std::size_t address) {
+    return address < kMemoryBytes ? &memory[address] : nullptr;
+}
+
+std::uint8_t* extendedSpaceByte(Memory& memory, ExtendedMemory* extended, std::size_t address) {
+    return address < kExtendedBytes ? &extendedByte(memory, *extended, address) : nullptr;
+}
+
+// `fields` is the body without its command: address, count, and for a write the data.
+std::string readBytes(const std::string& fields, Memory& memory, ExtendedMemory* extended,
+                      ByteAt at) {
+    if (fields.size() != 6) {
         return kNakReply;
     }
-    const auto address = parseHex(body.substr(1, 4));
-    const auto count = parseHex(body.substr(5, 2));
+    const auto address = parseHex(fields.substr(0, 4));
+    const auto count = parseHex(fields.substr(4, 2));
     if (!address || !count || *count == 0 || *count > kMaxCount ||
-        *address + *count > kMemoryBytes) {
+        !at(memory, extended, *address + *count - 1)) {
         return kNakReply;
     }
     std::string data;
     for (unsigned i = 0; i < *count; ++i) {
-        data += hexByte(memory[*address + i]);
+        data += hexByte(*at(memory, extended, *address + i));
     }
     data += kEtx;
     return kStx + data + checksumOf(data);
 }
 
-std::string writeBytes(const std::string& body, Memory& memory) {
-    if (body.size() < 7) {
+std::string writeBytes(const std::string& fields, Memory& memory, ExtendedMemory* extended,
+                       ByteAt at) {
+    if (fields.size() < 6) {
         return kNakReply;
     }
-    const auto address = parseHex(body.substr(1, 4));
-    const auto count = parseHex(body.substr(5, 2));
+    const auto address = parseHex(fields.substr(0, 4));
+    const auto count = parseHex(fields.substr(4, 2));
     if (!address || !count || *count == 0 || *count > kMaxCount ||
-        *address + *count > kMemoryBytes || body.size() != 7 + 2 * *count) {
+        !at(memory, extended, *address + *count - 1) || fields.size() != 6 + 2 * *count) {
         return kNakReply;
     }
-    Memory written = memory;
+    std::string values;
     for (unsigned i = 0; i < *count; ++i) {
-        const auto value = parseHex(body.substr(7 + 2 * i, 2));
+        const auto value = parseHex(fields.substr(6 + 2 * i, 2));
         if (!value) {
             return kNakReply;
         }
-        written[*address + i] = static_cast<std::uint8_t>(*value);
+        values += static_cast<char>(*value);
     }
-    memory = written;
+    for (unsigned i = 0; i < *count; ++i) {
+        *at(memory, extended, *address + i) = static_cast<std::uint8_t>(values[i]);
+    }
     return kAckReply;
 }
 
@@ -102,7 +118,7 @@ std::string checksumOf(const std::string& text) {
     return hexByte(static_cast<std::uint8_t>(sum & 0xFF));
 }
 
-std::string answer(const Request& request, Memory& memory) {
+std::string answer(const Request& request, Memory& memory, ExtendedMemory* extended) {
     switch (request.kind) {
     case Request::Kind::Enquiry:
         return kAckReply;
@@ -114,11 +130,25 @@ std::string answer(const Request& request, Memory& memory) {
     if (request.body.empty() || checksumOf(request.body + kEtx) != request.checksum) {
         return kNakReply;
     }
-    switch (request.body.front()) {
+    const std::string& body = request.body;
+    if (body.front() == 'E') {
+        // The extended commands of FX3U-class controllers; others refuse them.
+        if (!extended || body.size() < 3) {
+            return kNakReply;
+        }
+        if (body.compare(0, 3, "E00") == 0) {
+            return readBytes(body.substr(3), memory, extended, extendedSpaceByte);
+        }
+        if (body.compare(0, 3, "E10") == 0) {
+            return writeBytes(body.substr(3), memory, extended, extendedSpaceByte);
+        }
+        return kNakReply;
+    }
+    switch (body.front()) {
     case '0':
-        return readBytes(request.body, memory);
+        return readBytes(body.substr(1), memory, nullptr, baseByte);
     case '1':
-        return writeBytes(request.body, memory);
+        return writeBytes(body.substr(1), memory, nullptr, baseByte);
     case '7':
         return forceBit(request.body, memory, true);
     case '8':

@@ -109,6 +109,47 @@ void VirtualController::injectFault(Fault fault, int times, int after) {
     m_faultAfter = after;
 }
 
+void VirtualController::setModel(Model model) {
+    std::lock_guard lock(m_mutex);
+    m_model = model;
+}
+
+void VirtualController::setBaud(int baud) {
+    std::lock_guard lock(m_mutex);
+    m_baud = baud;
+}
+
+void VirtualController::poke(bool extended, std::size_t address, const std::string& hexData) {
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i + 1 < hexData.size(); i += 2) {
+        const auto value = static_cast<std::uint8_t>(std::stoul(hexData.substr(i, 2), nullptr, 16));
+        const std::size_t at = address + i / 2;
+        if (extended) {
+            extendedByte(m_memory, m_extended, at) = value;
+        } else {
+            m_memory.at(at) = value;
+        }
+    }
+}
+
+std::string VirtualController::peek(bool extended, std::size_t address, std::size_t count) const {
+    std::lock_guard lock(m_mutex);
+    std::string hex;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t value =
+            extended ? extendedByte(m_memory, m_extended, address + i) : m_memory.at(address + i);
+        hex += "0123456789ABCDEF"[value >> 4];
+        hex += "0123456789ABCDEF"[value & 0x0F];
+    }
+    return hex;
+}
+
+bool VirtualController::clientAtOurSpeed() const {
+    const int client = m_pty->clientBaud();
+    std::lock_guard lock(m_mutex);
+    return client == 0 || client == m_baud;
+}
+
 std::uint8_t VirtualController::byte(std::size_t address) const {
     std::lock_guard lock(m_mutex);
     return m_memory.at(address);
@@ -221,6 +262,9 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
         hangUp();
         return;
     }
+    if (!clientAtOurSpeed()) {
+        return;
+    }
     bool lineTiming;
     std::chrono::milliseconds delay;
     std::string reply;
@@ -236,7 +280,7 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
         } else if (fault == Fault::Stream) {
             reply = hexStream();
         } else {
-            reply = answer(request, m_memory);
+            reply = answer(request, m_memory, m_model == Model::FX3U ? &m_extended : nullptr);
         }
     }
     reply = withFault(reply, fault);

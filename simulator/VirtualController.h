@@ -51,6 +51,19 @@ public:
     void injectFault(Fault fault, int times = 1, int after = 0);
     void clearFault() { injectFault(Fault::None, 0); }
 
+    // The model answers: fx2n (the default) refuses the extended commands E00 and E10 with
+    // NAK, as a controller without them does; fx3u has them and the whole extended D range.
+    enum class Model { FX2N, FX3U };
+    void setModel(Model model);
+
+    // The line speed served. A client whose pty is set to another speed gets no answer, as a
+    // real line garbles a mismatch; one that set no speed at all is answered.
+    void setBaud(int baud);
+
+    // Bytes of the base space (0000-13FF) or of the extended one, as two hex digits each.
+    void poke(bool extended, std::size_t address, const std::string& hexData);
+    std::string peek(bool extended, std::size_t address, std::size_t count) const;
+
     std::uint8_t byte(std::size_t address) const;
     void setByte(std::size_t address, std::uint8_t value);
     bool bit(std::size_t bit) const;
@@ -78,9 +91,11 @@ private:
     static std::string withFault(const std::string& reply, Fault fault);
     static Clock::time_point firstCharacterAt(const Request& request, Clock::time_point arrival,
                                               Fault fault, bool lineTiming);
-    std::chrono::milliseconds m_answerDelay{0};
+
     void pace(const std::string& reply, bool split, Clock::time_point start, bool lineTiming);
     bool sleepUntil(Clock::time_point when);
+    // Whether the client's side of the pty is at the speed served (or at none).
+    bool clientAtOurSpeed() const;
     void writeOut(const char* data, std::size_t size);
 
     mutable std::mutex m_mutex;
@@ -93,6 +108,10 @@ private:
     int m_faultTimes = 0;
     int m_faultAfter = 0;
     Memory m_memory{};
+    ExtendedMemory m_extended{};
+    Model m_model = Model::FX2N;
+    int m_baud = 9600;
+    std::chrono::milliseconds m_answerDelay{0};
     std::string m_received;
     std::string m_slaveName;
     std::string m_linkPath;

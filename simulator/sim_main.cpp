@@ -4,6 +4,7 @@
 // Ctrl-C or SIGTERM.
 
 #include "Version.h"
+#include "link/WordDevices.h"
 #include "simulator/VirtualController.h"
 
 #include <csignal>
@@ -27,6 +28,12 @@ void usage(std::FILE* to) {
                "  --link PATH             also make a symbolic link to the pty at PATH\n"
                "  --line-timing on|off    answer at the pace of a 9600-baud line (default on)\n"
                "  --memory ADDR=HEX       set bytes from ADDR on, e.g. 0080=A5 or 00A0=0F01\n"
+               "  --memory DEVICE=VALUE[:TYPE]  set a word device as lampbench-cli writes it,\n"
+               "                          e.g. D100=1234, D0=1.5:float, C200=100000\n"
+               "  --model fx2n|fx3u       fx3u also answers the extended commands E00 and E10\n"
+               "                          and holds D512-D7999 (default fx2n)\n"
+               "  --baud N                serve N baud: 9600 (default), 19200, 38400, 57600\n"
+               "                          or 115200\n"
                "  --fault NAME[:COUNT]    the next COUNT frames get the fault (every frame\n"
                "                          without a count): silence, nak, lowercase, nonhex,\n"
                "                          split, trailing, noise, checksum, stream, slow,\n"
@@ -50,11 +57,41 @@ bool parseHexNumber(std::string_view text, unsigned long& value) {
     return *end == '\0';
 }
 
+// DEVICE=VALUE[:TYPE] for a word device, the value read as lampbench-cli reads it.
+bool applyWordMemory(simulator::VirtualController& plc, std::string_view option) {
+    const auto eq = option.find('=');
+    const auto device = findWordDevice(std::string(option.substr(0, eq)));
+    if (!device) {
+        return fail("bad --memory", option);
+    }
+    std::string value(option.substr(eq + 1));
+    ValueType type = defaultValueType(*device);
+    if (const auto colon = value.find(':'); colon != std::string::npos) {
+        const auto named = valueTypeNamed(value.substr(colon + 1));
+        if (!named) {
+            return fail("bad --memory type", option);
+        }
+        type = *named;
+        value.erase(colon);
+    }
+    const auto bytes = valueBytes(type, *device);
+    const auto data = bytes ? encodeValue(value, type, *bytes) : std::nullopt;
+    if (!data) {
+        return fail("bad --memory value", option);
+    }
+    plc.poke(device->extended, device->address, *data);
+    return true;
+}
+
 bool applyMemory(simulator::VirtualController& plc, std::string_view option) {
     const auto eq = option.find('=');
     unsigned long address = 0;
-    if (eq == std::string_view::npos || !parseHexNumber(option.substr(0, eq), address)) {
+    if (eq == std::string_view::npos) {
         return fail("bad --memory", option);
+    }
+    // A 4-hex-digit address keeps its bytes in hex; a device name takes a value.
+    if (eq != 4 || !parseHexNumber(option.substr(0, eq), address) || option[0] > '9') {
+        return applyWordMemory(plc, option);
     }
     const std::string_view data = option.substr(eq + 1);
     if (data.empty() || data.size() % 2 != 0 ||
@@ -127,6 +164,13 @@ int main(int argc, char** argv) {
                 ok = applyMemory(plc, value);
             } else if (option == "--fault") {
                 ok = applyFault(plc, value);
+            } else if (option == "--model" && (value == "fx2n" || value == "fx3u")) {
+                plc.setModel(value == "fx3u" ? simulator::VirtualController::Model::FX3U
+                                             : simulator::VirtualController::Model::FX2N);
+            } else if (option == "--baud" &&
+                       (value == "9600" || value == "19200" || value == "38400" ||
+                        value == "57600" || value == "115200")) {
+                plc.setBaud(std::atoi(std::string(value).c_str()));
             } else {
                 usage(stderr);
                 return 2;

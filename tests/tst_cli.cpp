@@ -113,7 +113,7 @@ void tst_Cli::refused_data() {
     QTest::addColumn<QStringList>("arguments"); // after --port DEVICE
     QTest::addColumn<QString>("names");         // what the message must name
     QTest::newRow("X8 is no device") << QStringList{"read", "X8"} << "'X8'";
-    QTest::newRow("D100 is no byte device") << QStringList{"read", "D100"} << "'D100'";
+    QTest::newRow("D9000 is no device") << QStringList{"read", "D9000"} << "'D9000'";
     QTest::newRow("empty name") << QStringList{"write", "", "1"} << "''";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
@@ -127,7 +127,7 @@ void tst_Cli::refused_data() {
     QTest::newRow("count 0") << QStringList{"read", "Y0", "0"} << "'0'";
     QTest::newRow("count beyond a frame") << QStringList{"read", "Y0", "65"} << "'65'";
     QTest::newRow("unknown command") << QStringList{"toggle", "Y0"} << "'toggle'";
-    QTest::newRow("unknown option") << QStringList{"--baud", "19200", "read", "Y0"} << "'--baud'";
+    QTest::newRow("unknown option") << QStringList{"--speed", "19200", "read", "Y0"} << "'--speed'";
     QTest::newRow("unknown short options, named whole")
         << QStringList{"read", "Y0", "-xyz"} << "'-xyz'";
     QTest::newRow("no command") << QStringList() << "no command";

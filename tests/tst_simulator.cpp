@@ -85,7 +85,8 @@ void tst_Simulator::answers_data() {
     QTest::newRow("unknown command") << frame("9000A01") << nak << 0x5A << 0;
     QTest::newRow("empty frame") << frame("") << nak << 0x5A << 0;
     QTest::newRow("read count 0") << frame("000A000") << nak << 0x5A << 0;
-    QTest::newRow("read past the image") << frame("001FF02") << nak << 0x5A << 0;
+    QTest::newRow("read past the base space") << frame("013FF02") << nak << 0x5A << 0;
+    QTest::newRow("an extended read on an fx2n") << frame("E00800002") << nak << 0x5A << 0;
     QTest::newRow("read too short") << frame("000A0") << nak << 0x5A << 0;
     QTest::newRow("write missing data") << frame("100A002FF") << nak << 0x5A << 0;
     QTest::newRow("write bad data leaves memory") << frame("100A00212G4") << nak << 0x5A << 0;

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "cli/Probe.h"
+
+#include "cli/Commands.h"
+#include "link/ByteCommands.h"
+#include "link/Exchange.h"
+#include "link/MemorySpans.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSpeeds[] = {9600, 19200, 38400, 57600, 115200};
+constexpr char kEnq = '\x05';
+
+bool answersAt(MSComm& port, int baud) {
+    port.setSettings(QStringLiteral("%1,E,7,1").arg(baud).toStdString());
+    // The controller answers ENQ with ACK, and a read of the output byte with a frame.
+    return exchange(port, std::string(1, kEnq), ReplyScanner::acknowledgement()).ok() &&
+           readBytes(port, "00A0", 1).ok();
+}
+
+} // namespace
+
+int runProbe(const CliRequest& request, MSComm& port) {
+    for (const int baud : kSpeeds) {
+        if (!answersAt(port, baud)) {
+            continue;
+        }
+        // D8000, the watchdog time, is there on every FX3U-class controller.
+        MemoryImage image;
+        const bool extended = readPlan(port, {Span{true, 0x8000, 2}}, image).ok();
+        const QString line =
+            request.json ? QString::fromUtf8(
+                               QJsonDocument(QJsonObject{{QStringLiteral("baud"), baud},
+                                                         {QStringLiteral("extended"), extended}})
+                                   .toJson(QJsonDocument::Compact))
+                         : QStringLiteral("answers at %1 baud; extended commands (FX3U/FX3G): %2")
+                               .arg(baud)
+                               .arg(extended ? QStringLiteral("yes") : QStringLiteral("no"));
+        std::printf("%s\n", line.toLocal8Bit().constData());
+        return 0;
+    }
+    reportFailure(QStringLiteral("nothing answered at 9600, 19200, 38400, 57600 or 115200 baud"));
+    return 1;
+}
