@@ -24,6 +24,10 @@ private slots:
     void watchPrintsChanges_data();
     void watchPrintsChanges();
     void watchReportsALostLineOnce();
+    void words_data();
+    void words();
+    void probe_data();
+    void probe();
 };
 
 Q_DECLARE_METATYPE(simulator::Fault)
@@ -253,6 +257,121 @@ void tst_Cli::watchReportsALostLineOnce() {
     ::kill(pid_t(watch.processId()), SIGTERM);
     QVERIFY(watch.waitForFinished(20000));
     QCOMPARE(watch.exitCode(), 0);
+}
+
+void tst_Cli::words_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fx3u");
+    QTest::addColumn<QByteArray>("frames"); // on the wire, in hex
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // standard output, or for a failure standard error
+    // The controller holds D100 = 1234, D8000 = 200, T5 = 7, C5 = 9, C200 = 100000,
+    // D1000 = 4321 and D8300 = -2 (the last two on an fx3u), D0 = 1.5 as a float.
+    QTest::newRow("D100") << QStringList{"read", "D100"} << false
+                          << QByteArray("02 30 31 30 43 38 30 32 03 37 31") << 0
+                          << "D100 = 1234 (0x04D2)\n";
+    QTest::newRow("D8000, the special registers")
+        << QStringList{"read", "D8000"} << false << QByteArray("02 30 30 45 30 30 30 32 03 36 41")
+        << 0 << "D8000 = 200 (0x00C8)\n";
+    QTest::newRow("T5, a timer's value")
+        << QStringList{"read", "T5"} << false << QByteArray("02 30 30 38 30 41 30 32 03 36 45") << 0
+        << "T5 = 7 (0x0007)\n";
+    QTest::newRow("C5, a counter's value")
+        << QStringList{"read", "C5"} << false << QByteArray("02 30 30 41 30 41 30 32 03 37 37") << 0
+        << "C5 = 9 (0x0009)\n";
+    QTest::newRow("C200, 32 bits")
+        << QStringList{"read", "C200"} << false << QByteArray("02 30 30 43 30 30 30 34 03 36 41")
+        << 0 << "C200 = 100000 (0x000186A0)\n";
+    QTest::newRow("D1000 on an fx3u")
+        << QStringList{"read", "D1000"} << true
+        << QByteArray("02 45 30 30 34 37 44 30 30 32 03 45 39") << 0 << "D1000 = 4321 (0x10E1)\n";
+    QTest::newRow("D8300 on an fx3u")
+        << QStringList{"read", "D8300"} << true
+        << QByteArray("02 45 30 30 38 32 35 38 30 32 03 45 31") << 0 << "D8300 = -2 (0xFFFE)\n";
+    QTest::newRow("D1000 on an fx2n: refused, and why")
+        << QStringList{"read", "D1000"} << false
+        << QByteArray("02 45 30 30 34 37 44 30 30 32 03 45 39") << 1
+        << "lampbench-cli: PLC 拒绝了 D1000 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！\n";
+    QTest::newRow("a float") << QStringList{"--type", "float", "read", "D0"} << false
+                             << QByteArray("02 30 31 30 30 30 30 34 03 35 38") << 0
+                             << "D0 = 1.5 (0x3FC00000)\n";
+    QTest::newRow("as JSON") << QStringList{"--json", "read", "D100"} << false
+                             << QByteArray("02 30 31 30 43 38 30 32 03 37 31") << 0
+                             << "{\"device\":\"D100\",\"hex\":\"04D2\",\"type\":\"int16\","
+                                "\"value\":1234}\n";
+    // 40 registers are 80 bytes: two frames, of 64 and 16.
+    QTest::newRow("a read past 64 bytes")
+        << QStringList{"read", "D0", "40"} << false
+        << QByteArray("02 30 31 30 30 30 34 30 03 35 38 02 30 31 30 34 30 31 30 03 35 39") << 0
+        << QString();
+    QTest::newRow("write -5") << QStringList{"write", "D100", "-5"} << false
+                              << QByteArray("02 31 31 30 43 38 30 32 46 42 46 46 03 38 36") << 0
+                              << "ok\n";
+    QTest::newRow("write on an fx3u")
+        << QStringList{"write", "D1000", "12345"} << true
+        << QByteArray("02 45 31 30 34 37 44 30 30 32 33 39 33 30 03 42 39") << 0 << "ok\n";
+}
+
+void tst_Cli::words() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fx3u);
+    QFETCH(QByteArray, frames);
+    QFETCH(QString, out);
+    Controller controller;
+    auto& plc = controller.plc;
+    plc.setModel(fx3u ? simulator::VirtualController::Model::FX3U
+                      : simulator::VirtualController::Model::FX2N);
+    plc.poke(false, 0x10C8, "D204");
+    plc.poke(false, 0x0E00, "C800");
+    plc.poke(false, 0x080A, "0700");
+    plc.poke(false, 0x0A0A, "0900");
+    plc.poke(false, 0x0C00, "A0860100");
+    plc.poke(false, 0x1000, "0000C03F");
+    plc.poke(true, 0x47D0, "E110");
+    plc.poke(true, 0x8258, "FEFF");
+    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
+    QTEST(run.status, "status");
+    QCOMPARE(QByteArray::fromStdString(plc.takeReceived()).toHex(' ').toUpper(), frames);
+    if (!out.isEmpty()) {
+        QCOMPARE(run.status == 0 ? run.out : run.err, out);
+    } else {
+        QCOMPARE(run.out.count(QLatin1Char('\n')), 40);
+        QVERIFY2(run.out.startsWith(QLatin1String("D0 = 0 (0x0000)\nD1 = 16320 (0x3FC0)\n")),
+                 qPrintable(run.out.left(80)));
+    }
+    if (arguments.first() == QLatin1String("write")) {
+        const bool d100 = arguments[1] == QLatin1String("D100");
+        QCOMPARE(
+            QString::fromStdString(d100 ? plc.peek(false, 0x10C8, 2) : plc.peek(true, 0x47D0, 2)),
+            d100 ? QStringLiteral("FBFF") : QStringLiteral("3930"));
+    }
+}
+
+void tst_Cli::probe_data() {
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<bool>("fx3u");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("an fx2n at 9600") << 9600 << false << "{\"baud\":9600,\"extended\":false}\n";
+    // Some FX3U-compatible controllers leave the factory at 38400.
+    QTest::newRow("an fx3u at 38400") << 38400 << true << "{\"baud\":38400,\"extended\":true}\n";
+}
+
+void tst_Cli::probe() {
+    QFETCH(int, baud);
+    QFETCH(bool, fx3u);
+    Controller controller;
+    controller.plc.setBaud(baud);
+    controller.plc.setModel(fx3u ? simulator::VirtualController::Model::FX3U
+                                 : simulator::VirtualController::Model::FX2N);
+    const CliRun run = runCli({"--port", controller.device(), "--json", "probe"});
+    QCOMPARE(run.status, 0);
+    QTEST(run.out, "out");
+    // Nothing was written: no write frame reached the controller.
+    const QByteArray received = QByteArray::fromStdString(controller.plc.takeReceived());
+    QVERIFY(!received.contains("\x02"
+                               "1"));
+    QVERIFY(!received.contains("\x02"
+                               "E1"));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
