@@ -3,6 +3,7 @@
 
 #include "Version.h"
 #include "cli/CliDevices.h"
+#include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
 #include "platform/TcpAddress.h"
 
@@ -208,7 +209,8 @@ ParsedCli parseCli(const QStringList& arguments) {
     }
     if (parser.isSet(baud)) {
         const QString speed = parser.value(baud);
-        if (!QStringList{"9600", "19200", "38400", "57600", "115200"}.contains(speed)) {
+        bool number = false;
+        if (!isLineSpeed(speed.toInt(&number)) || !number) {
             return refuse(QStringLiteral("--baud '%1' is none of 9600, 19200, 38400, 57600, "
                                          "115200")
                               .arg(shown(speed)));

@@ -53,7 +53,7 @@ void reportFailure(const QString& text) {
     std::fflush(stderr);
 }
 
-QString failureText(const Outcome& outcome, const QList<Target>& targets) {
+QString failureText(Outcome outcome, const QList<Target>& targets) {
     if (outcome.kind == Outcome::Kind::Refused && outcome.command.rfind("E", 0) == 0) {
         QStringList names;
         for (const Target& target : targets) {
@@ -61,8 +61,7 @@ QString failureText(const Outcome& outcome, const QList<Target>& targets) {
                 names << target.label;
             }
         }
-        return QString::fromStdString(
-            extendedRefusedText(names.join(QStringLiteral(", ")).toStdString()));
+        outcome.detail = names.join(QStringLiteral(", ")).toStdString();
     }
     const std::string text = outcomeText(outcome);
     if (text.empty()) {

@@ -14,7 +14,7 @@ void reportFailure(const QString& text);
 // extended command, that only FX3U/FX3G-class controllers have the devices among `targets`
 // that need it; ours for an answer that held no valid data, which has none of the system's
 // own.
-QString failureText(const Outcome& outcome, const QList<Target>& targets = {});
+QString failureText(Outcome outcome, const QList<Target>& targets = {});
 
 // Runs a read, write, on or off on `port` and prints its result. Returns the exit status:
 // 0 when it was carried out; 1 when the controller or the port failed, after the failure's

@@ -2,6 +2,7 @@
 #include "cli/Probe.h"
 
 #include "cli/Commands.h"
+#include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
 #include "link/Exchange.h"
 #include "link/MemorySpans.h"
@@ -12,11 +13,10 @@
 
 namespace {
 
-constexpr int kSpeeds[] = {9600, 19200, 38400, 57600, 115200};
 constexpr char kEnq = '\x05';
 
 bool answersAt(MSComm& port, int baud) {
-    port.setSettings(QStringLiteral("%1,E,7,1").arg(baud).toStdString());
+    setLineSpeed(port, baud);
     // The controller answers ENQ with ACK, and a read of the output byte with a frame.
     return exchange(port, std::string(1, kEnq), ReplyScanner::acknowledgement()).ok() &&
            readBytes(port, "00A0", 1).ok();
@@ -25,7 +25,7 @@ bool answersAt(MSComm& port, int baud) {
 } // namespace
 
 int runProbe(const CliRequest& request, MSComm& port) {
-    for (const int baud : kSpeeds) {
+    for (const int baud : kLineSpeeds) {
         if (!answersAt(port, baud)) {
             continue;
         }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     }
     MSComm port;
     applyLineSettings(port);
-    port.setSettings(QStringLiteral("%1,E,7,1").arg(request.baud).toStdString());
+    setLineSpeed(port, request.baud);
     port.setDeviceChoice(request.port.value_or(QString()));
     switch (request.command) {
     case CliRequest::Command::Watch:

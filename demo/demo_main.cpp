@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -56,6 +57,19 @@ int main(int argc, char** argv) {
         // The controller's window does not keep the program running: it ends as the panel
         // would on its own.
         controller.setAttribute(Qt::WA_QuitOnClose, false);
+
+        // C0 counts up once a second, as a counter on a running machine does: the device
+        // monitor shows it.
+        QTimer counter;
+        std::uint16_t count = 0;
+        QObject::connect(&counter, &QTimer::timeout, [&] {
+            ++count;
+            const char hex[] = "0123456789ABCDEF";
+            const std::string low{hex[(count >> 4) & 0xF], hex[count & 0xF]};
+            const std::string high{hex[(count >> 12) & 0xF], hex[(count >> 8) & 0xF]};
+            plc.poke(false, 0x0A00, low + high);
+        });
+        counter.start(1000);
 
         panel.show();
         controller.adjustSize();

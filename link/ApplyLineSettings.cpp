@@ -13,3 +13,16 @@ bool applyLineSettings(MSComm& port) {
     port.setHandshaking(0);
     return settingsTaken;
 }
+
+bool isLineSpeed(int baud) {
+    for (const int speed : kLineSpeeds) {
+        if (speed == baud) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool setLineSpeed(MSComm& port, int baud) {
+    return isLineSpeed(baud) && port.setSettings(std::to_string(baud) + ",E,7,1");
+}

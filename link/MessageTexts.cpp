@@ -28,6 +28,9 @@ std::string outcomeText(const Outcome& outcome) {
     case Outcome::Kind::Corrupt:
         return shownText(kMsgReadChecksum);
     case Outcome::Kind::Refused:
+        if (outcome.command.rfind("E", 0) == 0 && !outcome.detail.empty()) {
+            return extendedRefusedText(outcome.detail);
+        }
         return shownText(kMsgRefused);
     case Outcome::Kind::BadAnswer:
         return shownText(kMsgBadAnswer);

@@ -28,9 +28,10 @@ const char* timeoutTextFor(const std::string& command);
 std::string shownText(const char* text);
 
 // The message for an outcome, in the language of the translation installed: the time-out
-// text of its command, the checksum error, the refusal, the port's failure naming its device
-// and cause. The empty text for Ok, NotSent and NoValidData, which have no message of the
-// system's own.
+// text of its command, the checksum error, the refusal (of an extended command whose detail
+// names its devices: that only FX3U/FX3G-class controllers have them), the port's failure
+// naming its device and cause. The empty text for Ok, NotSent and NoValidData, which have no
+// message of the system's own.
 std::string outcomeText(const Outcome& outcome);
 
 // The message for an extended command refused by the controller: `devices` ("D1000") exist

@@ -27,7 +27,8 @@ struct Outcome {
     PortFailure cause = PortFailure::None;
     std::string device;
     // The system's own words for OpenFailed and Lost (for NoPermission: the group that owns
-    // the device), or what a device server said before it closed the connection.
+    // the device), or what a device server said before it closed the connection; for a
+    // refused extended command, the devices it was for, as the caller names them.
     std::string detail;
 
     bool ok() const { return kind == Kind::Ok; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "panel/Options.h"
 
+#include "link/ApplyLineSettings.h"
+
 #include "panel/StandardOptions.h"
 #include "platform/TcpAddress.h"
 
@@ -41,11 +43,16 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
                                   QStringLiteral("The windows' language: zh (Chinese, the "
                                                  "default) or en (English)."),
                                   QStringLiteral("LANG"));
-    parser.addOptions({port, trace, lang});
+    const QCommandLineOption baud(
+        QStringLiteral("baud"),
+        QStringLiteral("The line's speed for this run: 9600 (the default), 19200, 38400, 57600 "
+                       "or 115200. The saved choice stays as it is."),
+        QStringLiteral("BAUD"));
+    parser.addOptions({port, baud, trace, lang});
 
     ParsedOptions parsed;
     const QString usage =
-        QStringLiteral("Usage: lampbench [--port DEVICE] [--trace] [--lang zh|en]\n"
+        QStringLiteral("Usage: lampbench [--port DEVICE] [--baud BAUD] [--trace] [--lang zh|en]\n"
                        "Try 'lampbench --help' for more.\n");
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         const QString error = parser.errorText().isEmpty()
@@ -71,6 +78,19 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
             return parsed;
         }
         parsed.options.port = device;
+    }
+    if (parser.isSet(baud)) {
+        bool number = false;
+        const int speed = parser.value(baud).toInt(&number);
+        if (!number || !isLineSpeed(speed)) {
+            print(stderr, QStringLiteral("lampbench: --baud '%1' is none of 9600, 19200, 38400, "
+                                         "57600, 115200\n")
+                                  .arg(parser.value(baud)) +
+                              usage);
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+        parsed.options.baud = speed;
     }
     if (parser.isSet(lang)) {
         parsed.options.language = uiLanguageNamed(parser.value(lang));

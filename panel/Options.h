@@ -12,6 +12,8 @@ struct PanelOptions {
     // --port DEVICE: the device for this run, a path, COM<n> or tcp:HOST:PORT; instead of the
     // saved choice.
     std::optional<QString> port;
+    // --baud N: the line's speed for this run, instead of the saved one.
+    std::optional<int> baud;
     // --trace: every frame on standard error.
     bool trace = false;
     // --lang zh|en: the windows' language for this run, instead of the saved one.

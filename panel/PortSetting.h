@@ -8,3 +8,7 @@
 // COM1, the default.
 QString savedPortChoice();
 void savePortChoice(const QString& choice);
+
+// The line's speed chosen with the port, kept with it: 9600 unless another was chosen.
+int savedBaud();
+void saveBaud(int baud);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "panel/PortWindow.h"
 
+#include "link/ApplyLineSettings.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,12 @@ PortWindow::PortWindow(const QList<SerialPortEntry>& ports, const QString& curre
         }
     }
 
+    m_baud = new QComboBox(this);
+    m_baud->setObjectName(QStringLiteral("baud"));
+    for (const int speed : kLineSpeeds) {
+        m_baud->addItem(QString::number(speed), speed);
+    }
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -91,8 +100,18 @@ PortWindow::PortWindow(const QList<SerialPortEntry>& ports, const QString& curre
     layout->addWidget(m_ports);
     layout->addWidget(new QLabel(tr("设备："), this));
     layout->addWidget(m_device);
+    layout->addWidget(new QLabel(tr("波特率："), this));
+    layout->addWidget(m_baud);
     layout->addWidget(buttons);
     resize(640, 320);
+}
+
+void PortWindow::setBaud(int baud) {
+    m_baud->setCurrentIndex(std::max(0, m_baud->findData(baud)));
+}
+
+int PortWindow::baud() const {
+    return m_baud->currentData().toInt();
 }
 
 QString PortWindow::choice() const {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 
@@ -20,8 +21,12 @@ public:
     // What was chosen: a device path, COM<n> or tcp:HOST:PORT, or the empty text for COM1,
     // the default.
     QString choice() const;
+    // The line's speed chosen with it (9600 unless set otherwise).
+    void setBaud(int baud);
+    int baud() const;
 
 private:
     QListWidget* m_ports = nullptr;
     QLineEdit* m_device = nullptr;
+    QComboBox* m_baud = nullptr;
 };

@@ -7,7 +7,9 @@
 #include "link/MByte_R_W.h"
 #include "link/MFindAddr_Bit.h"
 #include "link/MFindAddr_Byte.h"
+#include "link/MessageTexts.h"
 #include "panel/Captions.h"
+#include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
@@ -182,6 +184,63 @@ void frmMain::Timer1_Timer() {
         inputBits = Byte_Read(MSComm1, PlcAddr);
     }
     showRow(0, inputBits);
+    pollMonitor(!ReadBits.empty());
+}
+
+void frmMain::pollMonitor(bool outputsRead) {
+    if (!m_monitor || !m_monitor->isVisible()) {
+        return;
+    }
+    // Without a good read of the outputs the line is not there: no more boxes this tick.
+    if (!outputsRead || m_monitor->plan().empty()) {
+        m_monitor->showNoReading();
+        return;
+    }
+    MemoryImage image;
+    Outcome outcome = readPlan(MSComm1, m_monitor->plan(), image);
+    m_monitor->showValues(image);
+    if (outcome.ok()) {
+        m_monitorFailure.clear();
+        return;
+    }
+    if (outcome.kind == Outcome::Kind::Refused) {
+        QStringList extended;
+        for (const MonitorRow& row : m_monitor->rows()) {
+            if (row.span.extended) {
+                extended << row.device;
+            }
+        }
+        outcome.detail = extended.join(QStringLiteral(", ")).toStdString();
+    }
+    const std::string text = outcomeText(outcome);
+    if (text != m_monitorFailure) {
+        m_monitorFailure = text;
+        noticeOutcome(outcome);
+    }
+}
+
+void frmMain::setBaud(int baud) {
+    if (setLineSpeed(MSComm1, baud)) {
+        m_baud = baud;
+    }
+}
+
+void frmMain::openMonitor() {
+    if (!m_monitor) {
+        m_monitor = new DeviceMonitor(this);
+        connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
+    }
+    m_monitor->show();
+    m_monitor->raise();
+}
+
+void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
+    QScopedValueRollback busy(m_exchanging, true);
+    Outcome outcome = writeRow(MSComm1, row, value);
+    if (outcome.kind == Outcome::Kind::Refused && row.span.extended) {
+        outcome.detail = row.device.toStdString();
+    }
+    noticeOutcome(outcome);
 }
 
 void frmMain::YonCmd_Click(int output) {
@@ -226,17 +285,21 @@ void frmMain::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("panelMenu"));
     connect(menu.addAction(tr("选择串口…")), &QAction::triggered, this, &frmMain::choosePort);
+    connect(menu.addAction(tr("软元件监视…")), &QAction::triggered, this, &frmMain::openMonitor);
     menu.exec(event->globalPos());
 }
 
 void frmMain::choosePort() {
     PortWindow window(serialPortsPresent(), MSComm1.deviceChoice(), this);
+    window.setBaud(m_baud);
     if (window.exec() != QDialog::Accepted) {
         return;
     }
     MSComm1.setDeviceChoice(window.choice());
+    setBaud(window.baud());
     m_repeats.forget();
     savePortChoice(window.choice());
+    saveBaud(window.baud());
 }
 
 bool frmMain::event(QEvent* event) {

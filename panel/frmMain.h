@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class DeviceMonitor;
+struct MonitorRow;
 class QLabel;
 class QTimer;
 
@@ -38,6 +40,10 @@ public slots:
     void ExitCmd_Click();
     // Opens the port window; a port chosen there is kept and used from the next exchange.
     void choosePort();
+    // The line's speed from the next exchange on (9600 unless set).
+    void setBaud(int baud);
+    // Opens the device monitor, whose rows the poll then reads after the inputs.
+    void openMonitor();
 
 protected:
     bool event(QEvent* event) override;
@@ -62,6 +68,11 @@ private:
     std::string ReadBits;
     std::int16_t WriteData = 0;
 
+    // Reads the monitor's rows, when it is open, and shows them; a failure gets a box once
+    // while it stays the same.
+    void pollMonitor(bool outputsRead);
+    void writeMonitorRow(const MonitorRow& row, const QString& value);
+
     // Which failures get a box: the poll shows a port failure that repeats once; a button
     // press always shows its own.
     bool shouldNotice(const Outcome& outcome);
@@ -72,5 +83,8 @@ private:
     bool m_pollAsked = false;
     static constexpr QEvent::Type kPollEvent = QEvent::Type(QEvent::User + 1);
     RepeatedFailures m_repeats;
+    DeviceMonitor* m_monitor = nullptr;
+    int m_baud = 9600;
+    std::string m_monitorFailure;
     NoticeFilter m_previousFilter;
 };

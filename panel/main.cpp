@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     }
     installTranslations(app, parsed.options.language.value_or(savedUiLanguage()));
     frmMain panel;
-    // --port holds for this run only; the saved choice stays as it is.
+    // --port and --baud hold for this run only; the saved choice stays as it is.
     panel.MSComm1.setDeviceChoice(parsed.options.port.value_or(savedPortChoice()));
+    panel.setBaud(parsed.options.baud.value_or(savedBaud()));
     panel.show();
     return app.exec();
 }

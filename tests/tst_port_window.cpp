@@ -5,6 +5,7 @@
 #include "tests/support/RecordedMessages.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -28,6 +29,7 @@ private slots:
     void choice();
     void stableName();
     void chosenFromThePanel();
+    void speedChosenWithThePort();
 
 private:
     QTemporaryDir m_settings;
@@ -122,13 +124,13 @@ void tst_PortWindow::chosenFromThePanel() {
     chosen.setByte(0xA0, 0x81);
     const QString device = QString::fromStdString(chosen.devicePath());
 
-    // A right-click anywhere opens the menu; its one entry opens the port window, where the
+    // A right-click anywhere opens the menu; its first entry opens the port window, where the
     // device is typed and taken.
     bool windowSeen = false;
     QTimer::singleShot(0, this, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("选择串口…"));
         QTimer::singleShot(0, this, [&] {
             auto* window = qobject_cast<PortWindow*>(QApplication::activeModalWidget());
@@ -150,6 +152,29 @@ void tst_PortWindow::chosenFromThePanel() {
     line.panel.Timer1_Timer();
     QCOMPARE(line.row('Y'), QStringLiteral("10000001"));
     QVERIFY(messages.texts.isEmpty());
+    savePortChoice(QString());
+}
+
+void tst_PortWindow::speedChosenWithThePort() {
+    // A controller that leaves the factory at 38400 answers once the panel runs at 38400, and
+    // the speed is kept with the port.
+    PanelLine line;
+    RecordedMessages messages;
+    line.plc.setBaud(38400);
+    line.plc.setByte(0xA0, 0x81);
+    QTimer::singleShot(0, this, [] {
+        auto* window = qobject_cast<PortWindow*>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        window->findChild<QComboBox*>(QStringLiteral("baud"))
+            ->setCurrentText(QStringLiteral("38400"));
+        window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    line.panel.choosePort();
+    QCOMPARE(savedBaud(), 38400);
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("10000001"));
+    QVERIFY(messages.texts.isEmpty());
+    saveBaud(9600);
     savePortChoice(QString());
 }
 

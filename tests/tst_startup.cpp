@@ -105,8 +105,10 @@ void tst_Startup::commandLine_data() {
                                           << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "lampbench 1."
                              << "";
-    QTest::newRow("unknown option") << QStringList{"--baud", "19200"} << 2 << ""
+    QTest::newRow("unknown option") << QStringList{"--speed", "19200"} << 2 << ""
                                     << "Usage: lampbench [--port DEVICE]";
+    QTest::newRow("a speed no port runs at") << QStringList{"--baud", "12345"} << 2 << ""
+                                             << "--baud '12345'";
     QTest::newRow("port without a device") << QStringList{"--port"} << 2 << ""
                                            << "Usage:";
     QTest::newRow("stray argument") << QStringList{"COM3"} << 2 << ""

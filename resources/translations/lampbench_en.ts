@@ -60,6 +60,41 @@
     </message>
 </context>
 <context>
+    <name>DeviceMonitor</name>
+    <message>
+        <source>软元件监视</source>
+        <translation>Device monitor</translation>
+    </message>
+    <message>
+        <source>软元件</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>无读数</source>
+        <translation>no reading</translation>
+    </message>
+    <message>
+        <source>位</source>
+        <translation>bit</translation>
+    </message>
+</context>
+<context>
     <name>Link</name>
     <message>
         <source>系统提示!</source>
@@ -149,6 +184,10 @@
         <source>无法连接 %1：不是 tcp:主机:端口 形式的地址</source>
         <translation>Cannot connect to %1: not an address of the form tcp:HOST:PORT</translation>
     </message>
+    <message>
+        <source>PLC 拒绝了 %1 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！</source>
+        <translation>The PLC refused %1: only FX3U/FX3G-class controllers have these devices!</translation>
+    </message>
 </context>
 <context>
     <name>PortWindow</name>
@@ -188,6 +227,10 @@
         <source>设备：</source>
         <translation>Device:</translation>
     </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud rate:</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>
@@ -206,6 +249,10 @@
     <message>
         <source>选择串口…</source>
         <translation>Choose the port…</translation>
+    </message>
+    <message>
+        <source>软元件监视…</source>
+        <translation>Device monitor…</translation>
     </message>
 </context>
 </TS>

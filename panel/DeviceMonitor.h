@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "link/MemorySpans.h"
+#include "panel/MonitorRows.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QTableWidget;
+
+// The device monitor: rows of devices with their type and live value, read in the panel's
+// poll after the inputs and outputs, in as few frames as the rows allow. A row is added by
+// name and removed by selection; the rows are kept between runs. Editing a value and
+// pressing Enter asks the panel to write it (a word) or force it (a bit).
+class DeviceMonitor : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeviceMonitor(QWidget* parent = nullptr);
+
+    const QList<MonitorRow>& rows() const { return m_rows; }
+    // The frames that read every row (planReads).
+    const std::vector<Span>& plan() const { return m_plan; }
+
+    // Shows the values read into `image`; a row the image does not hold shows no reading.
+    void showValues(const MemoryImage& image);
+    // Every row shows no reading.
+    void showNoReading();
+
+    // Adds a row for `device` as `type` (its default when empty); returns false, and adds
+    // nothing, for a name or type that does not fit.
+    bool addRow(const QString& device, const QString& type = QString());
+
+    // The text a row without a fresh reading shows.
+    static QString noReadingText();
+
+signals:
+    void writeAsked(const MonitorRow& row, const QString& value);
+
+private:
+    void rebuild();
+    void keepRows();
+    void changeType(int index, const QString& type);
+
+    QList<MonitorRow> m_rows;
+    std::vector<Span> m_plan;
+    QTableWidget* m_table = nullptr;
+    QLineEdit* m_newDevice = nullptr;
+    bool m_filling = false;
+};

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+#include "panel/DeviceMonitor.h"
+#include "tests/support/PanelLine.h"
+#include "tests/support/RecordedMessages.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The device monitor: its rows and types, the live values the panel's poll reads into it,
+// a failed read, a write by Enter, and the rows kept between runs.
+class tst_DeviceMonitor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void rowsAndTypes_data();
+    void rowsAndTypes();
+    void liveValuesInFewFrames();
+    void failedReadShowsNoReading();
+    void enterWrites_data();
+    void enterWrites();
+    void openedFromTheMenu();
+    void rowsAreKept();
+    void cleanup();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+namespace {
+
+DeviceMonitor* openMonitor(PanelLine& line) {
+    line.panel.openMonitor();
+    return line.panel.findChild<DeviceMonitor*>();
+}
+
+QTableWidget* table(DeviceMonitor* monitor) {
+    return monitor->findChild<QTableWidget*>(QStringLiteral("monitorRows"));
+}
+
+QString value(DeviceMonitor* monitor, int row) {
+    return table(monitor)->item(row, 2)->text();
+}
+
+// The controller holds D100 = 1234, D101 = 5, C200 = 100000, and Y3 on.
+void fill(simulator::VirtualController& plc) {
+    plc.poke(false, 0x10C8, "D2040500");
+    plc.poke(false, 0x0C00, "A0860100");
+    plc.setByte(0xA0, 0x08);
+}
+
+} // namespace
+
+void tst_DeviceMonitor::initTestCase() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
+
+void tst_DeviceMonitor::init() {
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+}
+
+void tst_DeviceMonitor::rowsAndTypes_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("type"); // empty: the default
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("shownType");
+    QTest::newRow("a data register, int16") << "d100" << QString() << true << "int16";
+    QTest::newRow("a 32-bit counter, int32") << "C200" << QString() << true << "int32";
+    QTest::newRow("a float") << "D0"
+                             << "float" << true << "float";
+    QTest::newRow("a bit") << "Y3" << QString() << true << "位";
+    QTest::newRow("int16 does not fit C200") << "C200"
+                                             << "int16" << false << QString();
+    QTest::newRow("no device") << "Q7" << QString() << false << QString();
+    QTest::newRow("a bit has no type") << "Y3"
+                                       << "int16" << false << QString();
+}
+
+void tst_DeviceMonitor::rowsAndTypes() {
+    QFETCH(QString, device);
+    QFETCH(QString, type);
+    QFETCH(bool, added);
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QCOMPARE(monitor->addRow(device, type), added);
+    QCOMPARE(table(monitor)->rowCount(), added ? 1 : 0);
+    if (added) {
+        QCOMPARE(table(monitor)->item(0, 0)->text(), device.toUpper());
+        auto* choice = monitor->findChild<QComboBox*>(QStringLiteral("type0"));
+        QTEST(choice ? choice->currentText() : table(monitor)->item(0, 1)->text(), "shownType");
+        QCOMPARE(value(monitor, 0), DeviceMonitor::noReadingText());
+    }
+}
+
+void tst_DeviceMonitor::liveValuesInFewFrames() {
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    for (const char* device : {"D100", "D101", "C200", "Y3"}) {
+        QVERIFY(monitor->addRow(QString::fromLatin1(device)));
+    }
+    line.plc.takeReceived();
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("1234"));
+    QCOMPARE(value(monitor, 1), QStringLiteral("5"));
+    QCOMPARE(value(monitor, 2), QStringLiteral("100000"));
+    QCOMPARE(value(monitor, 3), QStringLiteral("1"));
+    // Y and X as ever, then the rows: D100 and D101 in one frame, C200 and Y0-Y7 in theirs.
+    const QByteArray sent = QByteArray::fromStdString(line.plc.takeReceived());
+    QCOMPARE(int(sent.count('\x02')), 2 + 3);
+    QVERIFY(sent.contains("010C804"));
+    // Another type, the same bytes: shown anew at the next poll.
+    monitor->findChild<QComboBox*>(QStringLiteral("type0"))->setCurrentText(QStringLiteral("hex"));
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("04D2"));
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_DeviceMonitor::failedReadShowsNoReading() {
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    QVERIFY(monitor->addRow(QStringLiteral("D1000"))); // FX3U/FX3G only; this is an fx2n
+    line.panel.Timer1_Timer();
+    // The refused frame leaves its row without a reading, never a stale number, and says why.
+    QCOMPARE(value(monitor, 1), DeviceMonitor::noReadingText());
+    QCOMPARE(messages.texts,
+             QStringList{QStringLiteral(
+                 "PLC 拒绝了 D1000 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！")});
+    // Once, while it stays the same.
+    line.panel.Timer1_Timer();
+    QCOMPARE(messages.texts.size(), 1);
+
+    // A line that goes silent: no row keeps its last number.
+    line.panel.Timer1_Timer();
+    line.plc.injectFault(simulator::Fault::Silence);
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), DeviceMonitor::noReadingText());
+}
+
+void tst_DeviceMonitor::enterWrites_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("memory"); // after, the device's bytes; empty: see messages
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("a word") << "D100"
+                            << "-5"
+                            << "FBFF" << QStringList();
+    QTest::newRow("a 32-bit counter") << "C200"
+                                      << "7"
+                                      << "07000000" << QStringList();
+    QTest::newRow("a bit forced off") << "Y3"
+                                      << "0"
+                                      << "00" << QStringList();
+    // Refused as a button's command is, and told why: the poll's read of it, then the write.
+    const QString onlyFx3u =
+        QStringLiteral("PLC 拒绝了 D1000 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！");
+    QTest::newRow("refused, and why") << "D1000"
+                                      << "1" << QString() << QStringList{onlyFx3u, onlyFx3u};
+}
+
+void tst_DeviceMonitor::enterWrites() {
+    QFETCH(QString, device);
+    QFETCH(QString, typed);
+    QFETCH(QString, memory);
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(device));
+    line.panel.Timer1_Timer();
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(0, 2);
+    rows->editItem(rows->item(0, 2));
+    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The edit ends, and its value is written, once the view takes the Enter in.
+    QTRY_COMPARE(rows->viewport()->findChild<QLineEdit*>(), nullptr);
+    QTEST(messages.texts, "messages");
+    const MonitorRow row = *monitorRow(device);
+    if (!memory.isEmpty()) {
+        QCOMPARE(QString::fromStdString(line.plc.peek(row.span.extended, row.span.address,
+                                                      std::size_t(row.span.bytes))),
+                 memory);
+    }
+}
+
+void tst_DeviceMonitor::openedFromTheMenu() {
+    PanelLine line;
+    QTimer::singleShot(0, this, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("软元件监视…"));
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            line.panel.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&line.panel, &event);
+    auto* monitor = line.panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor && monitor->isVisible());
+    QCOMPARE(monitor->windowTitle(), QStringLiteral("软元件监视"));
+}
+
+void tst_DeviceMonitor::rowsAreKept() {
+    {
+        PanelLine line;
+        DeviceMonitor* monitor = openMonitor(line);
+        QVERIFY(monitor->addRow(QStringLiteral("D100")));
+        QVERIFY(monitor->addRow(QStringLiteral("D0"), QStringLiteral("float")));
+        QVERIFY(monitor->addRow(QStringLiteral("Y3")));
+        table(monitor)->setCurrentCell(1, 0);
+        QTest::mouseClick(monitor->findChild<QPushButton*>(QStringLiteral("removeRow")),
+                          Qt::LeftButton);
+    }
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QStringList kept;
+    for (const MonitorRow& row : monitor->rows()) {
+        kept << row.saved();
+    }
+    QCOMPARE(kept, (QStringList{"D100:int16", "Y3"}));
+}
+
+void tst_DeviceMonitor::cleanup() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->close();
+    }
+}
+
+QTEST_MAIN(tst_DeviceMonitor)
+#include "tst_device_monitor.moc"
