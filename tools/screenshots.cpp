@@ -7,10 +7,12 @@
 //
 // The panel shows a poll of a virtual controller with some inputs and outputs on; a second
 // shot shows it after a poll whose read of the inputs failed, with the three looks of a lamp
-// (no reading, off, on), which lamps.png shows enlarged; and the port window.
+// (no reading, off, on), which lamps.png shows enlarged; the port window and the device
+// monitor.
 
 #include "panel/Language.h"
 #include "panel/PortWindow.h"
+#include "panel/DeviceMonitor.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
@@ -86,7 +90,29 @@ int main(int argc, char** argv) {
     portWindow.show();
     QApplication::processEvents();
 
+    // The device monitor on a few rows; its rows are kept in a settings folder of its own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    plc.poke(false, 0x10C8, "D204");     // D100 = 1234
+    plc.poke(false, 0x0C00, "A0860100"); // C200 = 100000
+    plc.poke(false, 0x1000, "0000C03F"); // D0 = 1.5
+    plc.poke(false, 0x080A, "2C01");     // T5 = 300
+    plc.setModel(simulator::VirtualController::Model::FX3U);
+    plc.poke(true, 0x47D0, "E110"); // D1000 = 4321
+    panel.openMonitor();
+    auto* monitor = panel.findChild<DeviceMonitor*>();
+    monitor->addRow(QStringLiteral("D100"));
+    monitor->addRow(QStringLiteral("D0"), QStringLiteral("float"));
+    monitor->addRow(QStringLiteral("C200"));
+    monitor->addRow(QStringLiteral("T5"));
+    monitor->addRow(QStringLiteral("Y3"));
+    monitor->addRow(QStringLiteral("D1000"));
+    monitor->resize(360, 260);
+    panel.Timer1_Timer();
+    QApplication::processEvents();
+
     const bool saved = portWindow.grab().save(out.filePath(QStringLiteral("port_window.png"))) &&
+                       monitor->grab().save(out.filePath(QStringLiteral("device_monitor.png"))) &&
                        healthy.save(out.filePath(QStringLiteral("panel.png"))) &&
                        noReading.save(out.filePath(QStringLiteral("panel_no_reading.png"))) &&
                        lamps.save(out.filePath(QStringLiteral("lamps.png"))) &&
