@@ -24,6 +24,7 @@ private slots:
     void watchPrintsChanges_data();
     void watchPrintsChanges();
     void watchReportsALostLineOnce();
+    void watchWordsInFewFrames();
     void words_data();
     void words();
     void probe_data();
@@ -118,6 +119,14 @@ void tst_Cli::refused_data() {
     QTest::addColumn<QString>("names");         // what the message must name
     QTest::newRow("X8 is no device") << QStringList{"read", "X8"} << "'X8'";
     QTest::newRow("D9000 is no device") << QStringList{"read", "D9000"} << "'D9000'";
+    QTest::newRow("D8600 is no device") << QStringList{"read", "D8600"} << "'D8600'";
+    QTest::newRow("T256 is no timer") << QStringList{"read", "T256"} << "'T256'";
+    QTest::newRow("70000 is no int16") << QStringList{"write", "D100", "70000"} << "'70000'";
+    QTest::newRow("C200 is no int16") << QStringList{"--type", "int16", "read", "C200"} << "'C200'";
+    QTest::newRow("a float that is not a number")
+        << QStringList{"--type", "float", "write", "D0", "1.5x"} << "'1.5x'";
+    QTest::newRow("a run past the registers' range")
+        << QStringList{"read", "D510", "4"} << "'D510'";
     QTest::newRow("empty name") << QStringList{"write", "", "1"} << "''";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
@@ -226,6 +235,34 @@ void tst_Cli::watchPrintsChanges() {
     QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
     QCOMPARE(watch.exitCode(), 0);
     QCOMPARE(watch.readAllStandardOutput(), QByteArray());
+}
+
+void tst_Cli::watchWordsInFewFrames() {
+    Controller controller;
+    controller.plc.poke(false, 0x10C8, "D2040500"); // D100 = 1234, D101 = 5
+    controller.plc.poke(false, 0x0C00, "A0860100"); // C200 = 100000
+    QProcess watch;
+    watch.start(QStringLiteral(LAMPBENCH_CLI),
+                {"--port", controller.device(), "watch", "D100", "C200", "D101", "Y0"});
+    QStringList seen;
+    QVERIFY(lineWith(watch, QStringLiteral("Y0-Y7 = A5 (10100101)"), &seen));
+    for (QString& line : seen) {
+        line = line.section(QLatin1Char(' '), 1); // after the time
+    }
+    QCOMPARE(seen, (QStringList{"D100 = 1234 (0x04D2)", "C200 = 100000 (0x000186A0)",
+                                "D101 = 5 (0x0005)", "Y0-Y7 = A5 (10100101)"}));
+    // A round is three frames, in address order: Y0-Y7, C200, and D100 with D101.
+    QVERIFY(QByteArray::fromStdString(controller.plc.takeReceived())
+                .toHex(' ')
+                .toUpper()
+                .startsWith("02 30 30 30 41 30 30 31 03 36 35 02 30 30 43 30 30 30 34 03 36 41 "
+                            "02 30 31 30 43 38 30 34 03 37 33"));
+    controller.plc.poke(false, 0x10CA, "0600");
+    seen.clear();
+    QVERIFY(lineWith(watch, QStringLiteral("D101 = 6"), &seen));
+    QCOMPARE(seen.size(), 1);
+    ::kill(pid_t(watch.processId()), SIGINT);
+    QVERIFY(watch.waitForFinished(20000));
 }
 
 void tst_Cli::watchReportsALostLineOnce() {
