@@ -17,6 +17,8 @@ private slots:
     void answers_data();
     void answers();
     void simProgram();
+    void simProgramWordDevices_data();
+    void simProgramWordDevices();
     void receivedLogIsBounded();
 };
 
@@ -138,6 +140,48 @@ void tst_Simulator::simProgram() {
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(link));
+}
+
+void tst_Simulator::simProgramWordDevices_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    // Started with --memory D100=1234 --memory D1000=-2 --model fx3u.
+    QTest::newRow("D100 through the base read")
+        << QByteArray::fromHex("02 30 31 30 43 38 30 32 03 37 31")
+        << QByteArray("\x02"
+                      "D204\x03"
+                      "DD");
+    QTest::newRow("D1000 through the extended read")
+        << QByteArray::fromHex("02 45 30 30 34 37 44 30 30 32 03 45 39")
+        << QByteArray("\x02"
+                      "FEFF\x03"
+                      "1A");
+    // D100 is the same register in the extended space, at 4000 + 2 * 100.
+    QTest::newRow("D100 through the extended read") << QByteArray("\x02"
+                                                                  "E0040C802\x03"
+                                                                  "E9")
+                                                    << QByteArray("\x02"
+                                                                  "D204\x03"
+                                                                  "DD");
+}
+
+void tst_Simulator::simProgramWordDevices() {
+    QFETCH(QByteArray, request);
+    QProcess sim;
+    sim.start(QStringLiteral(LAMPBENCH_SIM), {"--memory", "D100=1234", "--memory", "D1000=-2",
+                                              "--model", "fx3u", "--line-timing", "off"});
+    QVERIFY(sim.waitForReadyRead(10000));
+    QSerialPort client(QString::fromUtf8(sim.readLine()).trimmed());
+    QVERIFY(client.open(QIODevice::ReadWrite));
+    client.write(request);
+    QByteArray reply;
+    while (reply.size() < 8 && client.waitForReadyRead(5000)) {
+        reply += client.readAll();
+    }
+    QTEST(reply, "reply");
+    client.close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
 }
 
 void tst_Simulator::receivedLogIsBounded() {
