@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/MessageBox.h"
 #include "link/MByte_R_W.h"
+#include "panel/DeviceMonitor.h"
 #include "panel/Language.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
@@ -78,6 +79,8 @@ void tst_Language::englishWhenAsked() {
              QStringLiteral("All ON"));
     frmAbout about;
     QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+    panel.openMonitor();
+    QCOMPARE(panel.findChild<DeviceMonitor*>()->windowTitle(), QStringLiteral("Device monitor"));
     // The link's boxes too, with what they name.
     ControllerLine line;
     RecordedMessages messages;
@@ -102,8 +105,10 @@ void tst_Language::captionsFit() {
     installTranslations(*qApp, language);
     frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
     frmAbout about;
+    DeviceMonitor monitor;
     QStringList tooBig;
-    for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&about)}) {
+    for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&about),
+                            static_cast<QWidget*>(&monitor)}) {
         window->show();
         for (auto* button : window->findChildren<QPushButton*>()) {
             // Room for the button's frame on either side.
