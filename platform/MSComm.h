@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-class QSerialPort;
+class SerialTransport;
 
 // The serial-port control that the link operations borrow for an exchange. It offers the
 // properties the panel sets and the three it uses for an exchange (PortOpen, Output, Input),
@@ -74,10 +74,10 @@ public:
 
     // Opens the device with the settings above, both buffers empty; or closes it. Returns
     // true on success. On failure the port stays closed and failure() tells why. A TCP
-    // connection that is not made within kConnectTimeoutMs fails as ConnectTimeout.
+    // connection that is not made within TcpTransport::kConnectTimeoutMs (3 s, as long as an
+    // exchange's read budget) fails as ConnectTimeout.
     bool setPortOpen(bool open);
     bool PortOpen() const;
-    static constexpr int kConnectTimeoutMs = 3000;
 
     // Queues `text` for sending and returns at once.
     void setOutput(const std::string& text);
@@ -109,7 +109,7 @@ public:
     void confirmDevice();
 
     // The serial transport, as it was last asked to set up a port: the tests.
-    const class SerialTransport& serialTransport() const;
+    const SerialTransport& serialTransport() const;
 
 private:
     Transport& transportFor(const QString& device);
