@@ -8,6 +8,7 @@
 //
 // Exits 1 on any wrong result or any growth in open file descriptors.
 
+#include "link/Hex.h"
 #include "link/MByte_R_W.h"
 #include "tests/support/ControllerLine.h"
 #include "tests/support/FaultContract.h"
@@ -63,12 +64,6 @@ double rssMiB() {
         }
     }
     return 0;
-}
-
-std::string hex4(unsigned value) {
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
 }
 
 struct Tally {
@@ -131,7 +126,7 @@ int main(int argc, char** argv) {
         const unsigned bit = bitAddresses[random() % bitAddresses.size()];
         const auto value = static_cast<std::uint8_t>(random());
         const std::string address =
-            op == Op::Read || op == Op::Write ? hex4(unsigned(byte)) : hex4(bit);
+            op == Op::Read || op == Op::Write ? hexAddress(unsigned(byte)) : hexAddress(bit);
         const std::string result = runOp(op, port, address, value);
         // Every answer is waited out, so that a late one, or noise behind one, is not taken
         // for the next.

@@ -4,6 +4,7 @@
 #include "link/Address.h"
 #include "link/Ascii.h"
 #include "link/DeviceName.h"
+#include "link/Hex.h"
 #include "link/MFindAddr_Bit.h"
 #include "link/MFindAddr_Byte.h"
 
@@ -35,7 +36,7 @@ QString byteLabel(const QString& text, int index) {
 QString byteAddress(const std::string& first, int index) {
     const unsigned address =
         QString::fromStdString(first).toUInt(nullptr, 16) + static_cast<unsigned>(index);
-    return QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+    return QString::fromStdString(hexAddress(address));
 }
 
 std::optional<std::string> bitDevice(const QString& text) {

@@ -5,6 +5,7 @@
 #include "cli/ResultLine.h"
 #include "link/Ascii.h"
 #include "link/ByteCommands.h"
+#include "link/Hex.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,10 +114,8 @@ std::optional<QList<Target>> targetsOf(const QString& name, int count,
 QString resultLine(const Target& target, const std::string& data, bool json, const QString& time) {
     if (target.kind == Target::Kind::Byte) {
         const int value = QString::fromStdString(data).toInt(nullptr, 16);
-        return byteLine(
-            target.label,
-            QStringLiteral("%1").arg(target.span.address, 4, 16, QLatin1Char('0')).toUpper(), value,
-            json, time);
+        return byteLine(target.label, QString::fromStdString(hexAddress(target.span.address)),
+                        value, json, time);
     }
     const QString hex = QString::fromStdString(bigEndianHex(data));
     const QString value = QString::fromStdString(formatValue(data, target.type));

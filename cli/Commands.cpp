@@ -4,6 +4,7 @@
 #include "cli/CliDevices.h"
 #include "cli/ResultLine.h"
 #include "link/ByteCommands.h"
+#include "link/Hex.h"
 #include "link/MemorySpans.h"
 #include "link/MessageTexts.h"
 
@@ -76,8 +77,7 @@ int runCommand(const CliRequest& request, MSComm& port) {
         return runRead(request, port);
     case CliRequest::Command::Write: {
         const Target& target = request.targets.first();
-        const QString address =
-            QStringLiteral("%1").arg(target.span.address, 4, 16, QLatin1Char('0')).toUpper();
+        const QString address = QString::fromStdString(hexAddress(target.span.address));
         return done(writeSpan(port, target.span, request.data), request, QStringLiteral("write"),
                     target.label, address);
     }

@@ -5,7 +5,7 @@
 #include "link/Ascii.h"
 #include "link/Exchange.h"
 #include "link/Frame.h"
-#include "link/Hex.h"
+#include "link/MemorySpans.h"
 
 namespace {
 
@@ -17,14 +17,22 @@ bool isHexData(const std::string& data) {
 
 } // namespace
 
+namespace {
+
+// The base commands' span from `address` (four hex digits, either case) on.
+Span baseSpan(const std::string& address, std::size_t bytes) {
+    return {false, static_cast<std::uint32_t>(std::stoul(address, nullptr, 16)),
+            static_cast<int>(bytes)};
+}
+
+} // namespace
+
 std::string readFrame(const std::string& address, int count) {
-    return Make_Frame(kCmdRead + upperAscii(address) + hexByte(static_cast<std::uint32_t>(count)) +
-                      kEtx);
+    return spanReadFrame(baseSpan(address, static_cast<std::size_t>(count)));
 }
 
 std::string writeFrame(const std::string& address, const std::string& hexData) {
-    const auto count = static_cast<std::uint32_t>(hexData.size() / 2);
-    return Make_Frame(kCmdWrite + upperAscii(address) + hexByte(count) + hexData + kEtx);
+    return spanWriteFrame(baseSpan(address, hexData.size() / 2), hexData);
 }
 
 std::string forceFrame(const std::string& address, bool on) {

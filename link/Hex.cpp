@@ -11,6 +11,11 @@ std::string hexText(std::uint32_t value) {
     return text;
 }
 
+std::string hexAddress(std::uint32_t value) {
+    const std::string text = hexText(value & 0xFFFF);
+    return std::string(4 - text.size(), '0') + text;
+}
+
 std::string hexByte(std::uint32_t value) {
     const std::string text = hexText(value & 0xFF);
     return text.size() == 1 ? "0" + text : text;

@@ -8,15 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string address4(std::uint32_t address) {
-    std::string text = hexText(address);
-    return std::string(4 - std::min<std::size_t>(4, text.size()), '0') + text;
-}
-
-} // namespace
-
 std::vector<Span> planReads(std::vector<Span> wanted) {
     // A span longer than a frame goes in pieces.
     std::vector<Span> spans;
@@ -54,13 +45,13 @@ std::vector<Span> planReads(std::vector<Span> wanted) {
 
 std::string spanReadFrame(const Span& span) {
     const std::string command = span.extended ? std::string("E00") : std::string(1, kCmdRead);
-    return Make_Frame(command + address4(span.address) +
+    return Make_Frame(command + hexAddress(span.address) +
                       hexByte(static_cast<std::uint32_t>(span.bytes)) + kEtx);
 }
 
 std::string spanWriteFrame(const Span& span, const std::string& hexData) {
     const std::string command = span.extended ? std::string("E10") : std::string(1, kCmdWrite);
-    return Make_Frame(command + address4(span.address) +
+    return Make_Frame(command + hexAddress(span.address) +
                       hexByte(static_cast<std::uint32_t>(span.bytes)) + hexData + kEtx);
 }
 
