@@ -52,8 +52,13 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
         outcome.kind = kind;
         trace.finish(outcome);
         // Closed in every case: a port left open after a failure could not be opened by the
-        // next exchange.
-        port.setPortOpen(false);
+        // next exchange. A connection kept to a device server is kept only after a whole
+        // answer: the rest of a late or broken one would come in the next exchange.
+        if (kind == Outcome::Kind::Ok || kind == Outcome::Kind::Refused) {
+            port.setPortOpen(false);
+        } else {
+            port.closeConnection();
+        }
         return outcome;
     };
     const auto portFailure = [&](Outcome::Kind kind) {

@@ -94,10 +94,30 @@ Transport& MSComm::transportFor(const QString& device) {
     return isTcpDevice(device) ? *m_tcp : *m_serial;
 }
 
+void MSComm::setKeepConnection(bool keep) {
+    m_keepConnection = keep;
+    if (!keep && m_kept) {
+        m_kept = false;
+        m_tcp->close();
+    }
+}
+
+void MSComm::closeConnection() {
+    setPortOpen(false);
+    if (m_kept) {
+        m_kept = false;
+        m_tcp->close();
+    }
+}
+
 bool MSComm::setPortOpen(bool open) {
     if (!open) {
         if (m_open) {
-            m_open->close();
+            if (m_keepConnection && m_open == m_tcp.get()) {
+                m_kept = true;
+            } else {
+                m_open->close();
+            }
             m_open = nullptr;
         }
         return true;
@@ -106,13 +126,24 @@ bool MSComm::setPortOpen(bool open) {
         return true;
     }
     const QString path = device();
-    m_openedDevice = path;
     Transport& transport = transportFor(path);
+    if (m_kept) {
+        m_kept = false;
+        if (&transport == m_tcp.get() && path == m_openedDevice && m_tcp->resume()) {
+            return opened(transport);
+        }
+        m_tcp->close();
+    }
+    m_openedDevice = path;
     if (!transport.open(path, m_setup)) {
         m_failure = transport.failure();
         m_failureDetail = transport.failureDetail();
         return false;
     }
+    return opened(transport);
+}
+
+bool MSComm::opened(Transport& transport) {
     m_open = &transport;
     m_failure = PortFailure::None;
     m_failureDetail.clear();

@@ -79,6 +79,17 @@ public:
     bool setPortOpen(bool open);
     bool PortOpen() const;
 
+    // For a serial device server ("tcp:HOST:PORT"): a close leaves the connection made, and
+    // the next open takes it up again, emptied of what arrived in between, so that an
+    // exchange costs its line time and not a connection as well. A connection the server
+    // closed meanwhile is made anew. Off by default: the panel and the CLI free the server
+    // for others after each exchange. Turning it off closes a connection left open.
+    void setKeepConnection(bool keep);
+    bool keepsConnection() const { return m_keepConnection; }
+    // Closes the port, a connection that would be kept among it: what is still on its way
+    // for a failed exchange then cannot reach the next one.
+    void closeConnection();
+
     // Queues `text` for sending and returns at once.
     void setOutput(const std::string& text);
     // The characters received since the previous call, removed from the receive buffer: all
@@ -113,10 +124,13 @@ public:
 
 private:
     Transport& transportFor(const QString& device);
+    bool opened(Transport& transport);
 
     std::unique_ptr<Transport> m_serial;
     std::unique_ptr<Transport> m_tcp;
     Transport* m_open = nullptr; // the transport open now
+    bool m_keepConnection = false;
+    bool m_kept = false; // the TCP connection was left open by the last close
     QString m_choice;
     QString m_deviceFolder = QStringLiteral("/dev");
     QString m_confirmedDevice;

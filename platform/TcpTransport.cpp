@@ -76,6 +76,21 @@ QByteArray TcpTransport::read(qint64 max) {
     return got;
 }
 
+bool TcpTransport::resume() {
+    // Takes in and drops what the system holds for the socket; a close by the server shows
+    // up on the way.
+    do {
+        m_socket.readAll();
+    } while (m_socket.waitForReadyRead(0));
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        close();
+        return false;
+    }
+    m_socket.readAll();
+    m_heard.clear();
+    return true;
+}
+
 void TcpTransport::clearInput() {
     m_socket.readAll();
 }

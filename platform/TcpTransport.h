@@ -20,6 +20,7 @@ public:
     qint64 bytesToWrite() const override { return m_socket.bytesToWrite(); }
     void clearInput() override;
     void clearOutput() override {}
+    bool resume() override;
 
     // As long as an exchange's read budget: no failure to connect takes longer.
     static constexpr int kConnectTimeoutMs = 3000;

@@ -12,8 +12,12 @@
 #include "tests/support/TraceCapture.h"
 
 #include <QTest>
+#include <condition_variable>
 #include <csignal>
+#include <functional>
+#include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +34,8 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void serverStoppedMidExchange();
+    void keptConnection();
+    void keptConnectionIsDrained();
     void serverThatNeverStopsSending();
     void serverThatClosesAtOnce();
 };
@@ -42,8 +48,13 @@ namespace {
 class HostileServer {
 public:
     HostileServer(bool stream, std::string words)
-        : m_stream(stream)
-        , m_words(std::move(words)) {
+        : HostileServer([this](int client) { answer(client); }) {
+        m_stream = stream;
+        m_words = std::move(words);
+    }
+    // A server that serves its one connection with `serve`.
+    explicit HostileServer(std::function<void(int)> serveClient)
+        : m_serve(std::move(serveClient)) {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -71,6 +82,11 @@ private:
         if (client < 0) {
             return;
         }
+        m_serve(client);
+        ::close(client);
+    }
+
+    void answer(int client) {
         char request[64];
         if (::recv(client, request, sizeof request, 0) > 0) {
             if (m_stream) {
@@ -88,14 +104,58 @@ private:
                 ::send(client, m_words.data(), m_words.size(), MSG_NOSIGNAL);
             }
         }
-        ::close(client);
     }
 
-    bool m_stream;
+    std::function<void(int)> m_serve;
+    bool m_stream = false;
     std::string m_words;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
+};
+
+// A loopback server that takes one connection only and answers every request on it with
+// ACK; after each answer, it sends a few characters of noise when the test asks for them.
+class ChattyServer {
+public:
+    QString portName() const { return m_server.portName(); }
+    // Has the noise sent, between two exchanges, and returns once it is out.
+    void sendNoise() {
+        std::unique_lock lock(m_mutex);
+        ++m_noiseAsked;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(20),
+                           [&] { return m_noiseSent == m_noiseAsked; });
+    }
+
+private:
+    void serve(int client) {
+        // Each send goes out at once, not held back for the client's acknowledgement.
+        const int on = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        char request[64];
+        int answered = 0;
+        while (::recv(client, request, sizeof request, 0) > 0) {
+            ::send(client, "\x06", 1, MSG_NOSIGNAL);
+            ++answered;
+            std::unique_lock lock(m_mutex);
+            if (!m_changed.wait_for(lock, std::chrono::seconds(20),
+                                    [&] { return m_noiseAsked >= answered; })) {
+                break;
+            }
+            ::send(client, "\r\nnoise", 7, MSG_NOSIGNAL);
+            ++m_noiseSent;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_noiseAsked = 0;
+    int m_noiseSent = 0;
+    HostileServer m_server{[this](int client) {
+        serve(client);
+    }}; // last: it starts serving
 };
 
 // A loopback listener whose queue of connections is full and never taken: further
@@ -227,6 +287,46 @@ void tst_DeviceServer::serverStoppedMidExchange() {
     QCOMPARE(result, std::string());
     QCOMPARE(messages.texts, QStringList{"与 " + server.portName() + " 的连接在通信中断开！"});
     QVERIFY(!port.PortOpen());
+}
+
+void tst_DeviceServer::keptConnection() {
+    simulator::VirtualController plc;
+    plc.setByte(0xA0, 0x81);
+    plc.setByte(0xA1, 0x42);
+    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    MSComm port(server.portName());
+    applyLineSettings(port);
+    const int descriptors = openDescriptors();
+    port.setKeepConnection(true);
+
+    QCOMPARE(dataOf(readBytes(port, "00A0", 1)), std::string("81"));
+    QCOMPARE(forceBit(port, "0501", true).kind, Outcome::Kind::Ok);
+    QVERIFY(!port.PortOpen());
+    // After a failure the connection is made anew: the rest of a late answer, still on its
+    // way, spoils at most the exchange it runs into.
+    plc.injectFault(simulator::Fault::Late);
+    QCOMPARE(readBytes(port, "00A0", 1).kind, Outcome::Kind::TimedOut);
+    plc.waitIdle();
+    readBytes(port, "00A0", 2);
+    QCOMPARE(dataOf(readBytes(port, "00A0", 2)), std::string("8342"));
+
+    port.setKeepConnection(false);
+    QCOMPARE(openDescriptors(), descriptors);
+}
+
+void tst_DeviceServer::keptConnectionIsDrained() {
+    // The server serves one connection: every exchange goes over it. Noise that comes after
+    // an answer waits on it for the next exchange, which starts without it (a force's answer
+    // is its first character).
+    ChattyServer server;
+    MSComm port(server.portName());
+    applyLineSettings(port);
+    port.setKeepConnection(true);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(forceBit(port, "0500", true).kind, Outcome::Kind::Ok);
+        server.sendNoise();
+    }
 }
 
 void tst_DeviceServer::serverThatNeverStopsSending() {
