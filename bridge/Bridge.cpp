@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+#include "bridge/Bridge.h"
+
+#include "bridge/SetRequest.h"
+
+#include <cstdio>
+
+namespace {
+
+const QString kOnline = QStringLiteral("online");
+
+void log(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+} // namespace
+
+Bridge::Bridge(const BridgeConfig& config)
+    : m_config(config) {
+    qRegisterMetaType<LineReading>();
+    qRegisterMetaType<LineWrite>();
+    const QString prefix = m_config.broker.prefix;
+    m_client = std::make_unique<MqttClient>(
+        m_config.broker,
+        MqttClient::Will{prefix + QStringLiteral("/bridge/status"), QByteArrayLiteral("offline")},
+        QStringList{prefix + QStringLiteral("/+/+/set")});
+    connect(m_client.get(), &MqttClient::connected, this, &Bridge::onConnected);
+    connect(m_client.get(), &MqttClient::disconnected, this, [this](const QString& why) {
+        log(QStringLiteral("broker %1:%2: %3")
+                .arg(m_config.broker.host)
+                .arg(m_config.broker.port)
+                .arg(why));
+    });
+    connect(m_client.get(), &MqttClient::message, this, &Bridge::onMessage);
+    m_republish.setInterval(m_config.broker.republishSeconds * 1000);
+    connect(&m_republish, &QTimer::timeout, this, [this] {
+        for (auto& line : m_lines) {
+            publishLine(*line, true);
+        }
+    });
+}
+
+Bridge::~Bridge() {
+    stop();
+}
+
+bool Bridge::start(QString* why) {
+    if (!m_client->start(why)) {
+        return false;
+    }
+    for (const LineConfig& config : m_config.lines) {
+        auto line = std::make_unique<Line>();
+        line->config = config;
+        line->shown.resize(config.points.size());
+        line->shownError.resize(config.points.size());
+        line->poller = new LinePoller(config);
+        line->poller->moveToThread(&line->thread);
+        Line* at = line.get();
+        connect(&line->thread, &QThread::started, line->poller, &LinePoller::start);
+        connect(&line->thread, &QThread::finished, line->poller, &QObject::deleteLater);
+        connect(line->poller, &LinePoller::read, this,
+                [this, at](const LineReading& reading) { onRead(*at, reading); });
+        connect(line->poller, &LinePoller::written, this,
+                [this, at](const LineWrite& write, const QString& failure) {
+                    onWritten(*at, write, failure);
+                });
+        line->thread.start();
+        m_lines.push_back(std::move(line));
+    }
+    m_republish.start();
+    return true;
+}
+
+void Bridge::stop() {
+    if (m_lines.empty()) {
+        return;
+    }
+    m_republish.stop();
+    QList<std::pair<QString, QByteArray>> farewell;
+    for (const auto& line : m_lines) {
+        farewell.append({lineTopic(*line, QStringLiteral("status")),
+                         QByteArrayLiteral("offline: the bridge stopped")});
+    }
+    farewell.append(
+        {m_config.broker.prefix + QStringLiteral("/bridge/status"), QByteArrayLiteral("offline")});
+    m_client->stop(farewell, 2000);
+    for (const auto& line : m_lines) {
+        line->poller->requestStop();
+        QMetaObject::invokeMethod(line->poller, &LinePoller::stop, Qt::QueuedConnection);
+    }
+    for (const auto& line : m_lines) {
+        line->thread.wait();
+    }
+    m_lines.clear();
+}
+
+QString Bridge::lineTopic(const Line& line, const QString& rest) const {
+    return m_config.broker.prefix + QLatin1Char('/') + line.config.name + QLatin1Char('/') + rest;
+}
+
+QString Bridge::statusOf(const LineReading& reading) {
+    return reading.online ? kOnline : QStringLiteral("offline: ") + reading.cause;
+}
+
+void Bridge::onConnected() {
+    log(QStringLiteral("broker %1:%2: connected")
+            .arg(m_config.broker.host)
+            .arg(m_config.broker.port));
+    m_client->publish(m_config.broker.prefix + QStringLiteral("/bridge/status"), kOnline.toUtf8(),
+                      true);
+    for (auto& line : m_lines) {
+        publishLine(*line, true);
+    }
+}
+
+void Bridge::publishLine(Line& line, bool all) {
+    if (!line.read) {
+        return;
+    }
+    const QString status = statusOf(line.last);
+    if (all || status != line.status) {
+        if (status != line.status) {
+            log(QStringLiteral("line %1: %2").arg(line.config.name, status));
+        }
+        line.status = status;
+        m_client->publish(lineTopic(line, QStringLiteral("status")), status.toUtf8(), true);
+    }
+    for (qsizetype i = 0; i < line.config.points.size(); ++i) {
+        const Point& point = line.config.points[i];
+        const QByteArray& data = line.last.data[i];
+        const QByteArray value =
+            data.isEmpty() ? QByteArray() : pointValue(point, data.toStdString());
+        if (!value.isEmpty() && (all || value != line.shown[i])) {
+            line.shown[i] = value;
+            m_client->publish(lineTopic(line, point.name), pointMessage(point, value, line.last.ts),
+                              true);
+        }
+        const QString& error = line.last.pointErrors[i];
+        if (error != line.shownError[i]) {
+            line.shownError[i] = error;
+            if (!error.isEmpty()) {
+                m_client->publish(lineTopic(line, point.name + QStringLiteral("/error")),
+                                  errorMessage(error, QByteArray()), false);
+            }
+        }
+    }
+}
+
+void Bridge::onRead(Line& line, const LineReading& reading) {
+    // Back after a failure: every value again, fresh.
+    const bool back = reading.online && line.read && !line.last.online;
+    line.last = reading;
+    line.read = true;
+    publishLine(line, back);
+}
+
+void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool retained) {
+    const QString errorTopic = topic.chopped(3) + QStringLiteral("error");
+    const QStringList levels = topic.mid(m_config.broker.prefix.size() + 1).split(QLatin1Char('/'));
+    if (levels.size() != 3) {
+        return;
+    }
+    if (retained) {
+        // A retained write would be carried out again at every connection.
+        refuse(errorTopic, QStringLiteral("a retained write is not carried out"), payload);
+        return;
+    }
+    const auto line = std::find_if(m_lines.begin(), m_lines.end(),
+                                   [&](const auto& l) { return l->config.name == levels[0]; });
+    if (line == m_lines.end()) {
+        refuse(errorTopic, QStringLiteral("no line '%1'").arg(levels[0]), payload);
+        return;
+    }
+    const QString name = pointName(levels[1]);
+    const auto& writables = (*line)->config.writables;
+    const auto target = std::find_if(writables.begin(), writables.end(),
+                                     [&](const Writable& w) { return w.name == name; });
+    if (name.isEmpty() || target == writables.end()) {
+        refuse(
+            errorTopic,
+            name.isEmpty()
+                ? QStringLiteral("'%1' is no device").arg(levels[1])
+                : QStringLiteral("%1 is not writable on line %2").arg(name, (*line)->config.name),
+            payload);
+        return;
+    }
+    QString why;
+    const auto write = writeRequest(*target, payload, &why);
+    if (!write) {
+        refuse(errorTopic, why, payload);
+        return;
+    }
+    if ((*line)->waitingWrites >= kMostWaitingWrites) {
+        refuse(errorTopic,
+               QStringLiteral("%1 writes already wait on line %2")
+                   .arg(kMostWaitingWrites)
+                   .arg((*line)->config.name),
+               payload);
+        return;
+    }
+    ++(*line)->waitingWrites;
+    LineWrite request = *write;
+    request.answerTopic = errorTopic;
+    QMetaObject::invokeMethod((*line)->poller,
+                              [poller = (*line)->poller, request] { poller->write(request); },
+                              Qt::QueuedConnection);
+}
+
+void Bridge::onWritten(Line& line, const LineWrite& write, const QString& failure) {
+    --line.waitingWrites;
+    if (!failure.isEmpty()) {
+        refuse(write.answerTopic, failure, write.payload);
+    }
+}
+
+void Bridge::refuse(const QString& topic, const QString& why, const QByteArray& payload) {
+    m_client->publish(topic, errorMessage(why, payload), false);
+}

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "bridge/BridgeConfig.h"
+#include "bridge/LinePoller.h"
+#include "bridge/MqttClient.h"
+
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+// Puts the lines of a configuration on the broker: each line's points under
+// <prefix>/<line>/<point>, retained, when they change and all again every republish_s; the
+// line's state under <prefix>/<line>/status; its own under <prefix>/bridge/status, with
+// "offline" as the last will. Writes come in on <prefix>/<line>/<device>/set; whatever is
+// not carried out is answered on <prefix>/<line>/<device>/error.
+class Bridge : public QObject {
+    Q_OBJECT
+public:
+    explicit Bridge(const BridgeConfig& config);
+    ~Bridge() override;
+
+    // Starts the lines and the connection to the broker. Returns false, with `why` set, when
+    // the client cannot be set up.
+    bool start(QString* why);
+    // Says goodbye on the broker and stops the lines, each after the exchange under way.
+    void stop();
+
+    // The most writes that may wait on one line; more are refused at once.
+    static constexpr int kMostWaitingWrites = 32;
+
+private:
+    struct Line {
+        LineConfig config;
+        QThread thread;
+        LinePoller* poller = nullptr;
+        LineReading last;
+        bool read = false;
+        QString status;            // as last published
+        QList<QByteArray> shown;   // by point: the data last published
+        QList<QString> shownError; // by point
+        int waitingWrites = 0;
+    };
+
+    void onConnected();
+    void onMessage(const QString& topic, const QByteArray& payload, bool retained);
+    void onRead(Line& line, const LineReading& reading);
+    void onWritten(Line& line, const LineWrite& write, const QString& failure);
+    void publishLine(Line& line, bool all);
+    void refuse(const QString& topic, const QString& why, const QByteArray& payload);
+    QString lineTopic(const Line& line, const QString& rest) const;
+    static QString statusOf(const LineReading& reading);
+
+    BridgeConfig m_config;
+    std::vector<std::unique_ptr<Line>> m_lines;
+    std::unique_ptr<MqttClient> m_client;
+    QTimer m_republish;
+};

@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: MIT
+#include "bridge/BridgeConfig.h"
+
+#include "link/ApplyLineSettings.h"
+#include "platform/TcpAddress.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+const QString kLinePrefix = QStringLiteral("line.");
+
+// Reads the keys of one section and says what is wrong with the first that is.
+class Section {
+public:
+    Section(QSettings& settings, const QString& group, QString* why)
+        : m_settings(settings)
+        , m_group(group)
+        , m_why(why) {
+        m_settings.beginGroup(group);
+    }
+    ~Section() { m_settings.endGroup(); }
+
+    bool failed() const { return !m_why->isEmpty(); }
+
+    bool allowOnly(const QStringList& keys) {
+        for (const QString& key : m_settings.childKeys()) {
+            if (key == QLatin1String("password")) {
+                return fail(key, QStringLiteral("a password goes in a file of its own, named by "
+                                                "password_file"));
+            }
+            if (!keys.contains(key)) {
+                return fail(key, QStringLiteral("unknown key"));
+            }
+        }
+        return true;
+    }
+
+    // The value as written: a list QSettings made of commas joined again.
+    QString text(const QString& key, const QString& fallback = QString()) const {
+        const QVariant value = m_settings.value(key);
+        if (!value.isValid()) {
+            return fallback;
+        }
+        if (value.userType() == QMetaType::QStringList) {
+            return value.toStringList().join(QLatin1Char(','));
+        }
+        return value.toString().trimmed();
+    }
+
+    QString required(const QString& key) {
+        const QString value = text(key);
+        if (value.isEmpty()) {
+            fail(key, QStringLiteral("missing"));
+        }
+        return value;
+    }
+
+    int number(const QString& key, int fallback, int least, int most) {
+        const QString value = text(key);
+        if (value.isEmpty()) {
+            return fallback;
+        }
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < least || n > most) {
+            fail(key, QStringLiteral("'%1' is not a number from %2 to %3")
+                          .arg(value)
+                          .arg(least)
+                          .arg(most));
+            return fallback;
+        }
+        return n;
+    }
+
+    // The path of a file named by `key`, if it is given and can be read.
+    QString readableFile(const QString& key) {
+        const QString path = text(key);
+        if (!path.isEmpty() && !QFileInfo(path).isReadable()) {
+            fail(key, QStringLiteral("cannot read '%1'").arg(path));
+        }
+        return path;
+    }
+
+    bool fail(const QString& key, const QString& what) {
+        if (m_why->isEmpty()) {
+            *m_why = QStringLiteral("[%1] %2: %3").arg(m_group, key, what);
+        }
+        return false;
+    }
+
+private:
+    QSettings& m_settings;
+    QString m_group;
+    QString* m_why;
+};
+
+// A topic level of ours: no wildcard, no separator, nothing the broker would refuse.
+bool isTopicLevel(const QString& text) {
+    static const QRegularExpression level(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    return level.match(text).hasMatch();
+}
+
+bool isTopicPrefix(const QString& text) {
+    const QStringList levels = text.split(QLatin1Char('/'));
+    return std::all_of(levels.begin(), levels.end(), isTopicLevel);
+}
+
+QString passwordIn(const QString& path, QString* why) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("cannot read '%1'").arg(path);
+        return QString();
+    }
+    // The first line, without its line end: files made with echo end in one.
+    QByteArray first = file.readLine(4096);
+    while (first.endsWith('\n') || first.endsWith('\r')) {
+        first.chop(1);
+    }
+    if (first.isEmpty()) {
+        *why = QStringLiteral("'%1' holds no password").arg(path);
+    }
+    return QString::fromUtf8(first);
+}
+
+void readBroker(QSettings& settings, BrokerConfig& broker, const QString& configName,
+                QString* why) {
+    Section section(settings, QStringLiteral("broker"), why);
+    if (!section.allowOnly({"url", "prefix", "client_id", "username", "password_file", "ca_file",
+                            "cert_file", "key_file", "republish_s", "keepalive_s"})) {
+        return;
+    }
+    const QString url = section.required(QStringLiteral("url"));
+    if (section.failed()) {
+        return;
+    }
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme();
+    if (!parsed.isValid() || parsed.host().isEmpty() ||
+        (scheme != QLatin1String("mqtt") && scheme != QLatin1String("mqtts")) ||
+        !parsed.path().isEmpty() || !parsed.userInfo().isEmpty()) {
+        section.fail(
+            QStringLiteral("url"),
+            QStringLiteral("'%1' is not mqtt://HOST[:PORT] or mqtts://HOST[:PORT]").arg(url));
+        return;
+    }
+    broker.tls = scheme == QLatin1String("mqtts");
+    broker.host = parsed.host();
+    broker.port = parsed.port(broker.tls ? 8883 : 1883);
+    broker.prefix = section.text(QStringLiteral("prefix"), broker.prefix);
+    if (!isTopicPrefix(broker.prefix)) {
+        section.fail(QStringLiteral("prefix"),
+                     QStringLiteral("'%1' is not topic levels of letters, digits, '_', '.' and "
+                                    "'-' separated by '/'")
+                         .arg(broker.prefix));
+        return;
+    }
+    // Two clients of one name push each other off the broker: the process makes it unique.
+    broker.clientId =
+        section.text(QStringLiteral("client_id"), QStringLiteral("lampbench-bridge-%1-%2-%3")
+                                                      .arg(QHostInfo::localHostName(), configName)
+                                                      .arg(QCoreApplication::applicationPid()));
+    broker.username = section.text(QStringLiteral("username"));
+    const QString passwordFile = section.readableFile(QStringLiteral("password_file"));
+    if (section.failed()) {
+        return;
+    }
+    if (!passwordFile.isEmpty()) {
+        QString problem;
+        broker.password = passwordIn(passwordFile, &problem);
+        if (!problem.isEmpty()) {
+            section.fail(QStringLiteral("password_file"), problem);
+            return;
+        }
+        if (broker.username.isEmpty()) {
+            section.fail(QStringLiteral("username"), QStringLiteral("missing: a password needs "
+                                                                    "a user name"));
+            return;
+        }
+    }
+    broker.caFile = section.readableFile(QStringLiteral("ca_file"));
+    broker.certFile = section.readableFile(QStringLiteral("cert_file"));
+    broker.keyFile = section.readableFile(QStringLiteral("key_file"));
+    if (section.failed()) {
+        return;
+    }
+    if (broker.certFile.isEmpty() != broker.keyFile.isEmpty()) {
+        section.fail(broker.certFile.isEmpty() ? QStringLiteral("cert_file")
+                                               : QStringLiteral("key_file"),
+                     QStringLiteral("missing: a client certificate needs both cert_file and "
+                                    "key_file"));
+        return;
+    }
+    if (!broker.tls && (!broker.caFile.isEmpty() || !broker.certFile.isEmpty())) {
+        section.fail(QStringLiteral("url"),
+                     QStringLiteral("certificates are given, but '%1' is not mqtts://").arg(url));
+        return;
+    }
+    broker.republishSeconds = section.number(QStringLiteral("republish_s"), 60, 1, 86400);
+    broker.keepAliveSeconds = section.number(QStringLiteral("keepalive_s"), 60, 5, 3600);
+}
+
+void readLine(QSettings& settings, const QString& group, LineConfig& line, QString* why) {
+    Section section(settings, group, why);
+    line.name = group.mid(kLinePrefix.size());
+    if (!isTopicLevel(line.name) || line.name == QLatin1String("bridge")) {
+        section.fail(QStringLiteral("name"),
+                     QStringLiteral("'%1' is not a line name of letters, digits, '_', '.' and "
+                                    "'-' (nor 'bridge', which the bridge's status uses)")
+                         .arg(line.name));
+        return;
+    }
+    if (!section.allowOnly({"port", "period_ms", "baud", "read", "write"})) {
+        return;
+    }
+    line.port = section.required(QStringLiteral("port"));
+    if (section.failed()) {
+        return;
+    }
+    if (!namesAPort(line.port)) {
+        section.fail(
+            QStringLiteral("port"),
+            QStringLiteral("'%1' names no device (a path, COMn or tcp:HOST:PORT)").arg(line.port));
+        return;
+    }
+    line.periodMs = section.number(QStringLiteral("period_ms"), 1000, 50, 3600000);
+    line.baud = section.number(QStringLiteral("baud"), 9600, 9600, 115200);
+    if (!section.failed() && !isLineSpeed(line.baud)) {
+        section.fail(
+            QStringLiteral("baud"),
+            QStringLiteral("%1 is none of 9600, 19200, 38400, 57600, 115200").arg(line.baud));
+    }
+    const QString reads = section.required(QStringLiteral("read"));
+    if (section.failed()) {
+        return;
+    }
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    for (const QString& entry : reads.split(separators, Qt::SkipEmptyParts)) {
+        QString problem;
+        const auto points = pointsOf(entry, &problem);
+        if (!points) {
+            section.fail(QStringLiteral("read"), problem);
+            return;
+        }
+        for (const Point& point : *points) {
+            const bool known = std::any_of(line.points.begin(), line.points.end(),
+                                           [&](const Point& p) { return p.name == point.name; });
+            if (!known) {
+                line.points << point;
+            }
+        }
+    }
+    for (const QString& entry :
+         section.text(QStringLiteral("write")).split(separators, Qt::SkipEmptyParts)) {
+        QString problem;
+        const auto writables = writablesOf(entry, &problem);
+        if (!writables) {
+            section.fail(QStringLiteral("write"), problem);
+            return;
+        }
+        line.writables << *writables;
+    }
+}
+
+} // namespace
+
+std::optional<BridgeConfig> loadBridgeConfig(const QString& path, QString* why) {
+    why->clear();
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        *why = QStringLiteral("%1: cannot read the configuration").arg(path);
+        return std::nullopt;
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        *why = QStringLiteral("%1: not an INI file").arg(path);
+        return std::nullopt;
+    }
+    BridgeConfig config;
+    QString problem;
+    const QStringList groups = settings.childGroups();
+    if (!groups.contains(QLatin1String("broker"))) {
+        problem = QStringLiteral("[broker]: missing");
+    }
+    for (const QString& group : groups) {
+        if (!problem.isEmpty()) {
+            break;
+        }
+        if (group == QLatin1String("broker")) {
+            readBroker(settings, config.broker, info.completeBaseName(), &problem);
+        } else if (group.startsWith(kLinePrefix)) {
+            LineConfig line;
+            readLine(settings, group, line, &problem);
+            config.lines << line;
+        } else {
+            problem = QStringLiteral("[%1]: unknown section (the bridge knows [broker] and "
+                                     "[line.NAME])")
+                          .arg(group);
+        }
+    }
+    if (problem.isEmpty() && !settings.childKeys().isEmpty()) {
+        problem = QStringLiteral("%1: a key outside any section").arg(settings.childKeys().first());
+    }
+    if (problem.isEmpty() && config.lines.isEmpty()) {
+        problem = QStringLiteral("[line.NAME]: no line to serve");
+    }
+    if (!problem.isEmpty()) {
+        *why = QStringLiteral("%1: %2").arg(path, problem);
+        return std::nullopt;
+    }
+    return config;
+}

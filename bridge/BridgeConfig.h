@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "bridge/LinePoints.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Where the bridge publishes, as the [broker] section of its configuration says.
+struct BrokerConfig {
+    QString host;
+    int port = 1883;
+    bool tls = false; // mqtts://
+    QString prefix = QStringLiteral("lampbench");
+    QString clientId;
+    QString username;
+    QString password; // read from password_file; never shown
+    QString caFile;   // empty: the system's certificate authorities
+    QString certFile;
+    QString keyFile;
+    int republishSeconds = 60;
+    int keepAliveSeconds = 60;
+};
+
+// One controller's line, a [line.NAME] section.
+struct LineConfig {
+    QString name;
+    QString port; // as --port takes it: a device, COMn or tcp:HOST:PORT
+    int periodMs = 1000;
+    int baud = 9600;
+    QList<Point> points;
+    QList<Writable> writables;
+};
+
+struct BridgeConfig {
+    BrokerConfig broker;
+    QList<LineConfig> lines;
+};
+
+// Reads the INI file at `path` (read with QSettings, so that the same keys serve every
+// platform) and the files it names. Nothing, with `why` set to one line naming the file,
+// section and key at fault, for a file that cannot be read, an unknown section or key, a
+// missing or malformed value, an unknown device, or a password given anywhere else than in
+// a password file.
+std::optional<BridgeConfig> loadBridgeConfig(const QString& path, QString* why);

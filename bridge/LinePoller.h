@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "bridge/BridgeConfig.h"
+#include "link/MemorySpans.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+class MSComm;
+
+// What one round of reads on a line came to.
+struct LineReading {
+    bool online = false;
+    QString cause;              // offline: why, in the system's words
+    QList<QByteArray> data;     // by point: its span's bytes as hex, empty when not read
+    QList<QString> pointErrors; // by point: why a line that answers did not give it
+    QString ts;
+};
+Q_DECLARE_METATYPE(LineReading)
+
+// A write that came in for a line, checked: a bit forced on or off, or a word's bytes.
+struct LineWrite {
+    Writable target;
+    bool on = false;
+    std::string hexData; // a word: its bytes, low first
+    QByteArray payload;  // as it came, for the answer to a failure
+    QString answerTopic; // where a failure is answered
+};
+Q_DECLARE_METATYPE(LineWrite)
+
+// Polls one line on a thread of its own, so that a line that does not answer never slows
+// another: all its points every period, in the frames planReads makes of them, and in
+// between the writes in the order they came. Over tcp: the connection to the device server
+// is kept open between exchanges.
+class LinePoller : public QObject {
+    Q_OBJECT
+public:
+    explicit LinePoller(const LineConfig& line);
+    ~LinePoller() override;
+
+    // Asks a round under way to end after its exchange; safe from any thread.
+    void requestStop() { m_stopping = true; }
+
+public slots:
+    // On the poller's thread: opens nothing yet, plans the reads and starts the rounds.
+    void start();
+    // Carries `write` out between two rounds and answers with written().
+    void write(const LineWrite& write);
+    // Closes the line and ends the poller's thread.
+    void stop();
+
+signals:
+    void read(const LineReading& reading);
+    // `failure` empty: done.
+    void written(const LineWrite& write, const QString& failure);
+
+private:
+    void round();
+
+    LineConfig m_line;
+    std::vector<Span> m_plan;
+    std::unique_ptr<MSComm> m_port;
+    QTimer* m_next = nullptr;
+    std::atomic<bool> m_stopping = false;
+};

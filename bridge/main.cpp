@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// lampbench-bridge: controllers' lines on an MQTT broker. See lampbench-bridge --help.
+
+#include "Version.h"
+#include "bridge/Bridge.h"
+#include "bridge/BridgeConfig.h"
+#include "link/Trace.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <mosquitto.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kAbout =
+    "Puts the inputs, outputs and data of FX-series controllers on an MQTT broker, for a\n"
+    "plant's SCADA, historian and dashboards, and carries out the writes it allows.\n"
+    "\n"
+    "CONFIG is an INI file:\n"
+    "\n"
+    "  [broker]\n"
+    "  url=mqtt://127.0.0.1:1883      mqtts://HOST:PORT for TLS\n"
+    "  prefix=lampbench               the topics' first levels\n"
+    "  username=plant\n"
+    "  password_file=/etc/lampbench/broker.pass\n"
+    "  ca_file=/etc/lampbench/ca.pem  TLS: the broker's authority (else the system's)\n"
+    "  cert_file=... key_file=...     TLS: a client certificate\n"
+    "  republish_s=60                 every value published again this often\n"
+    "\n"
+    "  [line.press1]                  one section a controller's line\n"
+    "  port=tcp:10.0.0.5:4001         a device, COMn or tcp:HOST:PORT\n"
+    "  period_ms=1000\n"
+    "  read=X0 Y0 M8 D100 C200 D0:float\n"
+    "  write=Y0 D100\n"
+    "\n"
+    "A byte device in read (X0, Y0, M8, S0, TS0, CS0) is published bit by bit, a word\n"
+    "device (D, T, C) as a value of its type (int16, uint16, int32, uint32, float, hex).\n"
+    "write names the Y, M and S bytes whose bits may be forced, and the word devices that may\n"
+    "be written.\n"
+    "\n"
+    "Topics: <prefix>/<line>/<device> {\"value\":...,\"ts\":...}, retained, on change and\n"
+    "every republish_s; <prefix>/<line>/status online or offline: cause; <prefix>/bridge/status\n"
+    "online, offline as the last will. Writes: <prefix>/<line>/<device>/set with true, false,\n"
+    "1, 0, a number or {\"value\":...}; what is not carried out is answered on\n"
+    "<prefix>/<line>/<device>/error.\n"
+    "\n"
+    "Exit status: 0 stopped by SIGTERM or SIGINT; 2 the configuration or the command line is\n"
+    "wrong (one line on standard error says what).";
+
+int refuse(const QString& why) {
+    std::fprintf(stderr, "lampbench-bridge: %s\n", why.toUtf8().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Blocked in every thread, the stop signals are taken through a descriptor, so that the
+    // bridge stops between exchanges and says goodbye on the broker.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    // A broker that goes away mid-write is a lost connection to reconnect, not the end.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lampbench-bridge"));
+    QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kAbout));
+    const QCommandLineOption help({"h", "help"}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write every frame sent and received, with "
+                                                  "its time, to standard error."));
+    parser.addOptions({help, version, trace});
+    parser.addPositionalArgument(QStringLiteral("CONFIG"),
+                                 QStringLiteral("The configuration file."));
+    if (!parser.parse(QCoreApplication::arguments())) {
+        return refuse(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        std::printf("%s", parser.helpText().toUtf8().constData());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("lampbench-bridge %s\n", kVersion);
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        return refuse(QStringLiteral("one CONFIG file is needed (see --help)"));
+    }
+    QString why;
+    const auto config = loadBridgeConfig(parser.positionalArguments().first(), &why);
+    if (!config) {
+        return refuse(why);
+    }
+    if (parser.isSet(trace)) {
+        traceToStandardError();
+    }
+
+    const int stopDescriptor = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
+    QSocketNotifier stopNotifier(stopDescriptor, QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app,
+                     [] { QCoreApplication::quit(); });
+
+    mosquitto_lib_init();
+    int status = 0;
+    {
+        Bridge bridge(*config);
+        if (bridge.start(&why)) {
+            status = app.exec();
+            bridge.stop();
+        } else {
+            status = refuse(why);
+        }
+    }
+    mosquitto_lib_cleanup();
+    close(stopDescriptor);
+    return status;
+}

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "tests/support/Broker.h"
+
+#include "tests/support/DeviceServer.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QString program(const QString& name) {
+    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin"});
+}
+
+QString run(const QString& name, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(name), arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QStringLiteral("%1 failed: %2").arg(name, QString::fromLocal8Bit(process.readAll()));
+    }
+    return QString();
+}
+
+} // namespace
+
+bool Broker::isInstalled() {
+    return !program(QStringLiteral("mosquitto")).isEmpty();
+}
+
+Broker::Broker(const Options& options) {
+    if (!isInstalled()) {
+        m_error = QStringLiteral("mosquitto is not installed (apt install mosquitto)");
+        return;
+    }
+    m_port = unusedLoopbackPort();
+    // Started as root, mosquitto would turn into the user mosquitto, who cannot read the
+    // test's folder: it stays whoever started it.
+    const passwd* self = getpwuid(geteuid());
+    QString config = QStringLiteral("listener %1 127.0.0.1\n"
+                                    "persistence false\n"
+                                    "log_dest stderr\n"
+                                    "user %2\n")
+                         .arg(m_port)
+                         .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"));
+    if (!options.user.isEmpty()) {
+        const QString passwords = m_dir.filePath(QStringLiteral("passwords"));
+        m_error = run(QStringLiteral("mosquitto_passwd"),
+                      {"-c", "-b", passwords, options.user, options.password});
+        if (!m_error.isEmpty()) {
+            return;
+        }
+        config += QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwords);
+    } else {
+        config += QStringLiteral("allow_anonymous true\n");
+    }
+    if (!options.caFile.isEmpty()) {
+        config += QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n"
+                                 "require_certificate true\n")
+                      .arg(options.caFile, options.certFile, options.keyFile);
+    }
+    m_config = m_dir.filePath(QStringLiteral("mosquitto.conf"));
+    QFile file(m_config);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write %1").arg(m_config);
+        return;
+    }
+    file.write(config.toUtf8());
+    file.close();
+    start();
+}
+
+Broker::~Broker() {
+    stop();
+}
+
+bool Broker::start() {
+    m_error.clear();
+    m_broker.setProcessChannelMode(QProcess::MergedChannels);
+    m_broker.start(program(QStringLiteral("mosquitto")), {"-c", m_config});
+    if (!m_broker.waitForStarted(10000)) {
+        m_error = QStringLiteral("mosquitto did not start: %1").arg(m_broker.errorString());
+        return false;
+    }
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (m_broker.state() != QProcess::Running) {
+            m_error = QStringLiteral("mosquitto ended: %1")
+                          .arg(QString::fromLocal8Bit(m_broker.readAll()));
+            return false;
+        }
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return true;
+        }
+        m_broker.waitForReadyRead(50);
+    }
+    m_error = QStringLiteral("mosquitto does not listen on port %1").arg(m_port);
+    return false;
+}
+
+void Broker::stop() {
+    if (m_broker.state() != QProcess::NotRunning) {
+        m_broker.terminate();
+        if (!m_broker.waitForFinished(10000)) {
+            m_broker.kill();
+            m_broker.waitForFinished(10000);
+        }
+    }
+}
+
+QString makeCertificates(const QString& folder) {
+    const auto at = [&](const char* name) {
+        return folder + QLatin1Char('/') + QLatin1String(name);
+    };
+    const QString ext = at("broker.ext");
+    QFile names(ext);
+    if (!names.open(QIODevice::WriteOnly)) {
+        return QStringLiteral("cannot write %1").arg(ext);
+    }
+    names.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+    names.close();
+    const QString openssl = QStringLiteral("openssl");
+    QString why = run(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                "-subj", "/CN=Lampbench test authority", "-keyout", at("ca.key"),
+                                "-out", at("ca.pem")});
+    for (const char* who : {"broker", "client"}) {
+        const QString name = QLatin1String(who);
+        if (!why.isEmpty()) {
+            return why;
+        }
+        why = run(openssl,
+                  {"req", "-newkey", "rsa:2048", "-nodes", "-subj",
+                   QStringLiteral("/CN=%1").arg(
+                       name == QLatin1String("broker") ? QStringLiteral("localhost") : name),
+                   "-keyout", folder + "/" + name + ".key", "-out", folder + "/" + name + ".csr"});
+        if (!why.isEmpty()) {
+            return why;
+        }
+        QStringList sign{"x509",
+                         "-req",
+                         "-in",
+                         folder + "/" + name + ".csr",
+                         "-CA",
+                         at("ca.pem"),
+                         "-CAkey",
+                         at("ca.key"),
+                         "-CAcreateserial",
+                         "-days",
+                         "2",
+                         "-out",
+                         folder + "/" + name + ".pem"};
+        if (name == QLatin1String("broker")) {
+            sign << "-extfile" << ext;
+        }
+        why = run(openssl, sign);
+    }
+    return why;
+}

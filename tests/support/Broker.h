@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Debian's mosquitto on a loopback port, with a configuration of its own: anonymous, or with
+// a password file, or over TLS with certificates the test made. Ready once it listens;
+// stopped by its PID.
+class Broker {
+public:
+    struct Options {
+        QString user; // with a password: anonymous clients are refused
+        QString password;
+        QString caFile;   // TLS: the authority that signed the broker's certificate and the
+        QString certFile; // clients' ones; a client must show one
+        QString keyFile;
+    };
+    explicit Broker(const Options& options = {});
+    ~Broker();
+    Broker(const Broker&) = delete;
+    Broker& operator=(const Broker&) = delete;
+
+    bool isListening() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    quint16 port() const { return m_port; }
+
+    // Stops it (SIGTERM) and waits until it has gone; start() again serves the same port.
+    void stop();
+    bool start();
+
+    static bool isInstalled();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_broker;
+    quint16 m_port = 0;
+    QString m_config;
+    QString m_error;
+};
+
+// A certificate authority, and a broker's and a client's certificates signed by it, made
+// with openssl in `folder`: ca.pem, broker.pem and broker.key (for localhost and
+// 127.0.0.1), client.pem and client.key. Returns why not, or the empty text.
+QString makeCertificates(const QString& folder);

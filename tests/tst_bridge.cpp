@@ -1,0 +1,452 @@
+// SPDX-License-Identifier: MIT
+// lampbench-bridge end to end: the real program, Debian's mosquitto started by the test, and
+// virtual controllers on ptys and behind ser2net.
+
+#include "simulator/VirtualController.h"
+#include "tests/support/Broker.h"
+#include "tests/support/DeviceServer.h"
+#include "tests/support/MqttProbe.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+constexpr std::size_t kY0 = 0xA0;
+constexpr std::size_t kD100 = 0x10C8;
+constexpr std::size_t kD0 = 0x1000;
+
+// The bridge program on a configuration of the test's own.
+class BridgeRun {
+public:
+    explicit BridgeRun(const QString& config, const QStringList& options = {}) {
+        m_path = m_dir.filePath(QStringLiteral("bridge.ini"));
+        QFile file(m_path);
+        file.open(QIODevice::WriteOnly);
+        file.write(config.toUtf8());
+        file.close();
+        m_process.start(QStringLiteral(LAMPBENCH_BRIDGE), options + QStringList{m_path});
+        m_process.waitForStarted();
+    }
+    ~BridgeRun() { stop(); }
+
+    // Stops it as systemd does (SIGTERM) and returns what it said on standard error.
+    QString stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(15000)) {
+                m_process.kill();
+                m_process.waitForFinished();
+            }
+        }
+        m_err += QString::fromUtf8(m_process.readAllStandardError());
+        return m_err;
+    }
+    // Waits for it to end by itself: its exit status, or -1 when it did not.
+    int exitStatus() {
+        if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        return m_process.exitCode();
+    }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QProcess m_process;
+    QString m_err;
+};
+
+QString brokerSection(quint16 port, const QString& more = QString()) {
+    return QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=plant\nrepublish_s=1\n%2\n")
+        .arg(port)
+        .arg(more);
+}
+
+QString lineSection(const QString& name, const QString& port, const QString& more = QString()) {
+    return QStringLiteral("[line.%1]\nport=%2\nperiod_ms=200\n%3\n").arg(name, port, more);
+}
+
+std::function<bool(const QByteArray&)> valueIs(const QVariant& value) {
+    return [value](const QByteArray& payload) {
+        return QJsonDocument::fromJson(payload)
+                   .object()
+                   .value(QLatin1String("value"))
+                   .toVariant() == value;
+    };
+}
+
+std::function<bool(const QByteArray&)> startsWith(const QByteArray& text) {
+    return [text](const QByteArray& payload) {
+        return payload.startsWith(text);
+    };
+}
+
+std::function<bool(const QByteArray&)> errorHas(const QString& text) {
+    return [text](const QByteArray& payload) {
+        return QJsonDocument::fromJson(payload)
+            .object()
+            .value(QLatin1String("error"))
+            .toString()
+            .contains(text);
+    };
+}
+
+std::string placeAt(QTemporaryDir& dir, simulator::VirtualController& plc) {
+    const std::string path = dir.filePath(QStringLiteral("plc")).toStdString();
+    plc.linkAt(path);
+    return path;
+}
+
+} // namespace
+
+class tst_bridge : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusesABadConfiguration_data();
+    void refusesABadConfiguration();
+    void publishesEveryLine();
+    void writes_data();
+    void writes();
+    void retainedWriteIsNotCarriedOut();
+    void lineComesBack();
+    void brokerComesBack();
+    void securedBroker_data();
+    void securedBroker();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Broker> m_broker;
+    simulator::VirtualController m_plc;
+    std::unique_ptr<BridgeRun> m_bridge;
+    std::unique_ptr<MqttProbe> m_probe;
+};
+
+void tst_bridge::initTestCase() {
+    if (!Broker::isInstalled()) {
+        QFAIL("mosquitto is not installed (apt install mosquitto mosquitto-clients)");
+    }
+    // One bridge for the write rows: a controller on a pty that allows Y0-Y7 and D100.
+    m_broker = std::make_unique<Broker>();
+    QVERIFY2(m_broker->isListening(), qPrintable(m_broker->error()));
+    const std::string device = placeAt(m_dir, m_plc);
+    m_bridge = std::make_unique<BridgeRun>(
+        brokerSection(m_broker->port()) +
+        lineSection("pty", QString::fromStdString(device), "read=X0 Y0 D100\nwrite=Y0 D100"));
+    m_probe = std::make_unique<MqttProbe>(m_broker->port());
+    QVERIFY(m_probe->waitConnected());
+    QVERIFY(m_probe->waitFor("plant/pty/status", startsWith("online")));
+}
+
+void tst_bridge::refusesABadConfiguration_data() {
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("named");
+
+    const QString broker = brokerSection(1883);
+    const QString line = lineSection("l", "/dev/null", "read=Y0");
+    QTest::newRow("unknown device") << broker + lineSection("l", "/dev/null", "read=Y0 Q7")
+                                    << "[line.l] read: 'Q7' is no device";
+    QTest::newRow("bad port") << broker + lineSection("l", "tcp:10.0.0.5:port", "read=Y0")
+                              << "[line.l] port: 'tcp:10.0.0.5:port' names no device";
+    QTest::newRow("missing password file")
+        << brokerSection(1883, "username=plant\npassword_file=/nonexistent/broker.pass") + line
+        << "[broker] password_file: cannot read '/nonexistent/broker.pass'";
+    QTest::newRow("password in the configuration")
+        << brokerSection(1883, "username=plant\npassword=s3cret") + line
+        << "[broker] password: a password goes in a file of its own";
+    QTest::newRow("misspelt key") << brokerSection(1883, "pasword_file=/etc/x") + line
+                                  << "[broker] pasword_file: unknown key";
+    QTest::newRow("no broker") << line << "[broker]: missing";
+    QTest::newRow("not an MQTT address")
+        << QStringLiteral("[broker]\nurl=http://127.0.0.1\n") + line << "is not mqtt://HOST[:PORT]";
+    QTest::newRow("an input to write")
+        << broker + lineSection("l", "/dev/null", "read=Y0\nwrite=X0")
+        << "[line.l] write: 'X0' cannot be written";
+    QTest::newRow("a type on a byte device")
+        << broker + lineSection("l", "/dev/null", "read=Y0:float") << "takes no type";
+    QTest::newRow("a line named as the bridge's status")
+        << broker + lineSection("bridge", "/dev/null", "read=Y0") << "[line.bridge] name";
+    QTest::newRow("no line") << broker << "no line to serve";
+    QTest::newRow("certificate without key")
+        << QStringLiteral("[broker]\nurl=mqtts://localhost\ncert_file=/dev/null\n") + line
+        << "[broker] key_file: missing";
+}
+
+void tst_bridge::refusesABadConfiguration() {
+    QFETCH(QString, config);
+    QFETCH(QString, named);
+    BridgeRun run(config);
+    QCOMPARE(run.exitStatus(), 2);
+    const QString err = run.stop();
+    const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("lampbench-bridge: ") + run.path()),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(named), qPrintable(lines[0]));
+    QVERIFY(!err.contains(QLatin1String("s3cret")));
+}
+
+void tst_bridge::publishesEveryLine() {
+    // Three lines: a controller on a pty, one behind ser2net, and one whose adapter is not
+    // there. The dead one stops neither the others nor the bridge.
+    QTemporaryDir dir;
+    simulator::VirtualController local;
+    local.poke(false, kY0, "05");
+    local.poke(false, kD100, "D204");
+    local.poke(false, kD0, "0000C03F"); // 1.5
+    simulator::VirtualController remote;
+    remote.setLineTiming(true);
+    remote.poke(false, kD100, "2A00");
+    DeviceServer server(QString::fromStdString(remote.devicePath()));
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    const QString device = QString::fromStdString(placeAt(dir, local));
+    BridgeRun bridge(brokerSection(m_broker->port()) +
+                     lineSection("local", device, "read=Y0 D100 D0:float") +
+                     lineSection("remote", server.portName(), "read=D100 C200") +
+                     lineSection("gone", dir.filePath("ttyUSB9"), "read=Y0"));
+
+    QVERIFY(m_probe->waitFor("plant/bridge/status", startsWith("online")));
+    QVERIFY(m_probe->waitFor("plant/local/status", startsWith("online")));
+    QVERIFY(m_probe->waitFor("plant/local/Y0", valueIs(true)));
+    QVERIFY(m_probe->waitFor("plant/local/Y1", valueIs(false)));
+    QVERIFY(m_probe->waitFor("plant/local/Y2", valueIs(true)));
+    const auto d100 = m_probe->waitFor("plant/local/D100", valueIs(1234));
+    QVERIFY(d100);
+    QVERIFY(d100->retained || !m_probe->messagesOn("plant/local/D100").isEmpty());
+    const QJsonObject d100Message = QJsonDocument::fromJson(d100->payload).object();
+    QCOMPARE(d100Message.value("type").toString(), QStringLiteral("int16"));
+    QVERIFY(QDateTime::fromString(d100Message.value("ts").toString(), Qt::ISODateWithMs).isValid());
+    QVERIFY(m_probe->waitFor("plant/local/D0", valueIs(1.5)));
+    QVERIFY(m_probe->waitFor("plant/remote/status", startsWith("online")));
+    QVERIFY(m_probe->waitFor("plant/remote/D100", valueIs(42)));
+    QVERIFY(m_probe->waitFor("plant/remote/C200", valueIs(0)));
+    const auto gone = m_probe->waitFor("plant/gone/status", startsWith("offline: "));
+    QVERIFY(gone);
+    QVERIFY2(gone->payload.contains("ttyUSB9"), gone->payload.constData());
+
+    // A change is published, and so is every value again after republish_s.
+    const qsizetype before = m_probe->mark();
+    local.poke(false, kY0, "0D");
+    QVERIFY(m_probe->waitFor("plant/local/Y3", valueIs(true), 15000, before));
+    remote.poke(false, kD100, "2B00");
+    QVERIFY(m_probe->waitFor("plant/remote/D100", valueIs(43), 15000, before));
+    QVERIFY(m_probe->waitFor("plant/local/D100", valueIs(1234), 15000, before));
+    QVERIFY(m_probe->waitFor("plant/local/Y7", valueIs(false), 15000, before));
+
+    // Stopped, it says so for itself and its lines.
+    const qsizetype stopped = m_probe->mark();
+    bridge.stop();
+    QVERIFY(m_probe->waitFor("plant/bridge/status", startsWith("offline"), 15000, stopped));
+    QVERIFY(m_probe->waitFor("plant/local/status", startsWith("offline"), 15000, stopped));
+}
+
+void tst_bridge::writes_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("error"); // empty: carried out
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("expected"); // the controller's bytes there afterwards
+
+    QTest::newRow("force on") << "Y3" << QByteArray("true") << "" << int(kY0) << "08";
+    QTest::newRow("force on as 1, lower case") << "y1" << QByteArray("1") << "" << int(kY0) << "02";
+    QTest::newRow("force off as JSON")
+        << "Y7" << QByteArray("{\"value\":false}") << "" << int(kY0) << "7F";
+    QTest::newRow("word") << "D100" << QByteArray("4321") << "" << int(kD100) << "E110";
+    QTest::newRow("negative word as JSON")
+        << "D100" << QByteArray("{\"value\":-2}") << "" << int(kD100) << "FEFF";
+    QTest::newRow("word in hex") << "D100" << QByteArray("0x04D2") << "" << int(kD100) << "D204";
+    QTest::newRow("word not allowed")
+        << "D101" << QByteArray("1") << "D101 is not writable" << int(kD100) << "0000FFFF";
+    QTest::newRow("an input") << "X0" << QByteArray("true") << "X0 is not writable" << int(kY0)
+                              << "00";
+    QTest::newRow("a bit given a number")
+        << "Y3" << QByteArray("5") << "Y3 takes true, false, 1 or 0" << int(kY0) << "00";
+    QTest::newRow("a word given a word")
+        << "D100" << QByteArray("maybe") << "D100 takes a number of type int16" << int(kD100)
+        << "0000";
+    QTest::newRow("a word out of range")
+        << "D100" << QByteArray("70000") << "D100 takes a number of type int16" << int(kD100)
+        << "0000";
+    QTest::newRow("no such device")
+        << "Q9" << QByteArray("1") << "'Q9' is no device" << int(kY0) << "00";
+}
+
+void tst_bridge::writes() {
+    QFETCH(QString, device);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, error);
+    QFETCH(int, address);
+    QFETCH(QString, expected);
+
+    const bool forceOff = payload.contains("false");
+    m_plc.poke(false, kY0, forceOff ? "FF" : "00");
+    m_plc.poke(false, kD100, "0000FFFF");
+    QVERIFY(m_probe->waitFor("plant/pty/D100", valueIs(0)));
+
+    m_plc.takeReceived();
+    const qsizetype mark = m_probe->mark();
+    QVERIFY(m_probe->publish("plant/pty/" + device + "/set", payload));
+    if (!error.isEmpty()) {
+        const auto answer =
+            m_probe->waitFor("plant/pty/" + device + "/error", errorHas(error), 15000, mark);
+        QVERIFY(answer);
+        QCOMPARE(QJsonDocument::fromJson(answer->payload).object().value("payload").toString(),
+                 QString::fromUtf8(payload));
+        // A round later, the controller has had reads only: no write, no force.
+        const qsizetype answered = m_probe->mark();
+        QVERIFY(m_probe->waitFor("plant/pty/D100", {}, 15000, answered));
+        const std::string received = m_plc.takeReceived();
+        for (const char* command : {"\x02"
+                                    "1",
+                                    "\x02"
+                                    "7",
+                                    "\x02"
+                                    "8"}) {
+            QVERIFY(received.find(command) == std::string::npos);
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(m_plc.peek(false, std::size_t(address),
+                                                                std::size_t(expected.size() / 2))),
+                              expected, 15000);
+    if (error.isEmpty()) {
+        // The new value is published after the next read.
+        const QString name = device.toUpper();
+        QVERIFY(m_probe->waitFor(
+            "plant/pty/" + name, [&](const QByteArray&) { return true; }, 15000, mark));
+        QVERIFY(m_probe->messagesOn("plant/pty/" + device + "/error").isEmpty());
+    }
+}
+
+void tst_bridge::retainedWriteIsNotCarriedOut() {
+    // Left on the broker, a retained write would be carried out at every connection.
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QVERIFY(probe.publish("plant/pty/Y6/set", "true", true));
+    QVERIFY(probe.waitFor("plant/pty/Y6/set"));
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(
+        brokerSection(broker.port()) +
+        lineSection("pty", QString::fromStdString(placeAt(dir, plc)), "read=Y0\nwrite=Y0"));
+    QVERIFY(probe.waitFor("plant/pty/Y6/error", errorHas("retained")));
+    QVERIFY(probe.waitFor("plant/pty/Y6", valueIs(false)));
+    QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
+}
+
+void tst_bridge::lineComesBack() {
+    QTemporaryDir dir;
+    auto plc = std::make_unique<simulator::VirtualController>();
+    plc->poke(false, kD100, "0100");
+    const std::string device = placeAt(dir, *plc);
+    BridgeRun bridge(brokerSection(m_broker->port()) +
+                     lineSection("pulled", QString::fromStdString(device), "read=D100"));
+    QVERIFY(m_probe->waitFor("plant/pulled/D100", valueIs(1)));
+
+    const qsizetype pulled = m_probe->mark();
+    plc.reset();
+    QVERIFY(m_probe->waitFor("plant/pulled/status", startsWith("offline: "), 15000, pulled));
+
+    const qsizetype back = m_probe->mark();
+    plc = std::make_unique<simulator::VirtualController>();
+    plc->poke(false, kD100, "0200");
+    QVERIFY(plc->linkAt(device));
+    QVERIFY(m_probe->waitFor("plant/pulled/status", startsWith("online"), 15000, back));
+    QVERIFY(m_probe->waitFor("plant/pulled/D100", valueIs(2), 15000, back));
+    QVERIFY(bridge.isRunning());
+}
+
+void tst_bridge::brokerComesBack() {
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    plc.poke(false, kD100, "0100");
+    BridgeRun bridge(brokerSection(broker.port()) +
+                     lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"));
+    {
+        MqttProbe probe(broker.port());
+        QVERIFY(probe.waitConnected());
+        QVERIFY(probe.waitFor("plant/line/D100", valueIs(1)));
+    }
+
+    // The broker goes away and comes back without what it held: the bridge kept polling,
+    // and publishes its state again.
+    broker.stop();
+    plc.poke(false, kD100, "0700");
+    plc.takeReceived();
+    std::string polled;
+    QTRY_VERIFY_WITH_TIMEOUT(!(polled += plc.takeReceived()).empty(), 15000);
+    QVERIFY(broker.start());
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    const auto status = probe.waitFor("plant/bridge/status", startsWith("online"), 60000);
+    QVERIFY(status);
+    QVERIFY(probe.waitFor("plant/line/D100", valueIs(7), 60000));
+    QVERIFY(bridge.isRunning());
+}
+
+void tst_bridge::securedBroker_data() {
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("password file") << false;
+    QTest::newRow("TLS with a client certificate") << true;
+}
+
+void tst_bridge::securedBroker() {
+    QFETCH(bool, tls);
+    QTemporaryDir dir;
+    const QString password = QStringLiteral("Pl4nt-only");
+    Broker::Options options;
+    MqttProbe::Options client;
+    QString broker;
+    if (tls) {
+        const QString why = makeCertificates(dir.path());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        options = {QString(), QString(), dir.filePath("ca.pem"), dir.filePath("broker.pem"),
+                   dir.filePath("broker.key")};
+        client = {QString(), QString(), dir.filePath("ca.pem"), dir.filePath("client.pem"),
+                  dir.filePath("client.key")};
+    } else {
+        options = {QStringLiteral("plant"), password, {}, {}, {}};
+        client = {QStringLiteral("plant"), password, {}, {}, {}};
+        QFile file(dir.filePath("broker.pass"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(password.toUtf8() + "\n");
+    }
+    Broker server(options);
+    QVERIFY2(server.isListening(), qPrintable(server.error()));
+    const QString section =
+        tls ? QStringLiteral("[broker]\nurl=mqtts://localhost:%1\nprefix=plant\nca_file=%2\n"
+                             "cert_file=%3\nkey_file=%4\n")
+                  .arg(server.port())
+                  .arg(client.caFile, client.certFile, client.keyFile)
+            : QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=plant\nusername=plant\n"
+                             "password_file=%2\n")
+                  .arg(server.port())
+                  .arg(dir.filePath("broker.pass"));
+    simulator::VirtualController plc;
+    plc.poke(false, kD100, "0500");
+    BridgeRun bridge(
+        section + lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"),
+        {QStringLiteral("--trace")});
+    MqttProbe probe(server.port(), client);
+    QVERIFY(probe.waitConnected());
+    QVERIFY(probe.waitFor("plant/bridge/status", startsWith("online")));
+    QVERIFY(probe.waitFor("plant/line/D100", valueIs(5)));
+    const QString said = bridge.stop();
+    QVERIFY2(said.contains(QLatin1String("connected")), qPrintable(said));
+    QVERIFY(!said.contains(password));
+}
+
+QTEST_GUILESS_MAIN(tst_bridge)
+#include "tst_bridge.moc"
