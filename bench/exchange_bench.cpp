@@ -3,8 +3,8 @@
 // and a force take next to the time their characters need on a 9600-baud line, and how much
 // of a core one full time-out costs; and a read with the frame trace on, its lines thrown
 // away, next to the read with it off; and, when ser2net is installed, a read through it
-// (one TCP connection an exchange) next to the read on the pty. Prints figures; asserts
-// nothing.
+// (one TCP connection an exchange, and one connection kept for all) next to the read on the
+// pty. Prints figures; asserts nothing.
 //
 //   exchange_bench [exchanges]      (default 200 of each kind)
 
@@ -50,7 +50,7 @@ void timeExchanges(const char* name, int count, int characters,
         failures += exchange() ? 0 : 1;
     }
     const double meanMs = double(timer.nsecsElapsed()) / 1e6 / count;
-    std::printf("%-13s %5d exchanges  mean %6.2f ms  line time %5.1f ms  ratio %.3f  failures %d\n",
+    std::printf("%-19s %5d exchanges  mean %6.2f ms  line time %5.1f ms  ratio %.3f  failures %d\n",
                 name, count, meanMs, lineMs(characters), meanMs / lineMs(characters), failures);
 }
 
@@ -85,6 +85,18 @@ int main(int argc, char** argv) {
             applyLineSettings(overTcp);
             timeExchanges("read, ser2net", count, 17,
                           [&] { return Byte_Read(overTcp, "00A0") == "10100101"; });
+            // As the bridge polls: one connection kept for all the exchanges.
+            overTcp.setKeepConnection(true);
+            timeExchanges("read, kept", count, 17,
+                          [&] { return Byte_Read(overTcp, "00A0") == "10100101"; });
+            overTcp.setKeepConnection(false);
+            DeviceServer atOnce(QString::fromStdString(plc.devicePath()),
+                                DeviceServer::Tuning::AtOnce);
+            MSComm tuned(atOnce.portName());
+            applyLineSettings(tuned);
+            tuned.setKeepConnection(true);
+            timeExchanges("read, kept, at once", count, 17,
+                          [&] { return Byte_Read(tuned, "00A0") == "10100101"; });
         } else {
             std::printf("read, ser2net: %s\n", qPrintable(server.error()));
         }

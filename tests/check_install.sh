@@ -21,11 +21,11 @@ while read -r file; do
         failed=1
     fi
 done <"$list"
-for program in lampbench lampbench-demo lampbench-sim lampbench-cli; do
+for program in lampbench lampbench-demo lampbench-sim lampbench-cli lampbench-bridge; do
     [ -x "$dest/usr/bin/$program" ] || { echo "not executable: /usr/bin/$program"; failed=1; }
 done
 # A headless program runs where no desktop is installed.
-for program in lampbench-cli lampbench-sim; do
+for program in lampbench-cli lampbench-sim lampbench-bridge; do
     if readelf -d "$dest/usr/bin/$program" | grep -E 'NEEDED.*lib(Qt6(Widgets|Gui|DBus)|GL|X11)'; then
         echo "/usr/bin/$program links a desktop library"
         failed=1

@@ -18,7 +18,7 @@ bool DeviceServer::isInstalled() {
                 .isEmpty();
 }
 
-DeviceServer::DeviceServer(const QString& device) {
+DeviceServer::DeviceServer(const QString& device, Tuning tuning) {
     if (!isInstalled()) {
         m_error = QStringLiteral("ser2net is not installed (apt install ser2net)");
         return;
@@ -30,14 +30,20 @@ DeviceServer::DeviceServer(const QString& device) {
         m_error = QStringLiteral("cannot write %1").arg(config);
         return;
     }
-    file.write(QStringLiteral("connection: &plc\n"
-                              "  accepter: tcp,127.0.0.1,%1\n"
-                              "  connector: serialdev,%2,9600e71,local\n"
-                              "  options:\n"
-                              "    kickolduser: true\n")
-                   .arg(m_port)
-                   .arg(device)
-                   .toUtf8());
+    // Tuned, each character goes on at once (no waiting for a pause on the line) in a TCP
+    // segment of its own.
+    file.write(
+        QStringLiteral("connection: &plc\n"
+                       "  accepter: tcp%3,127.0.0.1,%1\n"
+                       "  connector: serialdev,%2,9600e71,local\n"
+                       "  options:\n"
+                       "    kickolduser: true\n"
+                       "%4")
+            .arg(m_port)
+            .arg(device)
+            .arg(tuning == Tuning::AtOnce ? QStringLiteral("(nodelay=true)") : QString())
+            .arg(tuning == Tuning::AtOnce ? QStringLiteral("    chardelay: false\n") : QString())
+            .toUtf8());
     file.close();
 
     const QString program =

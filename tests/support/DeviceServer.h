@@ -13,7 +13,10 @@ quint16 unusedLoopbackPort();
 // line. Ready once it listens; stopped by its PID when this goes.
 class DeviceServer {
 public:
-    explicit DeviceServer(const QString& device);
+    // Stock: ser2net's own defaults, which gather the characters of the line until it pauses
+    // for two characters' time. AtOnce: each goes on as it comes, without delay.
+    enum class Tuning { Stock, AtOnce };
+    explicit DeviceServer(const QString& device, Tuning tuning = Tuning::Stock);
     ~DeviceServer();
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
