@@ -17,15 +17,15 @@ std::optional<T> lookUp(const QString& text, const std::pair<const char*, T> (&t
     return std::nullopt;
 }
 
-constexpr std::pair<const char*, QSerialPort::Parity> kParities[] = {
-    {"N", QSerialPort::NoParity},   {"E", QSerialPort::EvenParity},  {"O", QSerialPort::OddParity},
-    {"M", QSerialPort::MarkParity}, {"S", QSerialPort::SpaceParity},
+constexpr std::pair<const char*, Parity> kParities[] = {
+    {"N", Parity::None}, {"E", Parity::Even},  {"O", Parity::Odd},
+    {"M", Parity::Mark}, {"S", Parity::Space},
 };
 
-constexpr std::pair<const char*, QSerialPort::StopBits> kStopBits[] = {
-    {"1", QSerialPort::OneStop},
-    {"1.5", QSerialPort::OneAndHalfStop},
-    {"2", QSerialPort::TwoStop},
+constexpr std::pair<const char*, StopBits> kStopBits[] = {
+    {"1", StopBits::One},
+    {"1.5", StopBits::OneAndHalf},
+    {"2", StopBits::Two},
 };
 
 } // namespace
@@ -44,5 +44,5 @@ std::optional<LineSettings> parseLineSettings(const std::string& text) {
     if (!baudOk || baud <= 0 || !dataOk || dataBits < 5 || dataBits > 8 || !parity || !stopBits) {
         return std::nullopt;
     }
-    return LineSettings{baud, *parity, static_cast<QSerialPort::DataBits>(dataBits), *stopBits};
+    return LineSettings{baud, *parity, dataBits, *stopBits};
 }

@@ -137,7 +137,7 @@ private:
     QString m_openedDevice;
     int m_commPort = 1;
     std::string m_settingsText = "9600,N,8,1";
-    PortSetup m_setup{{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop}};
+    PortSetup m_setup{{9600, Parity::None, 8, StopBits::One}};
     int m_outBufferSize = 512;
     int m_inputMode = 0;
     int m_inputLen = 0;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QAbstractSocket>
-#include <QSerialPort>
 
 // Why the port could not be used.
 enum class PortFailure {
@@ -19,11 +18,6 @@ enum class PortFailure {
     NotAnAddress,      // "tcp:" and no HOST:PORT behind it
     Other,
 };
-
-// What a failed open of a device means. `mayReadWrite` tells whether the user has read and
-// write access to the device file: QSerialPort reports a port that another program holds
-// and a port the user may not open with the same PermissionError.
-PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite);
 
 // What a failed connection to a serial device server means.
 PortFailure classifyConnectError(QAbstractSocket::SocketError error);

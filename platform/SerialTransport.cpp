@@ -49,10 +49,31 @@ bool SerialTransport::open(const QString& device, const PortSetup& setup) {
     return true;
 }
 
+PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite) {
+    switch (error) {
+    case QSerialPort::NoError:
+        return PortFailure::None;
+    case QSerialPort::DeviceNotFoundError:
+        return PortFailure::NoDevice;
+    case QSerialPort::PermissionError:
+        return mayReadWrite ? PortFailure::Busy : PortFailure::NoPermission;
+    case QSerialPort::OpenError:
+        return PortFailure::Busy;
+    default:
+        return PortFailure::Other;
+    }
+}
+
 bool SerialTransport::applyLine(const LineSettings& line) {
     m_asked = line;
-    return m_port.setDataBits(line.dataBits) && m_port.setParity(line.parity) &&
-           m_port.setStopBits(line.stopBits);
+    static constexpr QSerialPort::Parity kParities[] = {
+        QSerialPort::NoParity, QSerialPort::EvenParity, QSerialPort::OddParity,
+        QSerialPort::MarkParity, QSerialPort::SpaceParity};
+    static constexpr QSerialPort::StopBits kStopBits[] = {
+        QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
+    return m_port.setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits)) &&
+           m_port.setParity(kParities[static_cast<int>(line.parity)]) &&
+           m_port.setStopBits(kStopBits[static_cast<int>(line.stopBits)]);
 }
 
 void SerialTransport::close() {

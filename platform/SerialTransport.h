@@ -5,6 +5,11 @@
 
 #include <QSerialPort>
 
+// What a failed open of a device means. `mayReadWrite` tells whether the user has read and
+// write access to the device file: QSerialPort reports a port that another program holds
+// and a port the user may not open with the same PermissionError.
+PortFailure classifyOpenError(QSerialPort::SerialPortError error, bool mayReadWrite);
+
 // The controller's line on a serial port of this machine (QSerialPort).
 class SerialTransport : public Transport {
 public:

@@ -2,6 +2,7 @@
 #include "platform/ComPort.h"
 #include "platform/LineSettings.h"
 #include "platform/PortFailure.h"
+#include "platform/SerialTransport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,13 +80,11 @@ void tst_Platform::lineSettings_data() {
     QTest::addColumn<int>("dataBits");
     QTest::addColumn<int>("stopBits");
     QTest::newRow("the controller's line")
-        << QByteArray("9600,E,7,1") << true << 9600 << int(QSerialPort::EvenParity) << 7
-        << int(QSerialPort::OneStop);
-    QTest::newRow("lowercase parity")
-        << QByteArray("19200,o,8,2") << true << 19200 << int(QSerialPort::OddParity) << 8
-        << int(QSerialPort::TwoStop);
-    QTest::newRow("no parity") << QByteArray("9600,N,8,1") << true << 9600
-                               << int(QSerialPort::NoParity) << 8 << int(QSerialPort::OneStop);
+        << QByteArray("9600,E,7,1") << true << 9600 << int(Parity::Even) << 7 << int(StopBits::One);
+    QTest::newRow("lowercase parity") << QByteArray("19200,o,8,2") << true << 19200
+                                      << int(Parity::Odd) << 8 << int(StopBits::Two);
+    QTest::newRow("no parity") << QByteArray("9600,N,8,1") << true << 9600 << int(Parity::None) << 8
+                               << int(StopBits::One);
     for (const char* bad : {"", "9600", "9600,E,7", "9600,E,7,1,0", "fast,E,7,1", "-9600,E,7,1",
                             "9600,X,7,1", "9600,E,9,1", "9600,E,4,1", "9600,E,7,3"}) {
         QTest::newRow(*bad ? bad : "(empty)") << QByteArray(bad) << false << 0 << 0 << 0 << 0;

@@ -34,9 +34,9 @@ void tst_PortChoice::asksForTheControllersLine() {
     const LineSettings& asked = line.port->serialTransport().askedLine();
     QCOMPARE(port.baudRate(), 9600);
     QCOMPARE(asked.baudRate, 9600);
-    QCOMPARE(asked.parity, QSerialPort::EvenParity);
-    QCOMPARE(asked.dataBits, QSerialPort::Data7);
-    QCOMPARE(asked.stopBits, QSerialPort::OneStop);
+    QCOMPARE(asked.parity, Parity::Even);
+    QCOMPARE(asked.dataBits, 7);
+    QCOMPARE(asked.stopBits, StopBits::One);
     QCOMPARE(port.flowControl(), QSerialPort::NoFlowControl);
     line.port->setPortOpen(false);
 }
