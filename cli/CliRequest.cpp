@@ -3,6 +3,7 @@
 
 #include "Version.h"
 #include "cli/CliDevices.h"
+#include "cli/ConsoleText.h"
 #include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
 #include "platform/TcpAddress.h"
@@ -42,7 +43,7 @@ const char* const kDescription =
     "/dev/ttyACM0), or /dev/ttyS0 when there is none.";
 
 void print(std::FILE* to, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputs(consoleBytes(text).constData(), to);
 }
 
 ParsedCli refuse(const QString& why) {

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CliDevices.h"
+#include "cli/ConsoleText.h"
 #include "cli/ResultLine.h"
 #include "link/ByteCommands.h"
 #include "link/Hex.h"
@@ -13,7 +14,7 @@
 namespace {
 
 void printLine(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::printf("%s\n", consoleBytes(line).constData());
     std::fflush(stdout);
 }
 
@@ -50,7 +51,7 @@ int done(const Outcome& outcome, const CliRequest& request, const QString& comma
 } // namespace
 
 void reportFailure(const QString& text) {
-    std::fprintf(stderr, "lampbench-cli: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "lampbench-cli: %s\n", consoleBytes(text).constData());
     std::fflush(stderr);
 }
 

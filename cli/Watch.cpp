@@ -2,14 +2,14 @@
 #include "cli/Watch.h"
 
 #include "cli/Commands.h"
+#include "cli/ConsoleText.h"
 #include "cli/ResultLine.h"
+#include "cli/StopRequests.h"
 #include "link/MemorySpans.h"
 
 #include <QDeadlineTimer>
 #include <QTime>
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <optional>
 
@@ -17,32 +17,11 @@ namespace {
 
 constexpr int kPeriodMs = 1000;
 
-// Waits up to `ms` for SIGINT or SIGTERM, which stay blocked while the link works, so that
-// an exchange is never cut short. Returns true when one came.
-bool stopSignalWithin(const sigset_t& stops, qint64 ms) {
-    timespec wait{};
-    wait.tv_sec = static_cast<time_t>(ms / 1000);
-    wait.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000L;
-    while (true) {
-        const int got = sigtimedwait(&stops, nullptr, &wait);
-        if (got == SIGINT || got == SIGTERM) {
-            return true;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        return false;
-    }
-}
-
 } // namespace
 
 int runWatch(const CliRequest& request, MSComm& port) {
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    // Held back while the link works, so that an exchange is never cut short.
+    StopRequests stops;
 
     std::vector<Span> spans;
     for (const Target& target : request.targets) {
@@ -61,7 +40,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
         for (const Span& frame : plan) {
             // A stop asked for during an exchange ends the watch once that exchange is over,
             // not after the whole round.
-            if (stopSignalWithin(stops, 0)) {
+            if (stops.stopRequestedWithin(0)) {
                 stopped = true;
                 break;
             }
@@ -91,11 +70,11 @@ int runWatch(const CliRequest& request, MSComm& port) {
             if (seen == shown.end() || seen->second != *data) {
                 shown[i] = *data;
                 const QString line = resultLine(target, *data, request.json, time);
-                std::printf("%s\n", line.toLocal8Bit().constData());
+                std::printf("%s\n", consoleBytes(line).constData());
                 std::fflush(stdout);
             }
         }
-    } while (!stopped && !stopSignalWithin(stops, next.remainingTime()));
+    } while (!stopped && !stops.stopRequestedWithin(next.remainingTime()));
     port.setPortOpen(false);
     return 0;
 }

@@ -6,6 +6,6 @@
 
 // Reads the request's bytes once a second and prints each one whose value changed, first
 // all of them. A failure is reported once, not once a second, until a reading comes again.
-// Ends on SIGINT or SIGTERM once the exchange under way is over, with the port closed;
-// returns 0.
+// Ends on SIGINT or SIGTERM (on Windows Ctrl-C or Ctrl-Break) once the exchange under way
+// is over, with the port closed; returns 0.
 int runWatch(const CliRequest& request, MSComm& port);

@@ -4,6 +4,7 @@
 
 #include "cli/CliRequest.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleText.h"
 #include "cli/Probe.h"
 #include "cli/Watch.h"
 #include "link/ApplyLineSettings.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    setUpConsole();
     const ParsedCli parsed = parseCli(QCoreApplication::arguments());
     if (parsed.exitStatus) {
         return *parsed.exitStatus;

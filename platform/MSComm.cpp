@@ -2,15 +2,15 @@
 #include "platform/MSComm.h"
 
 #include "platform/ComPort.h"
+#include "platform/NativeSerialTransport.h"
 #include "platform/SerialPortList.h"
-#include "platform/SerialTransport.h"
 #include "platform/TcpAddress.h"
 #include "platform/TcpTransport.h"
 
 #include <algorithm>
 
 MSComm::MSComm()
-    : m_serial(std::make_unique<SerialTransport>())
+    : m_serial(std::make_unique<NativeSerialTransport>())
     , m_tcp(std::make_unique<TcpTransport>()) {
 }
 
@@ -192,6 +192,8 @@ int MSComm::waitInput(int reads) {
     return taken;
 }
 
+#ifndef Q_OS_WIN
 const SerialTransport& MSComm::serialTransport() const {
     return static_cast<const SerialTransport&>(*m_serial);
 }
+#endif

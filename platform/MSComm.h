@@ -119,8 +119,10 @@ public:
     // device that gave it.
     void confirmDevice();
 
+#ifndef Q_OS_WIN
     // The serial transport, as it was last asked to set up a port: the tests.
     const SerialTransport& serialTransport() const;
+#endif
 
 private:
     Transport& transportFor(const QString& device);

@@ -3,17 +3,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPortInfo>
-
-QList<SerialPortEntry> serialPortsPresent(const QString& byIdFolder) {
-    QList<SerialPortEntry> ports;
-    const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : infos) {
-        ports.append({info.systemLocation(), stableNameOf(info.systemLocation(), byIdFolder),
-                      info.description(), info.manufacturer(), info.serialNumber()});
-    }
-    return ports;
-}
 
 QString stableNameOf(const QString& device, const QString& byIdFolder) {
     const QString target = QFileInfo(device).canonicalFilePath();
