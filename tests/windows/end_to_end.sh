@@ -8,12 +8,17 @@ set -uo pipefail
 cli="$1" panel="$2" sim="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 wine_run="$here/../../scripts/wine-run"
+# A prefix of its own: Wine's server opens the devices, and it must be one started in this
+# namespace, which alone holds the controllers' ptys.
+export WINEPREFIX="$here/../../build/windows/wine-end-to-end"
+wineserver -k 2>/dev/null || true
 work="$(mktemp -d)"
 pids=()
 failed=0
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
+    wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
