@@ -31,7 +31,7 @@ measure() {
         exchange=$((exchange + $(tr -d '\r' <"$work/trace" | grep -E '^[0-9]' | exchangeMs)))
     done
     printf '%-34s %3d runs  whole process %7.1f ms  exchange %5.1f ms\n' "$name" "$runs" \
-        "$(echo "$total / $runs / 1000000" | bc -l)" "$(echo "$exchange / $runs" | bc -l)"
+        "$(awk "BEGIN {print $total / $runs / 1000000}")" "$(awk "BEGIN {print $exchange / $runs}")"
 }
 measure "lampbench-cli (Linux)" "$root/build/cli/lampbench-cli" --port "$work/plc"
 export LAMPBENCH_COM1="$work/plc"
