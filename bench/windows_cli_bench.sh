@@ -7,7 +7,7 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-20}"
 work="$(mktemp -d)"
-export WINEPREFIX="$root/build/windows/wine-end-to-end"
+export WINEPREFIX="$WINEPREFIX-end-to-end"
 "$root/build/simulator/lampbench-sim" --link "$work/plc" >/dev/null 2>&1 &
 sim=$!
 trap 'kill $sim; wineserver -k 2>/dev/null; rm -rf "$work"' EXIT

@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 wine_run="$here/../../scripts/wine-run"
 # A prefix of its own: Wine's server opens the devices, and it must be one started in this
 # namespace, which alone holds the controllers' ptys.
-export WINEPREFIX="$here/../../build/windows/wine-end-to-end"
+export WINEPREFIX="$WINEPREFIX-end-to-end"
 wineserver -k 2>/dev/null || true
 work="$(mktemp -d)"
 pids=()
