@@ -1,35 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/Broker.h"
 
-#include "tests/support/DeviceServer.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/LoopbackServer.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTcpSocket>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
-QString program(const QString& name) {
-    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin"});
-}
-
+// Runs a system program to its end: the empty text when it succeeded, else what it said.
 QString run(const QString& name, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program(name), arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        return QStringLiteral("%1 failed: %2").arg(name, QString::fromLocal8Bit(process.readAll()));
-    }
-    return QString();
+    const CliRun done = runProgram(systemProgram(name), arguments);
+    return done.status == 0 ? QString()
+                            : QStringLiteral("%1 failed: %2").arg(name, done.err + done.out);
 }
 
 } // namespace
 
 bool Broker::isInstalled() {
-    return !program(QStringLiteral("mosquitto")).isEmpty();
+    return !systemProgram(QStringLiteral("mosquitto")).isEmpty();
 }
 
 Broker::Broker(const Options& options) {
@@ -79,40 +70,13 @@ Broker::~Broker() {
 }
 
 bool Broker::start() {
-    m_error.clear();
-    m_broker.setProcessChannelMode(QProcess::MergedChannels);
-    m_broker.start(program(QStringLiteral("mosquitto")), {"-c", m_config});
-    if (!m_broker.waitForStarted(10000)) {
-        m_error = QStringLiteral("mosquitto did not start: %1").arg(m_broker.errorString());
-        return false;
-    }
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (m_broker.state() != QProcess::Running) {
-            m_error = QStringLiteral("mosquitto ended: %1")
-                          .arg(QString::fromLocal8Bit(m_broker.readAll()));
-            return false;
-        }
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, m_port);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
-            return true;
-        }
-        m_broker.waitForReadyRead(50);
-    }
-    m_error = QStringLiteral("mosquitto does not listen on port %1").arg(m_port);
-    return false;
+    m_error = startListening(m_broker, systemProgram(QStringLiteral("mosquitto")), {"-c", m_config},
+                             m_port, QStringLiteral("mosquitto"));
+    return m_error.isEmpty();
 }
 
 void Broker::stop() {
-    if (m_broker.state() != QProcess::NotRunning) {
-        m_broker.terminate();
-        if (!m_broker.waitForFinished(10000)) {
-            m_broker.kill();
-            m_broker.waitForFinished(10000);
-        }
-    }
+    stopProcess(m_broker);
 }
 
 QString makeCertificates(const QString& folder) {

@@ -1,21 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/DeviceServer.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-
-quint16 unusedLoopbackPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 bool DeviceServer::isInstalled() {
-    return !QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/bin"})
-                .isEmpty();
+    return !systemProgram(QStringLiteral("ser2net")).isEmpty();
 }
 
 DeviceServer::DeviceServer(const QString& device, Tuning tuning) {
@@ -46,42 +35,14 @@ DeviceServer::DeviceServer(const QString& device, Tuning tuning) {
             .toUtf8());
     file.close();
 
-    const QString program =
-        QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/bin"});
     // -n: stays in the foreground, so that its PID is the one started; -u: no UUCP lock files.
-    m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.start(program, {"-n", "-u", "-c", config, "-P", m_dir.filePath("ser2net.pid")});
-    if (!m_server.waitForStarted(10000)) {
-        m_error = QStringLiteral("ser2net did not start: %1").arg(m_server.errorString());
-        return;
-    }
-    // Ready once a connection is taken.
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (m_server.state() != QProcess::Running) {
-            m_error =
-                QStringLiteral("ser2net ended: %1").arg(QString::fromLocal8Bit(m_server.readAll()));
-            return;
-        }
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, m_port);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
-            return;
-        }
-        m_server.waitForReadyRead(50);
-    }
-    m_error = QStringLiteral("ser2net does not listen on port %1").arg(m_port);
+    m_error = startListening(m_server, systemProgram(QStringLiteral("ser2net")),
+                             {"-n", "-u", "-c", config, "-P", m_dir.filePath("ser2net.pid")},
+                             m_port, QStringLiteral("ser2net"));
 }
 
 DeviceServer::~DeviceServer() {
-    if (m_server.state() != QProcess::NotRunning) {
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000)) {
-            m_server.kill();
-            m_server.waitForFinished(10000);
-        }
-    }
+    stopProcess(m_server);
 }
 
 QString DeviceServer::portName() const {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "tests/support/LoopbackServer.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-
-// A loopback TCP port that nothing listens on just now.
-quint16 unusedLoopbackPort();
 
 // Debian's ser2net, started with a configuration of its own that bridges a loopback TCP
 // port to `device` at 9600 7E1, as a plant's serial device server bridges a controller's
