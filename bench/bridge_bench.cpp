@@ -12,6 +12,7 @@
 //   bridge_bench [changes] [seconds]      (default 20 changes, 20 s for each side of 2)
 
 #include "simulator/VirtualController.h"
+#include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
 #include "tests/support/DeviceServer.h"
 #include "tests/support/MqttProbe.h"
@@ -39,27 +40,6 @@ namespace {
 constexpr int kLines = 16;
 constexpr int kDevices = 50;
 constexpr std::size_t kD0 = 0x1000;
-
-std::unique_ptr<QProcess> startBridge(const QString& config, QTemporaryDir& dir) {
-    const QString path = dir.filePath(QStringLiteral("bench.ini"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(config.toUtf8());
-    file.close();
-    auto bridge = std::make_unique<QProcess>();
-    bridge->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bridge->start(QStringLiteral(LAMPBENCH_BRIDGE), {path});
-    bridge->waitForStarted();
-    return bridge;
-}
-
-void stop(QProcess& process) {
-    process.terminate();
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
 
 // CPU seconds (user and system) and RSS in MiB of a running process, from /proc.
 struct Usage {
@@ -99,12 +79,12 @@ void latency(int changes) {
     plc.setLineTiming(true);
     plc.linkAt(dir.filePath(QStringLiteral("plc")).toStdString());
     const int periodMs = 1000;
-    auto bridge = startBridge(QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=bench\n"
-                                             "[line.l]\nport=%2\nperiod_ms=%3\nread=D100\n")
-                                  .arg(broker.port())
-                                  .arg(dir.filePath(QStringLiteral("plc")))
-                                  .arg(periodMs),
-                              dir);
+    BridgeRun bridge(QStringLiteral(LAMPBENCH_BRIDGE),
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=bench\n"
+                                    "[line.l]\nport=%2\nperiod_ms=%3\nread=D100\n")
+                         .arg(broker.port())
+                         .arg(dir.filePath(QStringLiteral("plc")))
+                         .arg(periodMs));
     MqttProbe probe(broker.port());
     probe.waitConnected();
     probe.waitFor(QStringLiteral("bench/l/D100"));
@@ -113,7 +93,6 @@ void latency(int changes) {
         // At a random point of the poll period.
         QThread::msleep(QRandomGenerator::global()->bounded(periodMs));
         const qsizetype mark = probe.mark();
-        const QByteArray value = QByteArray::number(i);
         plc.poke(false, 0x10C8,
                  QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0')).toStdString() + "00");
         QElapsedTimer timer;
@@ -128,7 +107,7 @@ void latency(int changes) {
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    stop(*bridge);
+    bridge.stop();
     if (ms.empty()) {
         std::printf("latency: no change arrived\n");
         return;
@@ -202,7 +181,6 @@ void scale(int seconds) {
 
     MqttProbe probe(broker.port());
     probe.waitConnected();
-    QTemporaryDir dir;
     QString config =
         QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=bench\n").arg(broker.port());
     for (int i = 0; i < kLines; ++i) {
@@ -210,15 +188,15 @@ void scale(int seconds) {
                       .arg(i)
                       .arg(servers[std::size_t(i)]->portName(), deviceList());
     }
-    auto bridge = startBridge(config, dir);
+    BridgeRun bridge(QStringLiteral(LAMPBENCH_BRIDGE), config);
     probe.waitFor(QStringLiteral("bench/l15/D49"), {}, 30000);
     const qsizetype start = probe.mark();
-    const Usage before = usageOf(bridge->processId());
+    const Usage before = usageOf(bridge.pid());
     QThread::msleep(static_cast<unsigned long>(seconds) * 1000);
-    Usage used = usageOf(bridge->processId());
+    Usage used = usageOf(bridge.pid());
     used.cpu -= before.cpu;
     const qsizetype messages = probe.mark() - start;
-    stop(*bridge);
+    bridge.stop();
     report("one lampbench-bridge, 16 lines", messages, seconds, used);
 
     // The same with a CLI watch a line, each piped into mosquitto_pub.
@@ -259,7 +237,7 @@ void scale(int seconds) {
         cliUsed.cpu -= cliBefore.cpu;
         const qsizetype cliMessages = probe.mark() - cliStart;
         for (auto& process : processes) {
-            stop(*process);
+            stopProcess(*process);
         }
         report("16 x (lampbench-cli watch | mosquitto_pub)", cliMessages, seconds, cliUsed);
     }

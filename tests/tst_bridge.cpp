@@ -3,6 +3,7 @@
 // virtual controllers on ptys and behind ser2net.
 
 #include "simulator/VirtualController.h"
+#include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
 #include "tests/support/DeviceServer.h"
 #include "tests/support/MqttProbe.h"
@@ -21,48 +22,7 @@ constexpr std::size_t kY0 = 0xA0;
 constexpr std::size_t kD100 = 0x10C8;
 constexpr std::size_t kD0 = 0x1000;
 
-// The bridge program on a configuration of the test's own.
-class BridgeRun {
-public:
-    explicit BridgeRun(const QString& config, const QStringList& options = {}) {
-        m_path = m_dir.filePath(QStringLiteral("bridge.ini"));
-        QFile file(m_path);
-        file.open(QIODevice::WriteOnly);
-        file.write(config.toUtf8());
-        file.close();
-        m_process.start(QStringLiteral(LAMPBENCH_BRIDGE), options + QStringList{m_path});
-        m_process.waitForStarted();
-    }
-    ~BridgeRun() { stop(); }
-
-    // Stops it as systemd does (SIGTERM) and returns what it said on standard error.
-    QString stop() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(15000)) {
-                m_process.kill();
-                m_process.waitForFinished();
-            }
-        }
-        m_err += QString::fromUtf8(m_process.readAllStandardError());
-        return m_err;
-    }
-    // Waits for it to end by itself: its exit status, or -1 when it did not.
-    int exitStatus() {
-        if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit) {
-            return -1;
-        }
-        return m_process.exitCode();
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    QString path() const { return m_path; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    QProcess m_process;
-    QString m_err;
-};
+const QString kBridge = QStringLiteral(LAMPBENCH_BRIDGE);
 
 QString brokerSection(quint16 port, const QString& more = QString()) {
     return QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=plant\nrepublish_s=1\n%2\n")
@@ -139,9 +99,10 @@ void tst_bridge::initTestCase() {
     m_broker = std::make_unique<Broker>();
     QVERIFY2(m_broker->isListening(), qPrintable(m_broker->error()));
     const std::string device = placeAt(m_dir, m_plc);
-    m_bridge = std::make_unique<BridgeRun>(
-        brokerSection(m_broker->port()) +
-        lineSection("pty", QString::fromStdString(device), "read=X0 Y0 D100\nwrite=Y0 D100"));
+    m_bridge =
+        std::make_unique<BridgeRun>(kBridge, brokerSection(m_broker->port()) +
+                                                 lineSection("pty", QString::fromStdString(device),
+                                                             "read=X0 Y0 D100\nwrite=Y0 D100"));
     m_probe = std::make_unique<MqttProbe>(m_broker->port());
     QVERIFY(m_probe->waitConnected());
     QVERIFY(m_probe->waitFor("plant/pty/status", startsWith("online")));
@@ -184,7 +145,7 @@ void tst_bridge::refusesABadConfiguration_data() {
 void tst_bridge::refusesABadConfiguration() {
     QFETCH(QString, config);
     QFETCH(QString, named);
-    BridgeRun run(config);
+    BridgeRun run(kBridge, config);
     QCOMPARE(run.exitStatus(), 2);
     const QString err = run.stop();
     const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -209,10 +170,10 @@ void tst_bridge::publishesEveryLine() {
     DeviceServer server(QString::fromStdString(remote.devicePath()));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     const QString device = QString::fromStdString(placeAt(dir, local));
-    BridgeRun bridge(brokerSection(m_broker->port()) +
-                     lineSection("local", device, "read=Y0 D100 D0:float") +
-                     lineSection("remote", server.portName(), "read=D100 C200") +
-                     lineSection("gone", dir.filePath("ttyUSB9"), "read=Y0"));
+    BridgeRun bridge(kBridge, brokerSection(m_broker->port()) +
+                                  lineSection("local", device, "read=Y0 D100 D0:float") +
+                                  lineSection("remote", server.portName(), "read=D100 C200") +
+                                  lineSection("gone", dir.filePath("ttyUSB9"), "read=Y0"));
 
     QVERIFY(m_probe->waitFor("plant/bridge/status", startsWith("online")));
     QVERIFY(m_probe->waitFor("plant/local/status", startsWith("online")));
@@ -336,9 +297,9 @@ void tst_bridge::retainedWriteIsNotCarriedOut() {
     QVERIFY(probe.waitFor("plant/pty/Y6/set"));
     QTemporaryDir dir;
     simulator::VirtualController plc;
-    BridgeRun bridge(
-        brokerSection(broker.port()) +
-        lineSection("pty", QString::fromStdString(placeAt(dir, plc)), "read=Y0\nwrite=Y0"));
+    BridgeRun bridge(kBridge, brokerSection(broker.port()) +
+                                  lineSection("pty", QString::fromStdString(placeAt(dir, plc)),
+                                              "read=Y0\nwrite=Y0"));
     QVERIFY(probe.waitFor("plant/pty/Y6/error", errorHas("retained")));
     QVERIFY(probe.waitFor("plant/pty/Y6", valueIs(false)));
     QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
@@ -349,8 +310,9 @@ void tst_bridge::lineComesBack() {
     auto plc = std::make_unique<simulator::VirtualController>();
     plc->poke(false, kD100, "0100");
     const std::string device = placeAt(dir, *plc);
-    BridgeRun bridge(brokerSection(m_broker->port()) +
-                     lineSection("pulled", QString::fromStdString(device), "read=D100"));
+    BridgeRun bridge(kBridge,
+                     brokerSection(m_broker->port()) +
+                         lineSection("pulled", QString::fromStdString(device), "read=D100"));
     QVERIFY(m_probe->waitFor("plant/pulled/D100", valueIs(1)));
 
     const qsizetype pulled = m_probe->mark();
@@ -372,7 +334,8 @@ void tst_bridge::brokerComesBack() {
     QTemporaryDir dir;
     simulator::VirtualController plc;
     plc.poke(false, kD100, "0100");
-    BridgeRun bridge(brokerSection(broker.port()) +
+    BridgeRun bridge(
+        kBridge, brokerSection(broker.port()) +
                      lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"));
     {
         MqttProbe probe(broker.port());
@@ -437,6 +400,7 @@ void tst_bridge::securedBroker() {
     simulator::VirtualController plc;
     plc.poke(false, kD100, "0500");
     BridgeRun bridge(
+        kBridge,
         section + lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"),
         {QStringLiteral("--trace")});
     MqttProbe probe(server.port(), client);
