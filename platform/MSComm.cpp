@@ -96,14 +96,17 @@ Transport& MSComm::transportFor(const QString& device) {
 
 void MSComm::setKeepConnection(bool keep) {
     m_keepConnection = keep;
-    if (!keep && m_kept) {
-        m_kept = false;
-        m_tcp->close();
+    if (!keep) {
+        dropKeptConnection();
     }
 }
 
 void MSComm::closeConnection() {
     setPortOpen(false);
+    dropKeptConnection();
+}
+
+void MSComm::dropKeptConnection() {
     if (m_kept) {
         m_kept = false;
         m_tcp->close();
@@ -127,13 +130,13 @@ bool MSComm::setPortOpen(bool open) {
     }
     const QString path = device();
     Transport& transport = transportFor(path);
-    if (m_kept) {
+    if (m_kept && &transport == m_tcp.get() && path == m_openedDevice) {
         m_kept = false;
-        if (&transport == m_tcp.get() && path == m_openedDevice && m_tcp->resume()) {
+        if (m_tcp->resume()) {
             return opened(transport);
         }
-        m_tcp->close();
     }
+    dropKeptConnection();
     m_openedDevice = path;
     if (!transport.open(path, m_setup)) {
         m_failure = transport.failure();

@@ -127,6 +127,7 @@ public:
 private:
     Transport& transportFor(const QString& device);
     bool opened(Transport& transport);
+    void dropKeptConnection();
 
     std::unique_ptr<Transport> m_serial;
     std::unique_ptr<Transport> m_tcp;

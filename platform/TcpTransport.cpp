@@ -86,7 +86,6 @@ bool TcpTransport::resume() {
         close();
         return false;
     }
-    m_socket.readAll();
     m_heard.clear();
     return true;
 }
