@@ -30,6 +30,8 @@ const char* const kDescription =
     "  probe                      tell what answers at the other end: the speed it answers\n"
     "                             at, and whether it has the extended commands; writes\n"
     "                             nothing\n"
+    "  ports                      list the serial ports this machine has, one a line: the\n"
+    "                             device, then what the system knows of it\n"
     "\n"
     "A read prints each byte in hex and its bits, Y0-Y7 = A5 (10100101), and each value as\n"
     "its type says, D100 = 1234 (0x04D2). Word values are int16 by default, int32 for\n"
@@ -43,7 +45,7 @@ const char* const kDescription =
     "/dev/ttyACM0), or /dev/ttyS0 when there is none.";
 
 void print(std::FILE* to, const QString& text) {
-    std::fputs(consoleBytes(text).constData(), to);
+    writeText(to, text);
 }
 
 ParsedCli refuse(const QString& why) {
@@ -318,8 +320,14 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (!words.isEmpty()) {
             return refuse(QStringLiteral("probe takes nothing more"));
         }
+    } else if (command == QLatin1String("ports")) {
+        request.command = CliRequest::Command::Ports;
+        if (!words.isEmpty()) {
+            return refuse(QStringLiteral("ports takes nothing more"));
+        }
     } else {
-        return refuse(QStringLiteral("unknown command '%1' (read, write, on, off, watch, probe)")
+        return refuse(QStringLiteral("unknown command '%1' (read, write, on, off, watch, probe, "
+                                     "ports)")
                           .arg(shown(command)));
     }
     return parsed;

@@ -10,7 +10,7 @@
 
 // What lampbench-cli was asked to do, read off its command line.
 struct CliRequest {
-    enum class Command { Read, Write, On, Off, Watch, Probe };
+    enum class Command { Read, Write, On, Off, Watch, Probe, Ports };
     Command command = Command::Read;
     QStringList names;     // the devices or addresses the command works on
     QList<Target> targets; // read, write, watch: what they read or write

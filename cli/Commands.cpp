@@ -14,8 +14,7 @@
 namespace {
 
 void printLine(const QString& line) {
-    std::printf("%s\n", consoleBytes(line).constData());
-    std::fflush(stdout);
+    writeLine(stdout, line);
 }
 
 int failed(const Outcome& outcome, const QList<Target>& targets) {
@@ -51,8 +50,7 @@ int done(const Outcome& outcome, const CliRequest& request, const QString& comma
 } // namespace
 
 void reportFailure(const QString& text) {
-    std::fprintf(stderr, "lampbench-cli: %s\n", consoleBytes(text).constData());
-    std::fflush(stderr);
+    writeLine(stderr, QStringLiteral("lampbench-cli: ") + text);
 }
 
 QString failureText(Outcome outcome, const QList<Target>& targets) {
@@ -93,6 +91,7 @@ int runCommand(const CliRequest& request, MSComm& port) {
     }
     case CliRequest::Command::Watch:
     case CliRequest::Command::Probe:
+    case CliRequest::Command::Ports:
         break;
     }
     return 2;

@@ -2,19 +2,56 @@
 #include "cli/ConsoleText.h"
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #endif
 
-void setUpConsole() {
+namespace {
+
 #ifdef Q_OS_WIN
-    SetConsoleOutputCP(CP_UTF8);
-#endif
+// The console `stream` writes to, or nothing when it leads to a pipe or a file. The C
+// runtime would hand a console the UTF-8 bytes one by one, which it shows as Latin-1.
+HANDLE consoleOf(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
-QByteArray consoleBytes(const QString& text) {
-#ifdef Q_OS_WIN
-    return text.toUtf8();
-#else
-    return text.toLocal8Bit();
+bool writeConsole(HANDLE console, const QString& text) {
+    const auto* characters = reinterpret_cast<const wchar_t*>(text.utf16());
+    qsizetype left = text.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, characters, DWORD(std::min<qsizetype>(left, 8192)), &written,
+                           nullptr) ||
+            written == 0) {
+            return false;
+        }
+        characters += written;
+        left -= written;
+    }
+    return true;
+}
 #endif
+
+} // namespace
+
+void writeText(std::FILE* stream, const QString& text) {
+#ifdef Q_OS_WIN
+    if (HANDLE console = consoleOf(stream)) {
+        std::fflush(stream); // what went through the C runtime stays before this
+        if (writeConsole(console, text)) {
+            return;
+        }
+    }
+    const QByteArray bytes = text.toUtf8();
+#else
+    const QByteArray bytes = text.toLocal8Bit();
+#endif
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void writeLine(std::FILE* stream, const QString& line) {
+    writeText(stream, line + QLatin1Char('\n'));
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+#include <cstdio>
 
-// Sets the console up for the program's output: on Windows it takes UTF-8, so that the
-// Chinese messages arrive whole; elsewhere the terminal's own encoding stays.
-void setUpConsole();
+// Writes `text` where `stream` (stdout or stderr) leads, and flushes it: to a Windows
+// console as its characters (WriteConsoleW), whatever the console's code page; to a pipe or
+// a file as UTF-8 on Windows, in the locale's encoding elsewhere.
+void writeText(std::FILE* stream, const QString& text);
 
-// `text` in the encoding the console was set up for.
-QByteArray consoleBytes(const QString& text);
+// `line` and the end of the line, as writeText writes them.
+void writeLine(std::FILE* stream, const QString& line);

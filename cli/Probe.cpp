@@ -41,7 +41,7 @@ int runProbe(const CliRequest& request, MSComm& port) {
                          : QStringLiteral("answers at %1 baud; extended commands (FX3U/FX3G): %2")
                                .arg(baud)
                                .arg(extended ? QStringLiteral("yes") : QStringLiteral("no"));
-        std::printf("%s\n", consoleBytes(line).constData());
+        writeLine(stdout, line);
         return 0;
     }
     reportFailure(QStringLiteral("nothing answered at 9600, 19200, 38400, 57600 or 115200 baud"));

@@ -70,8 +70,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
             if (seen == shown.end() || seen->second != *data) {
                 shown[i] = *data;
                 const QString line = resultLine(target, *data, request.json, time);
-                std::printf("%s\n", consoleBytes(line).constData());
-                std::fflush(stdout);
+                writeLine(stdout, line);
             }
         }
     } while (!stopped && !stops.stopRequestedWithin(next.remainingTime()));

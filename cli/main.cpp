@@ -4,7 +4,7 @@
 
 #include "cli/CliRequest.h"
 #include "cli/Commands.h"
-#include "cli/ConsoleText.h"
+#include "cli/Ports.h"
 #include "cli/Probe.h"
 #include "cli/Watch.h"
 #include "link/ApplyLineSettings.h"
@@ -15,12 +15,14 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    setUpConsole();
     const ParsedCli parsed = parseCli(QCoreApplication::arguments());
     if (parsed.exitStatus) {
         return *parsed.exitStatus;
     }
     const CliRequest& request = parsed.request;
+    if (request.command == CliRequest::Command::Ports) {
+        return runPorts(request.json);
+    }
     if (request.trace) {
         traceToStandardError();
     }
