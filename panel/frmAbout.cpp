@@ -15,6 +15,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
 
 namespace {
 
@@ -35,6 +39,40 @@ void line(QWidget* parent, const QString& name, const QColor& colour, const QRec
     QPalette palette = l->palette();
     palette.setColor(QPalette::Window, colour);
     l->setPalette(palette);
+}
+
+// The link's place: right after the web address (the item of `items` that is its host), on
+// the address's baseline, as the description's font sets its lines. A fixed place would
+// land on another line wherever the font's lines are taller or shorter.
+QRect besideTheAddress(const QLabel* description, const QStringList& items, const QLabel* link) {
+    const QString address = QUrl(QString::fromLatin1(kWebAddress)).host();
+    const qsizetype item = items.indexOf(address.toHtmlEscaped());
+    QTextDocument document;
+    document.setDocumentMargin(0); // as a label lays out its rich text
+    document.setDefaultFont(description->font());
+    document.setHtml(description->text());
+    document.setTextWidth(description->width());
+    document.size(); // lays the text out
+    const QTextBlock block = document.firstBlock();
+    const QTextLayout* layout = block.layout();
+    // One block: the items are joined by line breaks, one character each.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < item; ++i) {
+        start += items[i].size() + 1;
+    }
+    const QTextLine line = layout->lineForTextPosition(int(start));
+    const QFontMetrics metrics(link->font());
+    const QSize size(std::max(metrics.horizontalAdvance(link->text()), px(435)),
+                     std::max(metrics.height(), px(225)));
+    if (item < 0 || !line.isValid()) {
+        return QRect(description->geometry().topLeft(), size);
+    }
+    const QPointF origin = layout->position() + description->geometry().topLeft();
+    const qreal end = line.cursorToX(int(start + address.size()));
+    const qreal baseline = line.y() + line.ascent();
+    return QRect(QPoint(int(std::ceil(origin.x() + end)) + 1,
+                        int(std::round(origin.y() + baseline)) - metrics.ascent()),
+                 size);
 }
 
 } // namespace
@@ -70,11 +108,12 @@ frmAbout::frmAbout(QWidget* parent)
     small.setPointSize(9);
     description->setFont(small);
 
-    auto* link = label(this, QStringLiteral("Label1"), caption(kLinkCaption),
-                       twipsRect(2625, 1420, 435, 225));
-    QFont underlined = link->font();
+    auto* link = label(this, QStringLiteral("Label1"), caption(kLinkCaption), QRect());
+    // The size of the description's lines, which it stands among.
+    QFont underlined = description->font();
     underlined.setUnderline(true);
     link->setFont(underlined);
+    link->setGeometry(besideTheAddress(description, items, link));
     QPalette blue = link->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     link->setPalette(blue);

@@ -2,6 +2,7 @@
 #include "Version.h"
 #include "panel/frmAbout.h"
 #include "tests/support/CloseAbout.h"
+#include "tests/support/LinkPlacement.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -21,6 +22,8 @@ private slots:
     void controls();
     void window();
     void link();
+    void linkBesideTheAddress_data();
+    void linkBesideTheAddress();
     void closes_data();
     void closes();
 
@@ -30,15 +33,16 @@ private:
 
 void tst_frmAbout::controls_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text"); // empty: not checked
-    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");   // empty: not checked
+    QTest::addColumn<QRect>("geometry"); // null: not checked
     QTest::newRow("picIcon") << "picIcon" << QString() << QRect(16, 16, 36, 36);
     QTest::newRow("lblTitle") << "lblTitle" << QString() << QRect(70, 16, 259, 18);
     QTest::newRow("lblVersion") << "lblVersion"
                                 << QStringLiteral("版本：") + QLatin1String(kVersion)
                                 << QRect(70, 42, 259, 15);
     QTest::newRow("lblDescription") << "lblDescription" << QString() << QRect(70, 70, 259, 85);
-    QTest::newRow("Label1") << "Label1" << QStringLiteral("链接") << QRect(175, 95, 29, 15);
+    // The link's place follows the font: see linkBesideTheAddress.
+    QTest::newRow("Label1") << "Label1" << QStringLiteral("链接") << QRect();
     QTest::newRow("Line1(1)") << "Line1(1)" << QString() << QRect(6, 163, 371, 1);
     QTest::newRow("Line1(0)") << "Line1(0)" << QString() << QRect(7, 164, 370, 2);
     QTest::newRow("lblDisclaimer") << "lblDisclaimer" << QString() << QRect(16, 175, 242, 39);
@@ -52,7 +56,9 @@ void tst_frmAbout::controls() {
     frmAbout about;
     auto* control = about.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->geometry(), geometry);
+    if (!geometry.isNull()) {
+        QCOMPARE(control->geometry(), geometry);
+    }
     QVERIFY(about.rect().contains(control->geometry()));
     if (!text.isEmpty()) {
         QCOMPARE(control->property("text").toString(), text);
@@ -96,6 +102,31 @@ void tst_frmAbout::link() {
     QCOMPARE(m_opened,
              (QList<QUrl>{QUrl("https://www.example.org/"), QUrl("https://www.example.org/")}));
     QVERIFY(about.isVisible());
+}
+
+void tst_frmAbout::linkBesideTheAddress_data() {
+    QTest::addColumn<QString>("family"); // empty: the application's own
+    QTest::newRow("the application's font") << QString();
+    // The CJK font's lines are taller: the address line moves down.
+    QTest::newRow("a CJK font") << QStringLiteral("WenQuanYi Micro Hei");
+    QTest::newRow("a Latin font") << QStringLiteral("DejaVu Sans");
+}
+
+void tst_frmAbout::linkBesideTheAddress() {
+    QFETCH(QString, family);
+    const QFont kept = QApplication::font();
+    if (!family.isEmpty()) {
+        QFont font = kept;
+        font.setFamily(family);
+        QApplication::setFont(font);
+    }
+    const QString fault = [] {
+        frmAbout about;
+        about.show();
+        return linkPlacementFault(about);
+    }();
+    QApplication::setFont(kept);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void tst_frmAbout::closes_data() {

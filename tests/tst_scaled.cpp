@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
+#include "tests/support/LinkPlacement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@ private slots:
     void picturesAreSharp_data();
     void picturesAreSharp();
     void iconsHaveTheirLargerSizes();
+    void linkBesideTheAddress();
 };
 
 void tst_Scaled::picturesAreSharp_data() {
@@ -51,6 +53,13 @@ void tst_Scaled::iconsHaveTheirLargerSizes() {
         const QPixmap large = icon.pixmap(QSize(32, 32), 2.0);
         QCOMPARE(large.size(), QSize(64, 64));
     }
+}
+
+void tst_Scaled::linkBesideTheAddress() {
+    frmAbout about;
+    about.show();
+    const QString fault = linkPlacementFault(about);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 int main(int argc, char** argv) {
