@@ -11,6 +11,17 @@
 
 namespace {
 
+// The ports the help names are the system's own.
+#ifdef Q_OS_WIN
+constexpr const char* kDefaultPort = "or else COM1.";
+constexpr const char* kPortNames = "COMn, such as COM3 (the port window lists the ones there are)";
+#else
+constexpr const char* kDefaultPort =
+    "or else COM1: on Linux the first USB serial adapter (/dev/ttyUSB0, /dev/ttyACM0), or\n"
+    "/dev/ttyS0 when there is none.";
+constexpr const char* kPortNames = "a path such as /dev/ttyUSB1 or /dev/serial/by-id/..., COMn";
+#endif
+
 void print(std::FILE* to, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), to);
 }
@@ -20,19 +31,19 @@ void print(std::FILE* to, const QString& text) {
 ParsedOptions parsePanelOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const StandardOptions standard(parser);
-    parser.setApplicationDescription(QStringLiteral(
-        "Operator panel for FX-series programmable controllers: lamps for X0-X7 and Y0-Y7,\n"
-        "read once a second, and buttons that switch the outputs.\n"
-        "\n"
-        "Without --port the panel uses the port chosen in its window (right-click, "
-        "\"选择串口…\"),\n"
-        "or else COM1: on Linux the first USB serial adapter (/dev/ttyUSB0, /dev/ttyACM0), or\n"
-        "/dev/ttyS0 when there is none."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Operator panel for FX-series programmable controllers: lamps for X0-X7 and Y0-Y7,\n"
+            "read once a second, and buttons that switch the outputs.\n"
+            "\n"
+            "Without --port the panel uses the port chosen in its window (right-click, "
+            "\"选择串口…\"),\n") +
+        QLatin1String(kDefaultPort));
     const QCommandLineOption port(
         QStringLiteral("port"),
-        QStringLiteral("Use DEVICE for this run: a path such as /dev/ttyUSB1 or "
-                       "/dev/serial/by-id/..., COMn, or tcp:HOST:PORT for a controller behind a "
-                       "serial device server. The saved choice stays as it is."),
+        QStringLiteral("Use DEVICE for this run: %1, or tcp:HOST:PORT for a controller behind a "
+                       "serial device server. The saved choice stays as it is.")
+            .arg(QLatin1String(kPortNames)),
         QStringLiteral("DEVICE"));
     const QCommandLineOption trace(
         QStringLiteral("trace"),

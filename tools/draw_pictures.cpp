@@ -2,7 +2,8 @@
 // Draws the panel's pictures into a folder: the lamps (off, on, and no reading), the program icon
 // (16 and 32 pixels for the windows, larger ones for the desktop's icon theme) and the About
 // window's icon, as PNG, each window picture also at 2x (name@2x.png), and the two icons
-// as .ico for Windows builds.
+// as .ico for Windows builds (the program's with the 48 and 256 pixel pictures of Explorer's
+// larger views too).
 //
 //   draw_pictures OUTPUT_DIR
 
@@ -155,15 +156,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    const bool ok = write(dir, "lamp_off.png", png(lamp(kOff, kOffRim))) &&
-                    write(dir, "lamp_on.png", png(lamp(kOn, kOnRim))) &&
-                    write(dir, "lamp_none.png", png(noReadingLamp(kOffRim))) &&
-                    write(dir, "program16.png", png(programIcon(16))) &&
-                    write(dir, "program32.png", png(programIcon(32))) &&
-                    write(dir, "about16.png", png(aboutIcon(16))) &&
-                    write(dir, "about32.png", png(aboutIcon(32))) &&
-                    write(dir, "program.ico", ico({programIcon(32), programIcon(16)})) &&
-                    write(dir, "about.ico", ico({aboutIcon(32), aboutIcon(16)}));
+    const bool ok =
+        write(dir, "lamp_off.png", png(lamp(kOff, kOffRim))) &&
+        write(dir, "lamp_on.png", png(lamp(kOn, kOnRim))) &&
+        write(dir, "lamp_none.png", png(noReadingLamp(kOffRim))) &&
+        write(dir, "program16.png", png(programIcon(16))) &&
+        write(dir, "program32.png", png(programIcon(32))) &&
+        write(dir, "about16.png", png(aboutIcon(16))) &&
+        write(dir, "about32.png", png(aboutIcon(32))) &&
+        write(dir, "program.ico",
+              ico({programIcon(256), programIcon(48), programIcon(32), programIcon(16)})) &&
+        write(dir, "about.ico", ico({aboutIcon(32), aboutIcon(16)}));
     if (!ok) {
         return 1;
     }
