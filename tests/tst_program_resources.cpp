@@ -44,20 +44,29 @@ QByteArray resource(HMODULE module, LPCWSTR type, LPCWSTR name) {
                       qsizetype(SizeofResource(module, found)));
 }
 
+// A resource's name: a number, or a text that lives only as long as the enumeration.
+struct ResourceName {
+    ULONG_PTR number = 0;
+    std::wstring text;
+    LPCWSTR get() const { return text.empty() ? MAKEINTRESOURCEW(number) : text.c_str(); }
+};
+
 BOOL CALLBACK firstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
-    *reinterpret_cast<LPWSTR*>(found) = name;
+    auto* first = reinterpret_cast<ResourceName*>(found);
+    if (IS_INTRESOURCE(name)) {
+        first->number = reinterpret_cast<ULONG_PTR>(name);
+    } else {
+        first->text = name;
+    }
     return FALSE;
 }
 
 // The sizes of the images of the program's first icon group.
 QList<int> iconSizes(HMODULE module) {
-    LPWSTR group = nullptr;
+    ResourceName group;
     EnumResourceNamesW(module, RT_GROUP_ICON, firstName, reinterpret_cast<LONG_PTR>(&group));
-    if (!group) {
-        return {};
-    }
     // GRPICONDIR: reserved, type, count; then 14 bytes an image, its width first (0 is 256).
-    const QByteArray directory = resource(module, RT_GROUP_ICON, group);
+    const QByteArray directory = resource(module, RT_GROUP_ICON, group.get());
     QList<int> sizes;
     if (directory.size() < 6) {
         return sizes;
