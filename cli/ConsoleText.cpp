@@ -9,8 +9,9 @@
 namespace {
 
 #ifdef Q_OS_WIN
-// The console `stream` writes to, or nothing when it leads to a pipe or a file. The C
-// runtime would hand a console the UTF-8 bytes one by one, which it shows as Latin-1.
+// The console `stream` writes to, or nothing when it leads to a pipe or a file. A console
+// reads the bytes the C runtime hands it in a code page of its own (Wine's took UTF-8 for
+// Latin-1); its characters it shows as they are.
 HANDLE consoleOf(std::FILE* stream) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
