@@ -2,11 +2,13 @@
 #include "cli/CliRequest.h"
 
 #include "Version.h"
-#include "cli/CliDevices.h"
 #include "cli/ConsoleText.h"
 #include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
+#include "link/Hex.h"
 #include "platform/TcpAddress.h"
+#include "points/PointNames.h"
+#include "points/PointValues.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -111,6 +113,22 @@ std::optional<int> byteValue(const QString& text) {
         return std::nullopt;
     }
     return value;
+}
+
+// The refusal of a byte write named by one of its bits: "Y3 is one output: `on Y3` or
+// `off Y3`; `write Y0-Y7 VALUE` or `write 00A0 VALUE` writes the byte".
+QString bitWriteRefusal(const QString& name, const PointByte& byte) {
+    const QString bit = name.toUpper();
+    const QString letters = byte.letters;
+    const QString kind = letters == u'X'    ? QStringLiteral("input")
+                         : letters == u'Y'  ? QStringLiteral("output")
+                         : letters == u'M'  ? QStringLiteral("relay")
+                         : letters == u'S'  ? QStringLiteral("state")
+                         : letters == u"TS" ? QStringLiteral("timer contact")
+                                            : QStringLiteral("counter contact");
+    return QStringLiteral("%1 is one %2: `on %1` or `off %1`; `write %3 VALUE` or `write %4 "
+                          "VALUE` writes the byte")
+        .arg(shown(bit), kind, byte.label, QString::fromStdString(hexAddress(byte.span.address)));
 }
 
 } // namespace
@@ -271,6 +289,10 @@ ParsedCli parseCli(const QStringList& arguments) {
             return refuse(why);
         }
         const Target& target = targets->first();
+        if (target.kind == Target::Kind::Byte && target.byte.namedByBit) {
+            // A byte written by the name of one of its bits would set its seven neighbours.
+            return refuse(bitWriteRefusal(words[0], target.byte));
+        }
         if (target.kind == Target::Kind::Byte) {
             const auto value = byteValue(words[1]);
             if (!value) {
@@ -280,13 +302,15 @@ ParsedCli parseCli(const QStringList& arguments) {
             request.data =
                 QStringLiteral("%1").arg(*value, 2, 16, QLatin1Char('0')).toUpper().toStdString();
         } else {
-            const auto data = encodeValue(words[1].toStdString(), target.type, target.span.bytes);
-            if (!data) {
+            QString ignored;
+            const auto write = pointWrite(target.point, words[1], &ignored);
+            if (!write) {
                 return refuse(QStringLiteral("VALUE '%1' is not a value of %2 for %3")
-                                  .arg(shown(words[1]), QLatin1String(valueTypeName(target.type)),
+                                  .arg(shown(words[1]),
+                                       QLatin1String(valueTypeName(target.point.type)),
                                        target.label));
             }
-            request.data = *data;
+            request.data = write->data;
         }
         request.targets = *targets;
         request.names = {words[0]};
@@ -296,10 +320,15 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (words.size() != 1) {
             return refuse(QStringLiteral("%1 takes one NAME").arg(command));
         }
-        if (!bitDevice(words[0])) {
-            return refuse(
-                QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(shown(words[0])));
+        QString why;
+        const auto bit = parsePoint(words[0], &why, TimerCounterNames::Contacts);
+        if (bit && !bit->isBit()) {
+            why = QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(words[0]);
         }
+        if (!bit || !bit->isBit()) {
+            return refuse(shown(why));
+        }
+        request.forceAddress = bit->forceAddress;
         request.names = words;
     } else if (command == QLatin1String("watch")) {
         request.command = CliRequest::Command::Watch;

@@ -90,10 +90,11 @@ void tst_Cli::commands_data() {
         << "{\"address\":\"0080\",\"bits\":\"00111100\",\"device\":\"X0-X7\",\"hex\":\"3C\","
            "\"value\":60}\n"
         << 0x80 << 0x3C;
-    QTest::newRow("write decimal") << QStringList{"write", "Y0", "255"} << "ok\n" << 0xA0 << 0xFF;
+    QTest::newRow("write decimal") << QStringList{"write", "Y0-Y7", "255"} << "ok\n"
+                                   << 0xA0 << 0xFF;
     QTest::newRow("write hex") << QStringList{"write", "00A1", "0x5a"} << "ok\n" << 0xA1 << 0x5A;
     QTest::newRow("write as JSON")
-        << QStringList{"write", "Y0", "0", "--json"}
+        << QStringList{"write", "y0-y7", "0", "--json"}
         << "{\"address\":\"00A0\",\"command\":\"write\",\"device\":\"Y0-Y7\",\"result\":\"ok\"}\n"
         << 0xA0 << 0x00;
     QTest::newRow("force on") << QStringList{"on", "Y1"} << "ok\n" << 0xA0 << 0xA7;
@@ -130,13 +131,13 @@ void tst_Cli::refused_data() {
     QTest::newRow("empty name") << QStringList{"write", "", "1"} << "''";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
-    QTest::newRow("value above a byte") << QStringList{"write", "Y0", "256"} << "'256'";
-    QTest::newRow("negative value") << QStringList{"write", "Y0", "-1"} << "'-1'";
+    QTest::newRow("value above a byte") << QStringList{"write", "Y0-Y7", "256"} << "'256'";
+    QTest::newRow("negative value") << QStringList{"write", "Y0-Y7", "-1"} << "'-1'";
     QTest::newRow("negative count, named whole") << QStringList{"read", "Y0", "-1"} << "'-1'";
     QTest::newRow("control characters shown escaped")
         << QStringList{"read", "Y\n0\x1b[31m"} << "'Y\\n0\\x1b[31m'";
-    QTest::newRow("hex value above a byte") << QStringList{"write", "Y0", "0x100"} << "'0x100'";
-    QTest::newRow("value not a number") << QStringList{"write", "Y0", "ten"} << "'ten'";
+    QTest::newRow("hex value above a byte") << QStringList{"write", "Y0-Y7", "0x100"} << "'0x100'";
+    QTest::newRow("value not a number") << QStringList{"write", "Y0-Y7", "ten"} << "'ten'";
     QTest::newRow("count 0") << QStringList{"read", "Y0", "0"} << "'0'";
     QTest::newRow("count beyond a frame") << QStringList{"read", "Y0", "65"} << "'65'";
     QTest::newRow("unknown command") << QStringList{"toggle", "Y0"} << "'toggle'";
@@ -180,7 +181,7 @@ void tst_Cli::failures_data() {
         << QStringList{"read", "Y0"} << simulator::Fault::NonHexData
         << "the controller's answer held no valid data";
     QTest::newRow("write refused")
-        << QStringList{"write", "Y0", "1"} << simulator::Fault::Nak << QString(kMsgRefused);
+        << QStringList{"write", "Y0-Y7", "1"} << simulator::Fault::Nak << QString(kMsgRefused);
     QTest::newRow("force times out")
         << QStringList{"on", "Y1"} << simulator::Fault::Silence << QString(kMsgSetTimeout);
     // Only an ACK as the first character of the answer acknowledges a command (this one is
@@ -188,7 +189,8 @@ void tst_Cli::failures_data() {
     QTest::newRow("force answered by noise")
         << QStringList{"on", "M9"} << simulator::Fault::Noise << QString(kMsgBadAnswer);
     QTest::newRow("write answered by a stream")
-        << QStringList{"write", "Y0", "255"} << simulator::Fault::Stream << QString(kMsgBadAnswer);
+        << QStringList{"write", "Y0-Y7", "255"} << simulator::Fault::Stream
+        << QString(kMsgBadAnswer);
     // A read of ours reports a refusal at once, not as a time-out.
     QTest::newRow("read of two bytes refused")
         << QStringList{"read", "Y0", "2"} << simulator::Fault::Nak << QString(kMsgRefused);
