@@ -272,7 +272,7 @@ void tst_bridge::writes() {
     const bool forceOff = payload.contains("false");
     m_plc.poke(false, kY0, forceOff ? "FF" : "00");
     m_plc.poke(false, kD100, "0000FFFF");
-    m_plc.poke(false, kD102, "000000000000");
+    m_plc.poke(false, kD102, "0000000000000000"); // D102, and D104-D105 for the float
     QVERIFY(m_probe->waitFor("plant/pty/D100", valueIs(0)));
 
     m_plc.takeReceived();
