@@ -23,9 +23,10 @@ const char* const kDescription =
     "                             (X0, Y0, M8, S0, TS0, CS0 ...) or a 4-hex-digit address,\n"
     "                             or COUNT values at a word device: D0-D8511, the timer\n"
     "                             and counter values T0-T255, C0-C255\n"
-    "  write NAME|ADDRESS VALUE   write one byte (0-255, or 0x00-0xFF), or a word device's\n"
-    "                             value (write D100 -5)\n"
-    "  on NAME, off NAME          force a bit device on or off (Y3, M100, T5, C7 ...)\n"
+    "  write NAME|ADDRESS VALUE   write one byte (0-255, or 0x00-0xFF) by its range or its\n"
+    "                             address (write Y0-Y7 255, write 00A0 255), or a word\n"
+    "                             device's value (write D100 -5)\n"
+    "  on NAME, off NAME          force a bit device on or off (Y3, M100, TS5, T5, C7 ...)\n"
     "  watch [NAME ...]           read the devices once a second (default Y0 and X0), in as\n"
     "                             few frames as they allow, and print each change; Ctrl-C\n"
     "                             ends it\n"
@@ -100,21 +101,6 @@ QString unknownOption(const QStringList& arguments, const QStringList& known) {
     return QString();
 }
 
-// 0-255 in decimal, or 0x00-0xFF.
-std::optional<int> byteValue(const QString& text) {
-    bool ok = false;
-    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    const QString digits = hex ? text.mid(2) : text;
-    const bool plain = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [&](QChar c) {
-        return hex ? QStringLiteral("0123456789abcdefABCDEF").contains(c) : c.isDigit();
-    });
-    const int value = digits.toInt(&ok, hex ? 16 : 10);
-    if (!plain || !ok || value < 0 || value > 255) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The refusal of a byte write named by one of its bits: "Y3 is one output: `on Y3` or
 // `off Y3`; `write Y0-Y7 VALUE` or `write 00A0 VALUE` writes the byte".
 QString bitWriteRefusal(const QString& name, const PointByte& byte) {
@@ -153,7 +139,7 @@ ParsedCli parseCli(const QStringList& arguments) {
     const QCommandLineOption type(
         QStringLiteral("type"),
         QStringLiteral("Read and write word devices as TYPE: int16, uint16, int32, uint32, "
-                       "float or hex."),
+                       "float or hex (its digits, 04D2, with or without 0x)."),
         QStringLiteral("TYPE"));
     const QCommandLineOption baud(
         QStringLiteral("baud"),
@@ -294,13 +280,12 @@ ParsedCli parseCli(const QStringList& arguments) {
             return refuse(bitWriteRefusal(words[0], target.byte));
         }
         if (target.kind == Target::Kind::Byte) {
-            const auto value = byteValue(words[1]);
-            if (!value) {
+            const auto data = byteData(words[1]);
+            if (!data) {
                 return refuse(QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF")
                                   .arg(shown(words[1])));
             }
-            request.data =
-                QStringLiteral("%1").arg(*value, 2, 16, QLatin1Char('0')).toUpper().toStdString();
+            request.data = *data;
         } else {
             QString ignored;
             const auto write = pointWrite(target.point, words[1], &ignored);

@@ -113,3 +113,17 @@ QList<Point> bitsOf(const PointByte& byte) {
     }
     return bits;
 }
+
+std::optional<std::string> byteData(const QString& text) {
+    bool ok = false;
+    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const QString digits = hex ? text.mid(2) : text;
+    const bool plain = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [&](QChar c) {
+        return hex ? QStringLiteral("0123456789abcdefABCDEF").contains(c) : c.isDigit();
+    });
+    const int value = digits.toInt(&ok, hex ? 16 : 10);
+    if (!plain || !ok || value < 0 || value > 255) {
+        return std::nullopt;
+    }
+    return hexByte(static_cast<std::uint32_t>(value));
+}

@@ -34,3 +34,7 @@ std::optional<PointByte> byteAfter(const PointByte& first, int index);
 
 // The eight bit points of a byte device's byte, its lowest first; none for an address.
 QList<Point> bitsOf(const PointByte& byte);
+
+// The byte a user writes, 0-255 in decimal or 0x00-0xFF, as two uppercase hex digits;
+// nothing for anything else (256, -1, "ten").
+std::optional<std::string> byteData(const QString& text);

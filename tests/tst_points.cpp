@@ -16,6 +16,8 @@ private slots:
     void refusals();
     void bytes_data();
     void bytes();
+    void byteValues_data();
+    void byteValues();
     void values_data();
     void values();
     void writes_data();
@@ -195,6 +197,29 @@ void tst_Points::bytes() {
     } else if (!first) {
         QVERIFY(why.startsWith(QLatin1Char('\'') + text + QLatin1Char('\'')));
     }
+}
+
+void tst_Points::byteValues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("data"); // empty: refused
+    QTest::newRow("decimal") << "255"
+                             << "FF";
+    QTest::newRow("hex") << "0x5a"
+                         << "5A";
+    QTest::newRow("zero") << "0"
+                          << "00";
+    QTest::newRow("above a byte") << "256" << QString();
+    QTest::newRow("hex above a byte") << "0x100" << QString();
+    QTest::newRow("negative") << "-1" << QString();
+    QTest::newRow("no number") << "ten" << QString();
+    QTest::newRow("nothing after 0x") << "0x" << QString();
+}
+
+void tst_Points::byteValues() {
+    QFETCH(QString, text);
+    QFETCH(QString, data);
+    const auto byte = byteData(text);
+    QCOMPARE(byte ? QString::fromStdString(*byte) : QString(), data);
 }
 
 void tst_Points::values_data() {
