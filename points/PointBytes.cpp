@@ -6,6 +6,8 @@
 #include "link/Hex.h"
 #include "points/PointNames.h"
 
+#include <algorithm>
+
 namespace {
 
 bool countsInOctal(const QString& letters) {

@@ -5,7 +5,17 @@
 #include "link/DeviceName.h"
 #include "link/MFindAddr_Bit.h"
 
+#include <algorithm>
+
 namespace {
+
+// The refusal of a name that names no device at all.
+QString noDeviceText(const QString& text) {
+    return QStringLiteral("'%1' is no device: a bit device (X0, Y0, M8, S0, TS0, CS0 ...), a "
+                          "word device (D0-D8511, T0-T255, C0-C255), or where a byte is meant "
+                          "a 4-hex-digit address")
+        .arg(text);
+}
 
 // The word devices' rows as a user reads them, for the refusal of a number past them.
 QString wordRange(QChar letter) {
@@ -111,13 +121,6 @@ std::optional<Point> wordPoint(const QString& text, const WordDevice& word,
 }
 
 } // namespace
-
-QString noDeviceText(const QString& text) {
-    return QStringLiteral("'%1' is no device: a bit device (X0, Y0, M8, S0, TS0, CS0 ...), a "
-                          "word device (D0-D8511, T0-T255, C0-C255), or where a byte is meant "
-                          "a 4-hex-digit address")
-        .arg(text);
-}
 
 std::optional<Point> pointAs(const Point& point, ValueType type, QString* why) {
     return typedAs(point, type, point.name, why);

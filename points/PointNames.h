@@ -28,6 +28,3 @@ std::optional<Point> pointAs(const Point& point, ValueType type, QString* why);
 // The word point `offset` devices after `first`, of the same type; nothing past the end of
 // its row.
 std::optional<Point> wordPointAfter(const Point& first, std::uint32_t offset);
-
-// The refusal for a name that names no device at all.
-QString noDeviceText(const QString& text);
