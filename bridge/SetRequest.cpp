@@ -56,12 +56,10 @@ std::optional<LineWrite> writeRequest(const Writable& target, const QByteArray& 
     LineWrite write;
     write.target = target;
     write.payload = payload;
-    const auto text = valueText(payload, target.type);
-    const auto request = pointWrite(target, text.value_or(QString()), why);
-    if (!text || !request) {
-        *why = target.isBit() ? QStringLiteral("%1 takes true, false, 1 or 0").arg(target.name)
-                              : QStringLiteral("%1 takes a number of type %2")
-                                    .arg(target.name, QLatin1String(valueTypeName(target.type)));
+    // A payload that holds no value is refused as an empty value is.
+    const auto request =
+        pointWrite(target, valueText(payload, target.type).value_or(QString()), why);
+    if (!request) {
         return std::nullopt;
     }
     write.on = request->on;
