@@ -45,6 +45,8 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     // Why the name in the field names no device, until the next one is added.
     m_refusal = new QLabel(this);
     m_refusal->setObjectName(QStringLiteral("deviceRefusal"));
+    // Wrapped, so that a long reason never widens the window.
+    m_refusal->setWordWrap(true);
     m_refusal->hide();
 
     auto* controls = new QHBoxLayout;

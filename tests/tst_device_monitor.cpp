@@ -133,12 +133,14 @@ void tst_DeviceMonitor::namesAsTheCliTakesThem() {
     auto* field = monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"));
     auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
     QVERIFY(field && refusal);
+    const int width = monitor->width();
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Return);
     if (device.isEmpty()) {
         // Refused, with one line that says why; the name stays to be mended.
         QCOMPARE(table(monitor)->rowCount(), 0);
         QVERIFY(refusal->isVisible());
+        QTRY_COMPARE(monitor->width(), width);
         QVERIFY2(refusal->text().startsWith(shown), qPrintable(refusal->text()));
         QVERIFY(!refusal->text().contains(QLatin1Char('\n')));
         QCOMPARE(field->text(), typed);
