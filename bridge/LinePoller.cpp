@@ -97,7 +97,7 @@ void LinePoller::write(const LineWrite& write) {
     const Writable& target = write.target;
     Outcome outcome;
     if (target.isBit()) {
-        outcome = forceBit(*m_port, target.address, write.on);
+        outcome = forceBit(*m_port, target.forceAddress, write.on);
     } else {
         const Span span{target.word.extended, target.word.address,
                         static_cast<int>(write.hexData.size() / 2)};

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/SetRequest.h"
 
+#include "points/PointValues.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -10,8 +13,8 @@ namespace {
 constexpr qsizetype kPayloadShown = 64;
 
 // The value of a {"value": ...} payload as the text a bare payload would carry; the payload
-// itself otherwise.
-std::optional<QString> valueText(const QByteArray& payload) {
+// itself otherwise. A JSON number for a hex point is a number, written as its hex digits.
+std::optional<QString> valueText(const QByteArray& payload, ValueType type) {
     const QByteArray trimmed = payload.trimmed();
     if (!trimmed.startsWith('{')) {
         return QString::fromUtf8(trimmed);
@@ -25,8 +28,19 @@ std::optional<QString> valueText(const QByteArray& payload) {
         return value.toString();
     case QJsonValue::Double: {
         const double number = value.toDouble();
+        if (number == 0) {
+            // Qt reads -0.0 as 0: the sign is in the text alone, and a float keeps it.
+            static const QRegularExpression minusZero(QStringLiteral("\"value\"\\s*:\\s*-"));
+            return minusZero.match(QString::fromUtf8(trimmed)).hasMatch() ? QStringLiteral("-0")
+                                                                          : QStringLiteral("0");
+        }
         if (std::trunc(number) == number && std::abs(number) < 9.0e15) {
-            return QString::number(static_cast<qint64>(number));
+            const auto whole = static_cast<qint64>(number);
+            if (type == ValueType::Hex) {
+                return whole < 0 ? QString::number(whole)
+                                 : QStringLiteral("0x%1").arg(whole, 0, 16);
+            }
+            return QString::number(whole);
         }
         return QString::number(number, 'g', 17);
     }
@@ -42,29 +56,14 @@ std::optional<LineWrite> writeRequest(const Writable& target, const QByteArray& 
     LineWrite write;
     write.target = target;
     write.payload = payload;
-    const auto text = valueText(payload);
-    if (target.isBit()) {
-        const QString word = text ? text->toLower() : QString();
-        if (word == QLatin1String("true") || word == QLatin1String("1")) {
-            write.on = true;
-            return write;
-        }
-        if (word == QLatin1String("false") || word == QLatin1String("0")) {
-            write.on = false;
-            return write;
-        }
-        *why = QStringLiteral("%1 takes true, false, 1 or 0").arg(target.name);
+    // A payload that holds no value is refused as an empty value is.
+    const auto request =
+        pointWrite(target, valueText(payload, target.type).value_or(QString()), why);
+    if (!request) {
         return std::nullopt;
     }
-    const auto bytes = valueBytes(target.type, target.word);
-    const auto data =
-        text && bytes ? encodeValue(text->toStdString(), target.type, *bytes) : std::nullopt;
-    if (!data) {
-        *why = QStringLiteral("%1 takes a number of type %2")
-                   .arg(target.name, QLatin1String(valueTypeName(target.type)));
-        return std::nullopt;
-    }
-    write.hexData = *data;
+    write.on = request->on;
+    write.hexData = request->data;
     return write;
 }
 

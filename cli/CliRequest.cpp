@@ -2,11 +2,13 @@
 #include "cli/CliRequest.h"
 
 #include "Version.h"
-#include "cli/CliDevices.h"
 #include "cli/ConsoleText.h"
 #include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
+#include "link/Hex.h"
 #include "platform/TcpAddress.h"
+#include "points/PointNames.h"
+#include "points/PointValues.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -21,9 +23,10 @@ const char* const kDescription =
     "                             (X0, Y0, M8, S0, TS0, CS0 ...) or a 4-hex-digit address,\n"
     "                             or COUNT values at a word device: D0-D8511, the timer\n"
     "                             and counter values T0-T255, C0-C255\n"
-    "  write NAME|ADDRESS VALUE   write one byte (0-255, or 0x00-0xFF), or a word device's\n"
-    "                             value (write D100 -5)\n"
-    "  on NAME, off NAME          force a bit device on or off (Y3, M100, T5, C7 ...)\n"
+    "  write NAME|ADDRESS VALUE   write one byte (0-255, or 0x00-0xFF) by its range or its\n"
+    "                             address (write Y0-Y7 255, write 00A0 255), or a word\n"
+    "                             device's value (write D100 -5)\n"
+    "  on NAME, off NAME          force a bit device on or off (Y3, M100, TS5, T5, C7 ...)\n"
     "  watch [NAME ...]           read the devices once a second (default Y0 and X0), in as\n"
     "                             few frames as they allow, and print each change; Ctrl-C\n"
     "                             ends it\n"
@@ -100,19 +103,20 @@ QString unknownOption(const QStringList& arguments, const QStringList& known) {
     return QString();
 }
 
-// 0-255 in decimal, or 0x00-0xFF.
-std::optional<int> byteValue(const QString& text) {
-    bool ok = false;
-    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    const QString digits = hex ? text.mid(2) : text;
-    const bool plain = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [&](QChar c) {
-        return hex ? QStringLiteral("0123456789abcdefABCDEF").contains(c) : c.isDigit();
-    });
-    const int value = digits.toInt(&ok, hex ? 16 : 10);
-    if (!plain || !ok || value < 0 || value > 255) {
-        return std::nullopt;
-    }
-    return value;
+// The refusal of a byte write named by one of its bits: "Y3 is one output: `on Y3` or
+// `off Y3`; `write Y0-Y7 VALUE` or `write 00A0 VALUE` writes the byte".
+QString bitWriteRefusal(const QString& name, const PointByte& byte) {
+    const QString bit = name.toUpper();
+    const QString letters = byte.letters;
+    const QString kind = letters == u'X'    ? QStringLiteral("input")
+                         : letters == u'Y'  ? QStringLiteral("output")
+                         : letters == u'M'  ? QStringLiteral("relay")
+                         : letters == u'S'  ? QStringLiteral("state")
+                         : letters == u"TS" ? QStringLiteral("timer contact")
+                                            : QStringLiteral("counter contact");
+    return QStringLiteral("%1 is one %2: `on %1` or `off %1`; `write %3 VALUE` or `write %4 "
+                          "VALUE` writes the byte")
+        .arg(shown(bit), kind, byte.label, QString::fromStdString(hexAddress(byte.span.address)));
 }
 
 } // namespace
@@ -137,7 +141,7 @@ ParsedCli parseCli(const QStringList& arguments) {
     const QCommandLineOption type(
         QStringLiteral("type"),
         QStringLiteral("Read and write word devices as TYPE: int16, uint16, int32, uint32, "
-                       "float or hex."),
+                       "float or hex (its digits, 04D2, with or without 0x)."),
         QStringLiteral("TYPE"));
     const QCommandLineOption baud(
         QStringLiteral("baud"),
@@ -273,22 +277,27 @@ ParsedCli parseCli(const QStringList& arguments) {
             return refuse(why);
         }
         const Target& target = targets->first();
+        if (target.kind == Target::Kind::Byte && target.byte.namedByBit) {
+            // A byte written by the name of one of its bits would set its seven neighbours.
+            return refuse(bitWriteRefusal(words[0], target.byte));
+        }
         if (target.kind == Target::Kind::Byte) {
-            const auto value = byteValue(words[1]);
-            if (!value) {
+            const auto data = byteData(words[1]);
+            if (!data) {
                 return refuse(QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF")
                                   .arg(shown(words[1])));
             }
-            request.data =
-                QStringLiteral("%1").arg(*value, 2, 16, QLatin1Char('0')).toUpper().toStdString();
+            request.data = *data;
         } else {
-            const auto data = encodeValue(words[1].toStdString(), target.type, target.span.bytes);
-            if (!data) {
+            QString ignored;
+            const auto write = pointWrite(target.point, words[1], &ignored);
+            if (!write) {
                 return refuse(QStringLiteral("VALUE '%1' is not a value of %2 for %3")
-                                  .arg(shown(words[1]), QLatin1String(valueTypeName(target.type)),
+                                  .arg(shown(words[1]),
+                                       QLatin1String(valueTypeName(target.point.type)),
                                        target.label));
             }
-            request.data = *data;
+            request.data = write->data;
         }
         request.targets = *targets;
         request.names = {words[0]};
@@ -298,10 +307,15 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (words.size() != 1) {
             return refuse(QStringLiteral("%1 takes one NAME").arg(command));
         }
-        if (!bitDevice(words[0])) {
-            return refuse(
-                QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(shown(words[0])));
+        QString why;
+        const auto bit = parsePoint(words[0], &why, TimerCounterNames::Contacts);
+        if (bit && !bit->isBit()) {
+            why = QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(words[0]);
         }
+        if (!bit || !bit->isBit()) {
+            return refuse(shown(why));
+        }
+        request.forceAddress = bit->forceAddress;
         request.names = words;
     } else if (command == QLatin1String("watch")) {
         request.command = CliRequest::Command::Watch;

@@ -12,9 +12,10 @@
 struct CliRequest {
     enum class Command { Read, Write, On, Off, Watch, Probe, Ports };
     Command command = Command::Read;
-    QStringList names;     // the devices or addresses the command works on
-    QList<Target> targets; // read, write, watch: what they read or write
-    std::string data;      // write: the bytes, two hex digits each, low address first
+    QStringList names;        // the devices or addresses the command works on
+    QList<Target> targets;    // read, write, watch: what they read or write
+    std::string data;         // write: the bytes, two hex digits each, low address first
+    std::string forceAddress; // on, off: the bit's address for the force commands
     int baud = 9600;
     std::optional<QString> port;
     bool trace = false;
@@ -29,5 +30,5 @@ struct ParsedCli {
 };
 
 // Reads `arguments` (the program's name first). Names are checked here, before anything
-// is sent: see CliDevices.h.
+// is sent: see CliTargets.h and points/PointNames.h.
 ParsedCli parseCli(const QStringList& arguments);

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "link/MemorySpans.h"
-#include "link/WordDevices.h"
+#include "points/Point.h"
+#include "points/PointBytes.h"
 
 #include <QList>
 #include <QString>
@@ -13,24 +14,20 @@
 struct Target {
     enum class Kind { Byte, Word };
     Kind kind = Kind::Byte;
-    QString label;     // "Y0-Y7", "00A0", "D100"
-    Span span;         // what it reads
-    WordDevice device; // a word: the device
-    ValueType type = ValueType::Int16;
+    QString label;  // "Y0-Y7", "00A0", "D100"
+    Span span;      // what it reads
+    PointByte byte; // a byte
+    Point point;    // a word: its point
 };
 
 // The targets that `name` and `count` name, `type` for a word device (its default when not
-// given): a byte device (X0, Y10, M8, S0, TS0, CS0: a name inside a byte names that byte)
-// or an address, and `count` bytes from it on; or a word device (D, T, C, TN, CN) and
+// given): a byte (by its range, Y0-Y7; by a bit device inside it, Y5, TS0; or by its
+// 4-hex-digit address) and `count` bytes from it on; or a word device (D, T, C, TN, CN) and
 // `count` values from it on, each of the type's size. Nothing, with `why` set to one line
-// naming what is wrong, for a name that is neither, a type that does not fit the device, or
-// a run past the end of the device's range.
+// naming what is wrong, for a name that is neither (parsePoint, parseByte), a type that does
+// not fit the device, or a run past the end of the device's range.
 std::optional<QList<Target>> targetsOf(const QString& name, int count,
                                        std::optional<ValueType> type, QString* why);
-
-// The byte device or address `text` names, as byteDevice did for reads: nothing for a word
-// device or anything else.
-std::optional<Target> byteTarget(const QString& text, int index = 0);
 
 // The result line of a target read: "Y0-Y7 = A5 (10100101)", "D100 = 1234 (0x04D2)",
 // "D0 = 1.5 (0x3FC00000)", "D100 = 0x04D2" (type hex), or with `json` one JSON object;

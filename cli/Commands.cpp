@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/Commands.h"
 
-#include "cli/CliDevices.h"
 #include "cli/ConsoleText.h"
 #include "cli/ResultLine.h"
 #include "link/ByteCommands.h"
@@ -57,7 +56,7 @@ QString failureText(Outcome outcome, const QList<Target>& targets) {
     if (outcome.kind == Outcome::Kind::Refused && outcome.command.rfind("E", 0) == 0) {
         QStringList names;
         for (const Target& target : targets) {
-            if (target.kind == Target::Kind::Word && target.device.extended) {
+            if (target.kind == Target::Kind::Word && target.point.word.extended) {
                 names << target.label;
             }
         }
@@ -83,7 +82,7 @@ int runCommand(const CliRequest& request, MSComm& port) {
     case CliRequest::Command::On:
     case CliRequest::Command::Off: {
         const QString& name = request.names.first();
-        const std::string address = *bitDevice(name);
+        const std::string& address = request.forceAddress;
         const bool on = request.command == CliRequest::Command::On;
         return done(forceBit(port, address, on), request,
                     on ? QStringLiteral("on") : QStringLiteral("off"), name.toUpper(),

@@ -9,6 +9,26 @@ namespace {
 // arithmetic far from overflow and refuse what no table reaches.
 constexpr std::size_t kMaxDigits = 5;
 
+struct KindRow {
+    char letter;
+    std::uint32_t last; // octal value for X and Y
+    const char* range;
+};
+
+constexpr KindRow kKinds[] = {
+    {'X', 0377, "X0-X377"}, {'Y', 0377, "Y0-Y377"}, {'M', 1535, "M0-M1535"},
+    {'S', 999, "S0-S999"},  {'T', 255, "T0-T255"},  {'C', 255, "C0-C255"},
+};
+
+const KindRow* kindOf(char letter) {
+    for (const KindRow& kind : kKinds) {
+        if (kind.letter == letter) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<DeviceName> parseDeviceName(const std::string& name) {
@@ -33,4 +53,20 @@ std::optional<DeviceName> parseDeviceName(const std::string& name) {
         device.octal = device.octal * 8 + static_cast<std::uint32_t>(c - '0');
     }
     return device;
+}
+
+bool withinItsKind(const DeviceName& device) {
+    const KindRow* kind = kindOf(device.letter);
+    const bool octal = device.letter == 'X' || device.letter == 'Y';
+    return kind && (octal ? device.octal : device.number) <= kind->last;
+}
+
+std::string kindRange(char letter) {
+    const KindRow* kind = kindOf(letter);
+    return kind ? kind->range : std::string();
+}
+
+std::optional<std::uint32_t> lastOfKind(char letter) {
+    const KindRow* kind = kindOf(letter);
+    return kind ? std::optional(kind->last) : std::nullopt;
 }

@@ -17,3 +17,16 @@ struct DeviceName {
 // when its number text holds anything but decimal digits, when an X or Y number holds 8 or 9
 // (those count in octal), or when the number has more digits than any device's.
 std::optional<DeviceName> parseDeviceName(const std::string& name);
+
+// Whether `device` lies in its own kind's range in the programming port's bit and byte maps:
+// X0-X377 and Y0-Y377 (octal), M0-M1535, S0-S999, T0-T255 and C0-C255 (the contacts). Each
+// kind holds one range of the maps, and a larger number lands in another kind's (S1280 is
+// the bit of Y0, M1536 that of CS0). False for any other letter.
+bool withinItsKind(const DeviceName& device);
+
+// The last device of `letter`'s kind as withinItsKind takes it (its octal value for X and
+// Y: 255 is X377); nothing for any other letter.
+std::optional<std::uint32_t> lastOfKind(char letter);
+
+// That range as a user reads it, "M0-M1535"; the empty text for any other letter.
+std::string kindRange(char letter);

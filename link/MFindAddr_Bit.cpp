@@ -23,7 +23,8 @@ std::string stateBit(std::uint32_t number) {
 
 std::string FindAddr_Bit(const std::string& name) {
     const auto device = parseDeviceName(name);
-    if (!device) {
+    // A number past its kind's range would force another kind's bit.
+    if (!device || !withinItsKind(*device)) {
         return std::string();
     }
     const std::uint32_t n = device->number;

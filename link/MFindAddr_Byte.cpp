@@ -21,7 +21,10 @@ std::string octalGroupByte(const char* prefix, std::uint32_t number) {
 
 std::string FindAddr_Byte(const std::string& name) {
     const auto device = parseDeviceName(name);
-    if (!device) {
+    // A number past its kind's range would name another kind's byte; the octal rule of X
+    // and Y closes up the gap of 80 to 99 once, and holds up to X177.
+    const bool octal = device && (device->letter == 'X' || device->letter == 'Y');
+    if (!device || !withinItsKind(*device) || (octal && device->octal > 0177)) {
         return std::string();
     }
     const std::uint32_t n = device->number;

@@ -45,6 +45,8 @@ WordDevice deviceIn(const MapRow& row, std::uint32_t number) {
     return device;
 }
 
+std::optional<int> typeBytes(ValueType type, const WordDevice& device);
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::string littleEndianHex(std::uint64_t value, int bytes) {
@@ -161,6 +163,17 @@ ValueType defaultValueType(const WordDevice& device) {
 }
 
 std::optional<int> valueBytes(ValueType type, const WordDevice& device) {
+    const auto bytes = typeBytes(type, device);
+    // A 32-bit value over the last device of a row would take the first of the next row.
+    if (!bytes || !wordDeviceAfter(device, static_cast<std::uint32_t>(*bytes / device.bytes - 1))) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+
+std::optional<int> typeBytes(ValueType type, const WordDevice& device) {
     switch (type) {
     case ValueType::Int16:
     case ValueType::UInt16:
@@ -178,6 +191,8 @@ std::optional<int> valueBytes(ValueType type, const WordDevice& device) {
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<std::string> encodeValue(const std::string& text, ValueType type, int bytes) {
     if (type == ValueType::Float) {
         if (bytes != 4 || text.empty()) {
@@ -192,11 +207,14 @@ std::optional<std::string> encodeValue(const std::string& text, ValueType type, 
         std::memcpy(&raw, &value, sizeof raw);
         return littleEndianHex(raw, 4);
     }
-    const auto value = integerOf(text);
+    // A hex value is written as it is read and shown: its digits, with or without 0x.
+    const bool bareHex = type == ValueType::Hex &&
+                         !(text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
+    const auto value = integerOf(bareHex ? "0x" + text : text);
     if (!value) {
         return std::nullopt;
     }
-    const bool hexText = text.size() > 2 && (text[1] == 'x' || text[1] == 'X');
+    const bool hexText = bareHex || (text.size() > 2 && (text[1] == 'x' || text[1] == 'X'));
     std::int64_t low = 0;
     std::int64_t high = 0;
     switch (type) {

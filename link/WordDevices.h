@@ -47,12 +47,13 @@ const char* valueTypeName(ValueType type);
 ValueType defaultValueType(const WordDevice& device);
 // The bytes a value of `type` takes at `device`: a 32-bit type over a 16-bit device takes
 // it and the next. Nothing when the type does not fit the device (a 16-bit type on a 32-bit
-// counter).
+// counter), or when the value would run past the last device of its row (T255 as int32).
 std::optional<int> valueBytes(ValueType type, const WordDevice& device);
 
 // `text` as the bytes of a value of `type` (`bytes` of them, 2 or 4), low byte first, two
 // uppercase hex digits a byte: decimal (a leading minus for the signed types and float), or
-// 0x and hex digits. Nothing when the text is no such value or it does not fit the type.
+// 0x and hex digits; for the hex type hex digits with or without 0x ("1234" is 0x1234). Nothing
+// when the text is no such value or it does not fit the type.
 std::optional<std::string> encodeValue(const std::string& text, ValueType type, int bytes);
 
 // The value held in `data` (bytes low first, as encodeValue gives them) as text: "1234",

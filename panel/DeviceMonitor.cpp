@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -41,6 +42,13 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     auto* remove = new QPushButton(tr("删除"), this);
     remove->setObjectName(QStringLiteral("removeRow"));
 
+    // Why the name in the field names no device, until the next one is added.
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("deviceRefusal"));
+    // Wrapped, so that a long reason never widens the window.
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+
     auto* controls = new QHBoxLayout;
     controls->addWidget(m_newDevice);
     controls->addWidget(add);
@@ -48,11 +56,15 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addLayout(controls);
+    layout->addWidget(m_refusal);
     resize(360, 420);
 
     const auto addTyped = [this] {
         if (addRow(m_newDevice->text())) {
             m_newDevice->clear();
+        } else {
+            // The name stays to be mended, and whatever is typed next replaces it.
+            m_newDevice->selectAll();
         }
     };
     connect(add, &QPushButton::clicked, this, addTyped);
@@ -82,17 +94,16 @@ QString DeviceMonitor::noReadingText() {
 }
 
 bool DeviceMonitor::addRow(const QString& device, const QString& type) {
-    std::optional<ValueType> valueType;
-    if (!type.isEmpty()) {
-        valueType = valueTypeNamed(type.toStdString());
-        if (!valueType) {
-            return false;
-        }
-    }
-    const auto row = monitorRow(device, valueType);
+    QString why;
+    const auto row =
+        monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
     if (!row) {
+        m_refusal->setText(why);
+        m_refusal->show();
         return false;
     }
+    m_refusal->clear();
+    m_refusal->hide();
     m_rows << *row;
     keepRows();
     return true;
@@ -104,7 +115,7 @@ void DeviceMonitor::keepRows() {
 }
 
 void DeviceMonitor::changeType(int index, const QString& type) {
-    const auto row = monitorRow(m_rows[index].device, valueTypeNamed(type.toStdString()));
+    const auto row = monitorRow(m_rows[index].name, valueTypeNamed(type.toStdString()));
     if (row) {
         m_rows[index] = *row;
         keepRows();
@@ -122,7 +133,7 @@ void DeviceMonitor::rebuild() {
     m_table->setRowCount(static_cast<int>(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {
         const MonitorRow& row = m_rows[i];
-        auto* device = new QTableWidgetItem(row.device);
+        auto* device = new QTableWidgetItem(row.name);
         device->setFlags(device->flags() & ~Qt::ItemIsEditable);
         m_table->setItem(i, kDevice, device);
         const QStringList types = typesFor(row);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QTableWidget;
 
@@ -27,8 +28,9 @@ public:
     // Every row shows no reading.
     void showNoReading();
 
-    // Adds a row for `device` as `type` (its default when empty); returns false, and adds
-    // nothing, for a name or type that does not fit.
+    // Adds a row for `device` ("D100", "TS5", "D0:float") as `type` (the name's own, or its
+    // default, when empty); returns false, adds nothing and shows why under the field, for a
+    // name or type that does not fit.
     bool addRow(const QString& device, const QString& type = QString());
 
     // The text a row without a fresh reading shows.
@@ -46,5 +48,6 @@ private:
     std::vector<Span> m_plan;
     QTableWidget* m_table = nullptr;
     QLineEdit* m_newDevice = nullptr;
+    QLabel* m_refusal = nullptr;
     bool m_filling = false;
 };

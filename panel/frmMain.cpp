@@ -207,7 +207,7 @@ void frmMain::pollMonitor(bool outputsRead) {
         QStringList extended;
         for (const MonitorRow& row : m_monitor->rows()) {
             if (row.span.extended) {
-                extended << row.device;
+                extended << row.name;
             }
         }
         outcome.detail = extended.join(QStringLiteral(", ")).toStdString();
@@ -238,7 +238,7 @@ void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
     QScopedValueRollback busy(m_exchanging, true);
     Outcome outcome = writeRow(MSComm1, row, value);
     if (outcome.kind == Outcome::Kind::Refused && row.span.extended) {
-        outcome.detail = row.device.toStdString();
+        outcome.detail = row.name.toStdString();
     }
     noticeOutcome(outcome);
 }

@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t kY0 = 0xA0;
 constexpr std::size_t kD100 = 0x10C8;
 constexpr std::size_t kD0 = 0x1000;
+constexpr std::size_t kD102 = 0x10CC;
+constexpr std::size_t kD104 = 0x10D0;
 
 const QString kBridge = QStringLiteral(LAMPBENCH_BRIDGE);
 
@@ -95,14 +97,16 @@ void tst_bridge::initTestCase() {
     if (!Broker::isInstalled()) {
         QFAIL("mosquitto is not installed (apt install mosquitto mosquitto-clients)");
     }
-    // One bridge for the write rows: a controller on a pty that allows Y0-Y7 and D100.
+    // One bridge for the write rows: a controller on a pty that allows Y0-Y7, D100, D102 as
+    // hex and D104 as a float.
     m_broker = std::make_unique<Broker>();
     QVERIFY2(m_broker->isListening(), qPrintable(m_broker->error()));
     const std::string device = placeAt(m_dir, m_plc);
     m_bridge =
         std::make_unique<BridgeRun>(kBridge, brokerSection(m_broker->port()) +
                                                  lineSection("pty", QString::fromStdString(device),
-                                                             "read=X0 Y0 D100\nwrite=Y0 D100"));
+                                                             "read=X0 Y0 D100 D102:hex D104:float\n"
+                                                             "write=Y0 D100 D102:hex D104:float"));
     m_probe = std::make_unique<MqttProbe>(m_broker->port());
     QVERIFY(m_probe->waitConnected());
     QVERIFY(m_probe->waitFor("plant/pty/status", startsWith("online")));
@@ -132,6 +136,12 @@ void tst_bridge::refusesABadConfiguration_data() {
     QTest::newRow("an input to write")
         << broker + lineSection("l", "/dev/null", "read=Y0\nwrite=X0")
         << "[line.l] write: 'X0' cannot be written";
+    QTest::newRow("a 32-bit value past its row")
+        << broker + lineSection("l", "/dev/null", "read=Y0\nwrite=T255:int32")
+        << "[line.l] write: 'T255:int32': a value of int32 runs past T255";
+    QTest::newRow("a float past its row")
+        << broker + lineSection("l", "/dev/null", "read=D8255:float")
+        << "[line.l] read: 'D8255:float'";
     QTest::newRow("a type on a byte device")
         << broker + lineSection("l", "/dev/null", "read=Y0:float") << "takes no type";
     QTest::newRow("a line named as the bridge's status")
@@ -239,6 +249,17 @@ void tst_bridge::writes_data() {
         << "0000";
     QTest::newRow("no such device")
         << "Q9" << QByteArray("1") << "'Q9' is no device" << int(kY0) << "00";
+    QTest::newRow("1.5 is no int16") << "D100" << QByteArray("{\"value\":1.5}")
+                                     << "D100 takes a number of type int16" << int(kD100) << "0000";
+    // A hex point reads what it publishes: its digits, "1234" for 0x1234.
+    QTest::newRow("hex digits") << "D102" << QByteArray("1234") << "" << int(kD102) << "3412";
+    QTest::newRow("hex as published")
+        << "D102" << QByteArray("{\"value\":\"00AB\"}") << "" << int(kD102) << "AB00";
+    QTest::newRow("hex with 0x") << "D102" << QByteArray("0x04D2") << "" << int(kD102) << "D204";
+    // A float's minus zero is the same bare and as JSON.
+    QTest::newRow("minus zero") << "D104" << QByteArray("-0") << "" << int(kD104) << "00000080";
+    QTest::newRow("minus zero as JSON")
+        << "D104" << QByteArray("{\"value\":-0.0}") << "" << int(kD104) << "00000080";
 }
 
 void tst_bridge::writes() {
@@ -251,6 +272,7 @@ void tst_bridge::writes() {
     const bool forceOff = payload.contains("false");
     m_plc.poke(false, kY0, forceOff ? "FF" : "00");
     m_plc.poke(false, kD100, "0000FFFF");
+    m_plc.poke(false, kD102, "0000000000000000"); // D102, and D104-D105 for the float
     QVERIFY(m_probe->waitFor("plant/pty/D100", valueIs(0)));
 
     m_plc.takeReceived();

@@ -90,10 +90,11 @@ void tst_Cli::commands_data() {
         << "{\"address\":\"0080\",\"bits\":\"00111100\",\"device\":\"X0-X7\",\"hex\":\"3C\","
            "\"value\":60}\n"
         << 0x80 << 0x3C;
-    QTest::newRow("write decimal") << QStringList{"write", "Y0", "255"} << "ok\n" << 0xA0 << 0xFF;
+    QTest::newRow("write decimal") << QStringList{"write", "Y0-Y7", "255"} << "ok\n"
+                                   << 0xA0 << 0xFF;
     QTest::newRow("write hex") << QStringList{"write", "00A1", "0x5a"} << "ok\n" << 0xA1 << 0x5A;
     QTest::newRow("write as JSON")
-        << QStringList{"write", "Y0", "0", "--json"}
+        << QStringList{"write", "y0-y7", "0", "--json"}
         << "{\"address\":\"00A0\",\"command\":\"write\",\"device\":\"Y0-Y7\",\"result\":\"ok\"}\n"
         << 0xA0 << 0x00;
     QTest::newRow("force on") << QStringList{"on", "Y1"} << "ok\n" << 0xA0 << 0xA7;
@@ -128,15 +129,38 @@ void tst_Cli::refused_data() {
     QTest::newRow("a run past the registers' range")
         << QStringList{"read", "D510", "4"} << "'D510'";
     QTest::newRow("empty name") << QStringList{"write", "", "1"} << "''";
+    // A byte write named by one of its bits would set its seven neighbours.
+    QTest::newRow("a byte written by one of its bits")
+        << QStringList{"write", "Y3", "1"}
+        << "Y3 is one output: `on Y3` or `off Y3`; `write Y0-Y7 VALUE` or `write 00A0 VALUE` "
+           "writes the byte";
+    QTest::newRow("a relay's byte by one of its relays")
+        << QStringList{"write", "M5", "1"}
+        << "M5 is one relay: `on M5` or `off M5`; `write M0-M7 VALUE` or `write 0100 VALUE` "
+           "writes the byte";
+    // Past its kind's range a name lands on another kind's device: S1280 is Y0, T512 M0,
+    // M1536 CS0.
+    QTest::newRow("S1280 would force Y0")
+        << QStringList{"on", "S1280"} << "'S1280' is outside S0-S999";
+    QTest::newRow("S1280 would write Y0-Y7")
+        << QStringList{"write", "S1280", "255"} << "'S1280' is outside S0-S999";
+    QTest::newRow("T512 would force M0")
+        << QStringList{"on", "T512"} << "'T512' is outside TS0-TS255";
+    QTest::newRow("M1536 would force CS0")
+        << QStringList{"off", "M1536"} << "'M1536' is outside M0-M1535";
+    QTest::newRow("a run of bytes past the outputs")
+        << QStringList{"read", "Y370", "2"} << "'Y370' and 2 bytes run past Y377";
+    QTest::newRow("T255 as int32 would take C0")
+        << QStringList{"--type", "int32", "write", "T255", "1"} << "'T255'";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
-    QTest::newRow("value above a byte") << QStringList{"write", "Y0", "256"} << "'256'";
-    QTest::newRow("negative value") << QStringList{"write", "Y0", "-1"} << "'-1'";
+    QTest::newRow("value above a byte") << QStringList{"write", "Y0-Y7", "256"} << "'256'";
+    QTest::newRow("negative value") << QStringList{"write", "Y0-Y7", "-1"} << "'-1'";
     QTest::newRow("negative count, named whole") << QStringList{"read", "Y0", "-1"} << "'-1'";
     QTest::newRow("control characters shown escaped")
         << QStringList{"read", "Y\n0\x1b[31m"} << "'Y\\n0\\x1b[31m'";
-    QTest::newRow("hex value above a byte") << QStringList{"write", "Y0", "0x100"} << "'0x100'";
-    QTest::newRow("value not a number") << QStringList{"write", "Y0", "ten"} << "'ten'";
+    QTest::newRow("hex value above a byte") << QStringList{"write", "Y0-Y7", "0x100"} << "'0x100'";
+    QTest::newRow("value not a number") << QStringList{"write", "Y0-Y7", "ten"} << "'ten'";
     QTest::newRow("count 0") << QStringList{"read", "Y0", "0"} << "'0'";
     QTest::newRow("count beyond a frame") << QStringList{"read", "Y0", "65"} << "'65'";
     QTest::newRow("unknown command") << QStringList{"toggle", "Y0"} << "'toggle'";
@@ -180,7 +204,7 @@ void tst_Cli::failures_data() {
         << QStringList{"read", "Y0"} << simulator::Fault::NonHexData
         << "the controller's answer held no valid data";
     QTest::newRow("write refused")
-        << QStringList{"write", "Y0", "1"} << simulator::Fault::Nak << QString(kMsgRefused);
+        << QStringList{"write", "Y0-Y7", "1"} << simulator::Fault::Nak << QString(kMsgRefused);
     QTest::newRow("force times out")
         << QStringList{"on", "Y1"} << simulator::Fault::Silence << QString(kMsgSetTimeout);
     // Only an ACK as the first character of the answer acknowledges a command (this one is
@@ -188,7 +212,8 @@ void tst_Cli::failures_data() {
     QTest::newRow("force answered by noise")
         << QStringList{"on", "M9"} << simulator::Fault::Noise << QString(kMsgBadAnswer);
     QTest::newRow("write answered by a stream")
-        << QStringList{"write", "Y0", "255"} << simulator::Fault::Stream << QString(kMsgBadAnswer);
+        << QStringList{"write", "Y0-Y7", "255"} << simulator::Fault::Stream
+        << QString(kMsgBadAnswer);
     // A read of ours reports a refusal at once, not as a time-out.
     QTest::newRow("read of two bytes refused")
         << QStringList{"read", "Y0", "2"} << simulator::Fault::Nak << QString(kMsgRefused);
@@ -344,6 +369,14 @@ void tst_Cli::words_data() {
     QTest::newRow("write -5") << QStringList{"write", "D100", "-5"} << false
                               << QByteArray("02 31 31 30 43 38 30 32 46 42 46 46 03 38 36") << 0
                               << "ok\n";
+    // A hex value is written as it is shown: D100 = 0x1234, not 0x04D2.
+    QTest::newRow("write hex digits")
+        << QStringList{"--type", "hex", "write", "D100", "1234"} << false
+        << QByteArray("02 31 31 30 43 38 30 32 33 34 31 32 03 33 43") << 0 << "ok\n";
+    QTest::newRow("a float's minus zero, as JSON")
+        << QStringList{"--json", "--type", "float", "read", "D2"} << false
+        << QByteArray("02 30 31 30 30 34 30 34 03 35 43") << 0
+        << "{\"device\":\"D2\",\"hex\":\"80000000\",\"type\":\"float\",\"value\":-0}\n";
     QTest::newRow("write on an fx3u")
         << QStringList{"write", "D1000", "12345"} << true
         << QByteArray("02 45 31 30 34 37 44 30 30 32 33 39 33 30 03 42 39") << 0 << "ok\n";
@@ -364,6 +397,7 @@ void tst_Cli::words() {
     plc.poke(false, 0x0A0A, "0900");
     plc.poke(false, 0x0C00, "A0860100");
     plc.poke(false, 0x1000, "0000C03F");
+    plc.poke(false, 0x1004, "00000080");
     plc.poke(true, 0x47D0, "E110");
     plc.poke(true, 0x8258, "FEFF");
     const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
@@ -376,11 +410,14 @@ void tst_Cli::words() {
         QVERIFY2(run.out.startsWith(QLatin1String("D0 = 0 (0x0000)\nD1 = 16320 (0x3FC0)\n")),
                  qPrintable(run.out.left(80)));
     }
-    if (arguments.first() == QLatin1String("write")) {
-        const bool d100 = arguments[1] == QLatin1String("D100");
+    if (arguments.contains(QLatin1String("write"))) {
+        const bool d100 = arguments.contains(QLatin1String("D100"));
+        const QString value = arguments.last() == QLatin1String("1234") ? QStringLiteral("3412")
+                              : d100                                    ? QStringLiteral("FBFF")
+                                                                        : QStringLiteral("3930");
         QCOMPARE(
             QString::fromStdString(d100 ? plc.peek(false, 0x10C8, 2) : plc.peek(true, 0x47D0, 2)),
-            d100 ? QStringLiteral("FBFF") : QStringLiteral("3930"));
+            value);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +24,9 @@ private slots:
     void init();
     void rowsAndTypes_data();
     void rowsAndTypes();
+    void namesAsTheCliTakesThem_data();
+    void namesAsTheCliTakesThem();
+    void savedRowsLoad();
     void liveValuesInFewFrames();
     void failedReadShowsNoReading();
     void enterWrites_data();
@@ -98,6 +102,76 @@ void tst_DeviceMonitor::rowsAndTypes() {
         QTEST(choice ? choice->currentText() : table(monitor)->item(0, 1)->text(), "shownType");
         QCOMPARE(value(monitor, 0), DeviceMonitor::noReadingText());
     }
+}
+
+void tst_DeviceMonitor::namesAsTheCliTakesThem_data() {
+    QTest::addColumn<QString>("typed");  // into the field, then Enter
+    QTest::addColumn<QString>("device"); // the row's; empty: refused
+    QTest::addColumn<QString>("shown");  // its type, or the line under the field
+    QTest::newRow("a timer's contact") << "TS5"
+                                       << "TS5"
+                                       << "位";
+    QTest::newRow("a float, with the bridge's suffix") << "d0:float"
+                                                       << "D0"
+                                                       << "float";
+    QTest::newRow("a counter's value") << "C200"
+                                       << "C200"
+                                       << "int32";
+    QTest::newRow("no device") << "Z9" << QString() << "'Z9' is no device";
+    QTest::newRow("a 32-bit value past its row")
+        << "T255:int32" << QString() << "'T255:int32': a value of int32 runs past T255";
+    QTest::newRow("no such type") << "D0:real" << QString() << "'D0:real': the type is none of";
+    QTest::newRow("past its kind's range") << "S1280" << QString() << "'S1280' is outside S0-S999";
+}
+
+void tst_DeviceMonitor::namesAsTheCliTakesThem() {
+    QFETCH(QString, typed);
+    QFETCH(QString, device);
+    QFETCH(QString, shown);
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    auto* field = monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"));
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(field && refusal);
+    const int width = monitor->width();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    if (device.isEmpty()) {
+        // Refused, with one line that says why; the name stays to be mended.
+        QCOMPARE(table(monitor)->rowCount(), 0);
+        QVERIFY(refusal->isVisible());
+        QTRY_COMPARE(monitor->width(), width);
+        QVERIFY2(refusal->text().startsWith(shown), qPrintable(refusal->text()));
+        QVERIFY(!refusal->text().contains(QLatin1Char('\n')));
+        QCOMPARE(field->text(), typed);
+        // What is typed next replaces it, and is not joined onto it.
+        QTest::keyClicks(field, QStringLiteral("D100"));
+        QTest::keyClick(field, Qt::Key_Return);
+        device = QStringLiteral("D100");
+        shown = QStringLiteral("int16");
+    }
+    QCOMPARE(table(monitor)->rowCount(), 1);
+    QCOMPARE(table(monitor)->item(0, 0)->text(), device);
+    auto* choice = monitor->findChild<QComboBox*>(QStringLiteral("type0"));
+    QCOMPARE(choice ? choice->currentText() : table(monitor)->item(0, 1)->text(), shown);
+    QCOMPARE(field->text(), QString());
+    QVERIFY(!refusal->isVisible());
+}
+
+void tst_DeviceMonitor::savedRowsLoad() {
+    // Rows kept by earlier versions load as they were kept; a row no version could keep is
+    // left out.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
+        .setValue(QStringLiteral("monitor/rows"),
+                  QStringList{"D100:int16", "Y3", "C200:int32", "D0:float", "X7", "T5:hex",
+                              "T255:int32"});
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QStringList kept;
+    for (const MonitorRow& row : monitor->rows()) {
+        kept << row.saved();
+    }
+    QCOMPARE(kept, (QStringList{"D100:int16", "Y3", "C200:int32", "D0:float", "X7", "T5:hex"}));
 }
 
 void tst_DeviceMonitor::liveValuesInFewFrames() {

@@ -106,6 +106,12 @@ void tst_Frames::replyScanner_data() {
                                                                   "A5A\x03"
                                                                   "BA"}
                                                 << State::Corrupt << QByteArray();
+    // The checksum of "A5@@@@" ends as that of "A5" does: only the length tells them apart.
+    QTest::newRow("a longer answer whose checksum fits") << QVariant(true)
+                                                         << QByteArrayList{"\x02"
+                                                                           "A5@@@@\x03"
+                                                                           "79"}
+                                                         << State::Corrupt << QByteArray();
     QTest::newRow("too little data") << QVariant(true)
                                      << QByteArrayList{"\x02"
                                                        "A\x03"

@@ -2,6 +2,7 @@
 #include "link/ByteCommands.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
+#include "link/MemorySpans.h"
 #include "link/MessageTexts.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ControllerLine.h"
@@ -29,6 +30,8 @@ private slots:
     void badAddressSendsNothing();
     void readSeveralBytes_data();
     void readSeveralBytes();
+    void aPlanEndsAtItsFailedFrame_data();
+    void aPlanEndsAtItsFailedFrame();
 };
 
 Q_DECLARE_METATYPE(Op)
@@ -284,6 +287,29 @@ void tst_Operations::readSeveralBytes() {
     QTEST(outcome.kind, "kind");
     QTEST(toBytes(dataOf(outcome)), "data");
     QTEST(toBytes(line.plc.takeReceived()), "frame");
+}
+
+void tst_Operations::aPlanEndsAtItsFailedFrame_data() {
+    QTest::addColumn<int>("failing"); // which of the two frames is not answered
+    QTest::newRow("the first of two") << 0;
+    QTest::newRow("the last") << 1;
+}
+
+void tst_Operations::aPlanEndsAtItsFailedFrame() {
+    QFETCH(int, failing);
+    ControllerLine line;
+    line.plc.setByte(0xA0, 0xA5);
+    line.plc.setByte(0x80, 0x3C);
+    const std::vector<Span> plan{{false, 0x80, 1}, {false, 0xA0, 1}};
+    line.plc.injectFault(simulator::Fault::Silence, 1, failing);
+    MemoryImage image;
+    const Outcome outcome = readPlan(*line.port, plan, image);
+    QCOMPARE(outcome.kind, Outcome::Kind::TimedOut);
+    // Nothing is read from the frame that failed, and no frame goes after it.
+    QVERIFY(!image.bytesOf(plan[std::size_t(failing)]));
+    QCOMPARE(image.bytesOf(plan[0]),
+             failing == 1 ? std::optional<std::string>("3C") : std::nullopt);
+    QCOMPARE(toBytes(line.plc.takeReceived()).count('\x02'), failing + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)

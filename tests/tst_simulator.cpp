@@ -19,6 +19,8 @@ private slots:
     void simProgram();
     void simProgramWordDevices_data();
     void simProgramWordDevices();
+    void simProgramRefusesAValuePastItsRow_data();
+    void simProgramRefusesAValuePastItsRow();
     void receivedLogIsBounded();
 };
 
@@ -182,6 +184,24 @@ void tst_Simulator::simProgramWordDevices() {
     client.close();
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));
+}
+
+void tst_Simulator::simProgramRefusesAValuePastItsRow_data() {
+    QTest::addColumn<QString>("memory");
+    // A 32-bit value over the last device of a row would set the first of the next.
+    QTest::newRow("T255 as int32, with C0") << "T255=65536:int32";
+    QTest::newRow("D8255 as float, with D0") << "D8255=1.5:float";
+    QTest::newRow("D511 as int32") << "D511=1:int32";
+}
+
+void tst_Simulator::simProgramRefusesAValuePastItsRow() {
+    QFETCH(QString, memory);
+    QProcess sim;
+    sim.start(QStringLiteral(LAMPBENCH_SIM), {"--memory", memory, "--line-timing", "off"});
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QVERIFY(sim.exitCode() != 0);
+    QVERIFY(QString::fromLocal8Bit(sim.readAllStandardError()).contains(memory));
 }
 
 void tst_Simulator::receivedLogIsBounded() {

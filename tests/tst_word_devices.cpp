@@ -147,6 +147,10 @@ void tst_WordDevices::plan_data() {
         << std::vector<Span>{{false, 0x10C8, 6}};
     QTest::newRow("a near one too") << std::vector<Span>{{false, 0x1000, 2}, {false, 0x1008, 2}}
                                     << std::vector<Span>{{false, 0x1000, 10}};
+    // The rule at its edge: six bytes between share a frame, seven do not.
+    QTest::newRow("a gap of 7, a frame each")
+        << std::vector<Span>{{false, 0x1000, 2}, {false, 0x1009, 2}}
+        << std::vector<Span>{{false, 0x1000, 2}, {false, 0x1009, 2}};
     QTest::newRow("far apart, a frame each")
         << std::vector<Span>{{false, 0x1000, 2}, {false, 0x1100, 2}}
         << std::vector<Span>{{false, 0x1000, 2}, {false, 0x1100, 2}};
@@ -159,6 +163,13 @@ void tst_WordDevices::plan_data() {
     QTest::newRow("no frame beyond 64 bytes")
         << std::vector<Span>{{false, 0x1000, 80}}
         << std::vector<Span>{{false, 0x1000, 64}, {false, 0x1040, 16}};
+    // At the end of the memory a read of two bytes more is refused, and sinks the round.
+    QTest::newRow("a 32-bit value across a frame's edge: only its rest")
+        << std::vector<Span>{{false, 0x1000, 64}, {false, 0x103E, 4}}
+        << std::vector<Span>{{false, 0x1000, 64}, {false, 0x1040, 2}};
+    QTest::newRow("the same at the end of the registers")
+        << std::vector<Span>{{false, 0x13BC, 64}, {false, 0x13FA, 4}, {false, 0x13FE, 2}}
+        << std::vector<Span>{{false, 0x13BC, 64}, {false, 0x13FC, 4}};
     QTest::newRow("a run of 40 words") << [] {
         std::vector<Span> words;
         for (std::uint32_t i = 0; i < 40; ++i) {

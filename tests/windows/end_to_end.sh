@@ -59,7 +59,7 @@ controller silent --fault silence
 plc="$work/plc"
 
 expect "read on COM1" 0 "Y0-Y7 = A5 (10100101)" "$plc" -- read Y0
-expect "write on COM1" 0 "ok" "$plc" -- write Y0 0x3C
+expect "write on COM1" 0 "ok" "$plc" -- write Y0-Y7 0x3C
 expect "read back" 0 "Y0-Y7 = 3C (00111100)" "$plc" -- read Y0
 expect "force on" 0 "ok" "$plc" -- on Y1
 expect "force off" 0 "ok" "$plc" -- off Y2

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "link/MemorySpans.h"
+#include "link/WordDevices.h"
+
+#include <QList>
+#include <QString>
+#include <string>
+
+// One named device of the controller: a bit device (X3, Y5, M12, S0, TS5, CS7), or a word
+// device as a value of a type (D100, D0 as a float over D0 and D1, C200 as int32).
+struct Point {
+    QString name;             // "Y5", "TS5", "D100": as every program spells it
+    Span span;                // what a read of it takes: a bit's byte, or the value's bytes
+    int bit = -1;             // a bit: which bit of its byte, 0-7; -1 for a word
+    std::string forceAddress; // a bit: its address for the force commands (FindAddr_Bit)
+    // Whether the controller keeps what is written: outputs, relays, states and words. An
+    // input or a contact can be forced, but the next scan of the program sets it again.
+    bool writable = false;
+    ValueType type = ValueType::Int16; // a word: how its bytes read
+    WordDevice word;                   // a word: its (first) device
+
+    // For the views that show points to people; none of them changes a reading.
+    QString label;
+    QString unit;
+    double gain = 1.0;
+    double offset = 0.0;
+
+    bool isBit() const { return bit >= 0; }
+    // "Y3", "D100:int16": the name with a word's type, as parsePoint takes it back.
+    QString typedName() const;
+};
+
+// The types a word point may be read as, in their usual order; none for a bit.
+QList<ValueType> typesFitting(const Point& point);

@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: MIT
+#include "points/PointBytes.h"
+#include "points/PointNames.h"
+#include "points/PointValues.h"
+
+#include <QTest>
+
+// The one table of the names every program takes for the controller's devices, and of the
+// values they read and write: the CLI, the bridge and the device monitor all go through it.
+class tst_Points : public QObject {
+    Q_OBJECT
+private slots:
+    void names_data();
+    void names();
+    void refusals_data();
+    void refusals();
+    void bytes_data();
+    void bytes();
+    void byteValues_data();
+    void byteValues();
+    void values_data();
+    void values();
+    void writes_data();
+    void writes();
+};
+
+namespace {
+
+Point pointOf(const char* text) {
+    QString why;
+    const auto point = parsePoint(QString::fromLatin1(text), &why);
+    if (!point) {
+        qFatal("%s: %s", text, qPrintable(why));
+    }
+    return *point;
+}
+
+} // namespace
+
+void tst_Points::names_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("contacts"); // a bare T or C names the contact
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("bit"); // -1: a word
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<int>("address"); // the span's
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("force"); // the force address
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("type"); // a word's
+    const auto bit = [](const char* row, const char* text, const char* name, int address, int bit,
+                        const char* force, bool writable, bool contacts = false) {
+        QTest::newRow(row) << text << contacts << name << bit << false << address << 1 << force
+                           << writable << QString();
+    };
+    const auto word = [](const char* row, const char* text, const char* name, bool extended,
+                         int address, int bytes, const char* type) {
+        QTest::newRow(row) << text << false << name << -1 << extended << address << bytes
+                           << QString() << true << type;
+    };
+    bit("an output", "Y3", "Y3", 0xA0, 3, "0503", true);
+    bit("either case, leading zeros", "y007", "Y7", 0xA0, 7, "0507", true);
+    bit("outputs count in octal", "Y17", "Y17", 0xA1, 7, "050F", true);
+    bit("the last output", "Y377", "Y377", 0xBF, 7, "05FF", true);
+    bit("an input is not writable", "X0", "X0", 0x80, 0, "0400", false);
+    bit("X200, past the byte rule's reach", "X200", "X200", 0x90, 0, "0480", false);
+    bit("a relay", "M9", "M9", 0x101, 1, "0809", true);
+    bit("the last relay", "M1535", "M1535", 0x1BF, 7, "0DFF", true);
+    bit("a state", "S999", "S999", 0x7C, 7, "03E7", true);
+    bit("a timer's contact", "TS5", "TS5", 0xC0, 5, "0605", false);
+    bit("a counter's contact", "cs255", "CS255", 0x1DF, 7, "0EFF", false);
+    bit("T5 as on and off name it", "T5", "TS5", 0xC0, 5, "0605", false, true);
+    bit("C7 as on and off name it", "C7", "CS7", 0x1C0, 7, "0E07", false, true);
+    word("a data register", "d100", "D100", false, 0x10C8, 2, "int16");
+    word("a typed one", "D0:float", "D0", false, 0x1000, 4, "float");
+    word("the last int32 of the registers", "D510:int32", "D510", false, 0x13FC, 4, "int32");
+    word("a special register", "D8000", "D8000", false, 0x0E00, 2, "int16");
+    word("an extended register", "D1000", "D1000", true, 0x47D0, 2, "int16");
+    word("a timer's value", "T5", "T5", false, 0x080A, 2, "int16");
+    word("TN is T", "tn5", "T5", false, 0x080A, 2, "int16");
+    word("a 32-bit counter", "C200", "C200", false, 0x0C00, 4, "int32");
+    word("CN is C, as hex", "CN255:hex", "C255", false, 0x0CDC, 4, "hex");
+}
+
+void tst_Points::names() {
+    QFETCH(QString, text);
+    QFETCH(bool, contacts);
+    QString why;
+    const auto point =
+        parsePoint(text, &why, contacts ? TimerCounterNames::Contacts : TimerCounterNames::Values);
+    QVERIFY2(point, qPrintable(why));
+    QTEST(point->name, "name");
+    QTEST(point->bit, "bit");
+    QTEST(point->span.extended, "extended");
+    QTEST(int(point->span.address), "address");
+    QTEST(point->span.bytes, "bytes");
+    QTEST(QString::fromStdString(point->forceAddress), "force");
+    QTEST(point->writable, "writable");
+    if (!point->isBit()) {
+        QTEST(QString::fromLatin1(valueTypeName(point->type)), "type");
+        // How a point is kept, and taken back.
+        const auto again = parsePoint(point->typedName(), &why);
+        QVERIFY(again);
+        QCOMPARE(again->span, point->span);
+        QCOMPARE(again->type, point->type);
+    }
+}
+
+void tst_Points::refusals_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("contacts");
+    QTest::addColumn<QString>("why"); // the whole line
+    const QString noDevice = QStringLiteral(
+        "is no device: a bit device (X0, Y0, M8, S0, TS0, CS0 ...), a word device (D0-D8511, "
+        "T0-T255, C0-C255), or where a byte is meant a 4-hex-digit address");
+    QTest::newRow("nothing") << "" << false << "'' " + noDevice;
+    QTest::newRow("no such letter") << "Z9" << false << "'Z9' " + noDevice;
+    QTest::newRow("not digits") << "M1e3" << false << "'M1e3' " + noDevice;
+    QTest::newRow("an address")
+        << "00A0" << false
+        << "'00A0' is an address: a point is named by its device (X0, Y0, M8, S0, TS0, CS0, "
+           "D100, T5, C200)";
+    QTest::newRow("octal") << "X8" << false << "'X8': X counts in octal (X0-X7, X10-X17 ...)";
+    // Past its kind's range a name would reach another kind's device.
+    QTest::newRow("S1280, Y0's bit") << "S1280" << false << "'S1280' is outside S0-S999";
+    QTest::newRow("M1536, CS0's bit") << "M1536" << false << "'M1536' is outside M0-M1535";
+    QTest::newRow("T512, M0's bit") << "T512" << true << "'T512' is outside TS0-TS255";
+    QTest::newRow("TS256") << "TS256" << false << "'TS256' is outside TS0-TS255";
+    QTest::newRow("Y400") << "Y400" << false << "'Y400' is outside Y0-Y377";
+    QTest::newRow("D9000") << "D9000" << false << "'D9000' is outside D0-D8511";
+    QTest::newRow("T256") << "T256" << false << "'T256' is outside T0-T255";
+    QTest::newRow("an unknown type")
+        << "D0:real" << false
+        << "'D0:real': the type is none of int16, uint16, int32, uint32, float, hex";
+    QTest::newRow("a type on a bit")
+        << "Y3:int16" << false << "'Y3:int16': a bit device takes no type";
+    QTest::newRow("16 bits of a 32-bit counter")
+        << "C200:int16" << false
+        << "'C200:int16' holds 32 bits: int16 does not fit it (int32, uint32, float, hex)";
+    // A 32-bit value over the last device of a row would take the first of the next.
+    QTest::newRow("T255 as int32, with C0")
+        << "T255:int32" << false
+        << "'T255:int32': a value of int32 runs past T255, the last of its row";
+    QTest::newRow("D8255 as float, with D0")
+        << "D8255:float" << false
+        << "'D8255:float': a value of float runs past D8255, the last of its row";
+    QTest::newRow("D511 as int32, past the base registers")
+        << "D511:int32" << false
+        << "'D511:int32': a value of int32 runs past D511, the last of its row";
+    QTest::newRow("C199 as int32, with C200")
+        << "C199:int32" << false
+        << "'C199:int32': a value of int32 runs past C199, the last of its row";
+}
+
+void tst_Points::refusals() {
+    QFETCH(QString, text);
+    QFETCH(bool, contacts);
+    QString why;
+    QVERIFY(!parsePoint(text, &why,
+                        contacts ? TimerCounterNames::Contacts : TimerCounterNames::Values));
+    QTEST(why, "why");
+}
+
+void tst_Points::bytes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("label"); // empty: refused
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("byBit");
+    QTest::newRow("by a bit") << "Y3" << 0 << "Y0-Y7" << 0xA0 << true;
+    QTest::newRow("by its range") << "y0-y7" << 0 << "Y0-Y7" << 0xA0 << false;
+    QTest::newRow("octal, the next") << "Y0" << 1 << "Y10-Y17" << 0xA1 << true;
+    QTest::newRow("relays") << "M8-M15" << 2 << "M24-M31" << 0x103 << false;
+    QTest::newRow("contacts") << "TS5" << 0 << "TS0-TS7" << 0xC0 << true;
+    QTest::newRow("an address") << "00a0" << 1 << "00A1" << 0xA1 << false;
+    QTest::newRow("the last outputs") << "Y370" << 0 << "Y370-Y377" << 0xBF << true;
+    QTest::newRow("past the last outputs") << "Y370" << 1 << "" << 0 << false;
+    QTest::newRow("past the memory") << "FFFF" << 1 << "" << 0 << false;
+    QTest::newRow("a range that is no byte") << "Y1-Y10" << 0 << "" << 0 << false;
+    QTest::newRow("two kinds") << "Y0-M7" << 0 << "" << 0 << false;
+    QTest::newRow("a word") << "D100" << 0 << "" << 0 << false;
+}
+
+void tst_Points::bytes() {
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QString, label);
+    QString why;
+    const auto first = parseByte(text, &why);
+    const auto byte = first ? byteAfter(*first, index) : std::nullopt;
+    QCOMPARE(bool(byte), !label.isEmpty());
+    if (byte) {
+        QCOMPARE(byte->label, label);
+        QTEST(int(byte->span.address), "address");
+        QTEST(first->namedByBit, "byBit");
+        QCOMPARE(byte->span.bytes, 1);
+    } else if (!first) {
+        QVERIFY(why.startsWith(QLatin1Char('\'') + text + QLatin1Char('\'')));
+    }
+}
+
+void tst_Points::byteValues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("data"); // empty: refused
+    QTest::newRow("decimal") << "255"
+                             << "FF";
+    QTest::newRow("hex") << "0x5a"
+                         << "5A";
+    QTest::newRow("zero") << "0"
+                          << "00";
+    QTest::newRow("above a byte") << "256" << QString();
+    QTest::newRow("hex above a byte") << "0x100" << QString();
+    QTest::newRow("negative") << "-1" << QString();
+    QTest::newRow("no number") << "ten" << QString();
+    QTest::newRow("nothing after 0x") << "0x" << QString();
+}
+
+void tst_Points::byteValues() {
+    QFETCH(QString, text);
+    QFETCH(QString, data);
+    const auto byte = byteData(text);
+    QCOMPARE(byte ? QString::fromStdString(*byte) : QString(), data);
+}
+
+void tst_Points::values_data() {
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QByteArray>("data"); // as read, low byte first
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // as the CLI shows it
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("a bit on") << "Y5" << QByteArray("A5") << "1"
+                              << "1" << QByteArray("true");
+    QTest::newRow("a bit off") << "Y6" << QByteArray("A5") << "0"
+                               << "0" << QByteArray("false");
+    QTest::newRow("int16") << "D100" << QByteArray("D204") << "1234"
+                           << "1234 (0x04D2)" << QByteArray("1234");
+    QTest::newRow("negative") << "D100" << QByteArray("FBFF") << "-5"
+                              << "-5 (0xFFFB)" << QByteArray("-5");
+    QTest::newRow("uint16") << "D100:uint16" << QByteArray("FBFF") << "65531"
+                            << "65531 (0xFFFB)" << QByteArray("65531");
+    QTest::newRow("int32") << "C200" << QByteArray("A0860100") << "100000"
+                           << "100000 (0x000186A0)" << QByteArray("100000");
+    QTest::newRow("float") << "D0:float" << QByteArray("0000C03F") << "1.5"
+                           << "1.5 (0x3FC00000)" << QByteArray("1.5");
+    QTest::newRow("a float's minus zero") << "D0:float" << QByteArray("00000080") << "-0"
+                                          << "-0 (0x80000000)" << QByteArray("-0");
+    QTest::newRow("a float that is no number") << "D0:float" << QByteArray("0000C07F") << "nan"
+                                               << "nan (0x7FC00000)" << QByteArray("null");
+    QTest::newRow("hex") << "D100:hex" << QByteArray("D204") << "04D2"
+                         << "0x04D2" << QByteArray("\"04D2\"");
+    QTest::newRow("not the point's bytes") << "D0:float" << QByteArray("D204") << ""
+                                           << "" << QByteArray("null");
+}
+
+void tst_Points::values() {
+    QFETCH(QString, point);
+    QFETCH(QByteArray, data);
+    QString why;
+    const auto parsed = parsePoint(point, &why);
+    QVERIFY2(parsed, qPrintable(why));
+    QTEST(valueText(*parsed, data.toStdString()), "text");
+    QTEST(shownValue(*parsed, data.toStdString()), "shown");
+    QTEST(jsonValue(*parsed, data.toStdString()), "json");
+}
+
+void tst_Points::writes_data() {
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("value"); // as a user writes it
+    QTest::addColumn<QString>("write"); // "on", "off", a word's bytes; empty: refused
+    QTest::addColumn<QString>("why");
+    QTest::newRow("on") << "Y3"
+                        << "1"
+                        << "on" << QString();
+    QTest::newRow("true") << "Y3"
+                          << " TRUE "
+                          << "on" << QString();
+    QTest::newRow("off, as the monitor takes it") << "M9"
+                                                  << "off"
+                                                  << "off" << QString();
+    QTest::newRow("a bit takes no number") << "Y3"
+                                           << "5" << QString() << "Y3 takes true, false, 1 or 0";
+    QTest::newRow("int16") << "D100"
+                           << "-5"
+                           << "FBFF" << QString();
+    QTest::newRow("int16 in hex") << "D100"
+                                  << "0x8000"
+                                  << "0080" << QString();
+    QTest::newRow("1.5 is no int16") << "D100"
+                                     << "1.5" << QString() << "D100 takes a number of type int16";
+    QTest::newRow("70000 is no int16")
+        << "D100"
+        << "70000" << QString() << "D100 takes a number of type int16";
+    QTest::newRow("int32") << "C200"
+                           << "100000"
+                           << "A0860100" << QString();
+    QTest::newRow("float") << "D0:float"
+                           << "1.5"
+                           << "0000C03F" << QString();
+    QTest::newRow("a float's minus zero") << "D0:float"
+                                          << "-0"
+                                          << "00000080" << QString();
+    // A hex value is written as it is shown: its digits are hex, with or without 0x.
+    QTest::newRow("hex digits") << "D100:hex"
+                                << "1234"
+                                << "3412" << QString();
+    QTest::newRow("hex as shown") << "D100:hex"
+                                  << "04D2"
+                                  << "D204" << QString();
+    QTest::newRow("hex with 0x") << "D100:hex"
+                                 << "0x00AB"
+                                 << "AB00" << QString();
+    QTest::newRow("hex past its bits") << "D100:hex"
+                                       << "12345" << QString() << "D100 takes a number of type hex";
+    QTest::newRow("no number") << "D100"
+                               << "ten" << QString() << "D100 takes a number of type int16";
+}
+
+void tst_Points::writes() {
+    QFETCH(QString, point);
+    QFETCH(QString, value);
+    QFETCH(QString, write);
+    QString why;
+    const Point target = pointOf(point.toLatin1().constData());
+    const auto made = pointWrite(target, value, &why);
+    QCOMPARE(bool(made), !write.isEmpty());
+    if (!made) {
+        QTEST(why, "why");
+        return;
+    }
+    if (target.isBit()) {
+        QVERIFY(made->force);
+        QCOMPARE(made->forceAddress, target.forceAddress);
+        QCOMPARE(made->on ? QStringLiteral("on") : QStringLiteral("off"), write);
+    } else {
+        QVERIFY(!made->force);
+        QCOMPARE(made->span, target.span);
+        QCOMPARE(QString::fromStdString(made->data), write);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_Points)
+#include "tst_points.moc"
