@@ -389,7 +389,7 @@ void tst_bridge::securedBroker() {
     Broker server(options);
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     const QString section =
-        tls ? QStringLiteral("[broker]\nurl=mqtts://localhost:%1\nprefix=plant\nca_file=%2\n"
+        tls ? QStringLiteral("[broker]\nurl=mqtts://127.0.0.1:%1\nprefix=plant\nca_file=%2\n"
                              "cert_file=%3\nkey_file=%4\n")
                   .arg(server.port())
                   .arg(client.caFile, client.certFile, client.keyFile)
