@@ -7,6 +7,7 @@
 #include "tests/support/Broker.h"
 #include "tests/support/DeviceServer.h"
 #include "tests/support/MqttProbe.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -167,7 +168,7 @@ void tst_bridge::publishesEveryLine() {
     simulator::VirtualController remote;
     remote.setLineTiming(true);
     remote.poke(false, kD100, "2A00");
-    DeviceServer server(QString::fromStdString(remote.devicePath()));
+    DeviceServer server(QString::fromStdString(linkInSuiteFolder(remote)));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     const QString device = QString::fromStdString(placeAt(dir, local));
     BridgeRun bridge(kBridge, brokerSection(m_broker->port()) +
