@@ -242,7 +242,12 @@ void tst_PortFailures::lostDuringExchange() {
 
 void tst_PortFailures::lostDeviceNamedInFull() {
     // A device under /dev is named by its whole path too, as when it could not be opened.
+    // A path of its own there, not the raw /dev/pts/N: a lock file another program left for
+    // that number (one it could not remove, killed) would make it look held.
+    QTemporaryDir underDev(QStringLiteral("/dev/shm/lampbench-XXXXXX"));
+    QVERIFY2(underDev.isValid(), "/dev/shm is needed");
     simulator::VirtualController plc;
+    QVERIFY(plc.linkAt(underDev.filePath(QStringLiteral("plc")).toStdString()));
     const QString path = QString::fromStdString(plc.devicePath());
     QVERIFY(path.startsWith(QLatin1String("/dev/")));
     MSComm port(path);
