@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kAbout));
     const QCommandLineOption help({"h", "help"}, QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(QStringLiteral("version"),
+    const QCommandLineOption version({"v", "version"},
                                      QStringLiteral("Show the version and exit."));
     const QCommandLineOption trace(QStringLiteral("trace"),
                                    QStringLiteral("Write every frame sent and received, with "

@@ -149,8 +149,8 @@ ParsedCli parseCli(const QStringList& arguments) {
         QStringLiteral("BAUD"));
     parser.addOptions({help, version, port, trace, json, type, baud});
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                                 QStringLiteral("read, write, on, off or watch, and its "
-                                                "arguments."),
+                                 QStringLiteral("read, write, on, off, watch or probe, "
+                                                "and its arguments."),
                                  QStringLiteral("COMMAND ..."));
 
     // Negative numbers go past the parser as stand-ins, and come back as values.

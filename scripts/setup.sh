@@ -81,3 +81,34 @@ lampbench_test_unprivileged() {
     rm -rf "$home"
     return "$status"
 }
+
+# lampbench_test_with_hosts DIR: runs the suites of the build in DIR under a hosts file that
+# names localhost as a stock Debian's does, where a client that asks for "localhost" gets ::1
+# first. The file is bound over /etc/hosts in a mount namespace of the run's own: as root
+# directly; as another user inside a user namespace, in which the suites run as that user
+# again (a second namespace maps them back), not as its root.
+lampbench_test_with_hosts() {
+    local dir="$1" hosts status=0
+    hosts="$(mktemp)"
+    {
+        echo "::1 localhost ip6-localhost ip6-loopback"
+        echo "127.0.0.1 localhost"
+        grep -Ev '(^|[[:space:]])localhost([[:space:]]|$)' /etc/hosts
+    } >"$hosts"
+    chmod 644 "$hosts"
+    # Inside, before the suites: the bind took hold and localhost is ::1 first.
+    local bind='mount --bind "$0" /etc/hosts &&
+        getent ahosts localhost | head -n 1 | grep -q "^::1 " ||
+        { echo "could not put a hosts file with ::1 first in place" >&2; exit 1; }'
+    local suites=(env QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure
+        --parallel "$(nproc)")
+    if [ "$(id -u)" -eq 0 ]; then
+        unshare --mount bash -c "$bind"' && exec "$@"' "$hosts" "${suites[@]}" || status=$?
+    else
+        unshare --user --map-root-user --mount bash -c "$bind"' && exec unshare --user \
+            --map-user="$1" --map-group="$2" -- "${@:3}"' "$hosts" "$(id -u)" "$(id -g)" \
+            "${suites[@]}" || status=$?
+    fi
+    rm -f "$hosts"
+    return "$status"
+}

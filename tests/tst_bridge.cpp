@@ -7,6 +7,7 @@
 #include "tests/support/Broker.h"
 #include "tests/support/DeviceServer.h"
 #include "tests/support/MqttProbe.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -177,7 +178,7 @@ void tst_bridge::publishesEveryLine() {
     simulator::VirtualController remote;
     remote.setLineTiming(true);
     remote.poke(false, kD100, "2A00");
-    DeviceServer server(QString::fromStdString(remote.devicePath()));
+    DeviceServer server(QString::fromStdString(linkInSuiteFolder(remote)));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     const QString device = QString::fromStdString(placeAt(dir, local));
     BridgeRun bridge(kBridge, brokerSection(m_broker->port()) +
@@ -411,7 +412,7 @@ void tst_bridge::securedBroker() {
     Broker server(options);
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     const QString section =
-        tls ? QStringLiteral("[broker]\nurl=mqtts://localhost:%1\nprefix=plant\nca_file=%2\n"
+        tls ? QStringLiteral("[broker]\nurl=mqtts://127.0.0.1:%1\nprefix=plant\nca_file=%2\n"
                              "cert_file=%3\nkey_file=%4\n")
                   .arg(server.port())
                   .arg(client.caFile, client.certFile, client.keyFile)

@@ -2,6 +2,7 @@
 #include "link/MessageTexts.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -39,9 +40,11 @@ CliRun runCli(const QStringList& arguments) {
     return runProgram(QStringLiteral(LAMPBENCH_CLI), arguments);
 }
 
-// The controller with the bytes the rows speak of: Y0-Y7 A5, Y10-Y17 0F, X0-X7 3C.
+// The controller with the bytes the rows speak of: Y0-Y7 A5, Y10-Y17 0F, X0-X7 3C; on a
+// path of its own in the suite's folder.
 struct Controller {
     Controller() {
+        linkInSuiteFolder(plc);
         plc.setByte(0xA0, 0xA5);
         plc.setByte(0xA1, 0x0F);
         plc.setByte(0x80, 0x3C);

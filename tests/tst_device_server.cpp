@@ -9,6 +9,7 @@
 #include "tests/support/DeviceServer.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RecordedMessages.h"
+#include "tests/support/SuiteLink.h"
 #include "tests/support/TraceCapture.h"
 
 #include <QTest>
@@ -206,7 +207,7 @@ void tst_DeviceServer::init() {
 void tst_DeviceServer::operations() {
     simulator::VirtualController plc;
     plc.setByte(0xA0, 0x81);
-    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    DeviceServer server(QString::fromStdString(linkInSuiteFolder(plc)));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     MSComm port(server.portName());
     applyLineSettings(port);
@@ -231,7 +232,7 @@ void tst_DeviceServer::operations() {
 void tst_DeviceServer::cliThroughTheServer() {
     simulator::VirtualController plc;
     plc.setByte(0x80, 0x0F);
-    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    DeviceServer server(QString::fromStdString(linkInSuiteFolder(plc)));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     const CliRun run =
         runProgram(QStringLiteral(LAMPBENCH_CLI), {"--port", server.portName(), "read", "X0"});
@@ -269,7 +270,7 @@ void tst_DeviceServer::connectFailures() {
 
 void tst_DeviceServer::serverStoppedMidExchange() {
     simulator::VirtualController plc;
-    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    DeviceServer server(QString::fromStdString(linkInSuiteFolder(plc)));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     MSComm port(server.portName());
     applyLineSettings(port);
@@ -293,7 +294,7 @@ void tst_DeviceServer::keptConnection() {
     simulator::VirtualController plc;
     plc.setByte(0xA0, 0x81);
     plc.setByte(0xA1, 0x42);
-    DeviceServer server(QString::fromStdString(plc.devicePath()));
+    DeviceServer server(QString::fromStdString(linkInSuiteFolder(plc)));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     MSComm port(server.portName());
     applyLineSettings(port);

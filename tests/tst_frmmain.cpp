@@ -3,6 +3,7 @@
 #include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -135,7 +136,7 @@ void tst_frmMain::window() {
 
 void tst_frmMain::load() {
     simulator::VirtualController plc;
-    frmMain panel(QString::fromStdString(plc.devicePath()));
+    frmMain panel(QString::fromStdString(linkInSuiteFolder(plc)));
     auto* timer = panel.findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);

@@ -6,12 +6,14 @@
 #include "tests/support/ControllerLine.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RecordedMessages.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTest>
+#include <memory>
 
 // A port that cannot be used: each case gets one box naming the device and the cause, the
 // operation gives the empty text, and nothing is left open.
@@ -19,6 +21,7 @@ class tst_PortFailures : public QObject {
     Q_OBJECT
 private slots:
     void missingDevice();
+    void goneControllersPathReachesNoOther();
     void notASerialDevice();
     void heldByAnotherProgram();
     void ptySetUpByAnotherClient();
@@ -44,6 +47,29 @@ void tst_PortFailures::missingDevice() {
     QCOMPARE(messages.titles, QStringList{QString(kMsgTitle)});
     QVERIFY(!port.PortOpen());
     QCOMPARE(openDescriptors(), descriptors);
+}
+
+void tst_PortFailures::goneControllersPathReachesNoOther() {
+    // A client that opens its port again after the controller has gone: the pty's number
+    // may by then be another controller's (here the next one's), and the raw /dev/pts/N
+    // would reach it. The path of its own reaches nothing.
+    auto gone = std::make_unique<simulator::VirtualController>();
+    const QString path = QString::fromStdString(linkInSuiteFolder(*gone));
+    QVERIFY(path.startsWith(suiteFolder() + QLatin1Char('/')));
+    gone.reset();
+    simulator::VirtualController next;
+    next.setByte(0xA0, 0x5A);
+    const QString nextPath = QString::fromStdString(linkInSuiteFolder(next));
+    QVERIFY(!nextPath.isEmpty());
+    QVERIFY(nextPath != path);
+
+    MSComm port(path);
+    applyLineSettings(port);
+    RecordedMessages messages;
+    QCOMPARE(Byte_Read(port, "00A0"), std::string());
+    QCOMPARE(messages.texts,
+             QStringList{QStringLiteral("无法打开串口 %1：设备不存在！").arg(path)});
+    QVERIFY(next.takeReceived().empty());
 }
 
 void tst_PortFailures::notASerialDevice() {
@@ -216,7 +242,12 @@ void tst_PortFailures::lostDuringExchange() {
 
 void tst_PortFailures::lostDeviceNamedInFull() {
     // A device under /dev is named by its whole path too, as when it could not be opened.
+    // A path of its own there, not the raw /dev/pts/N: a lock file another program left for
+    // that number (one it could not remove, killed) would make it look held.
+    QTemporaryDir underDev(QStringLiteral("/dev/shm/lampbench-XXXXXX"));
+    QVERIFY2(underDev.isValid(), "/dev/shm is needed");
     simulator::VirtualController plc;
+    QVERIFY(plc.linkAt(underDev.filePath(QStringLiteral("plc")).toStdString()));
     const QString path = QString::fromStdString(plc.devicePath());
     QVERIFY(path.startsWith(QLatin1String("/dev/")));
     MSComm port(path);

@@ -2,6 +2,7 @@
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/CloseAbout.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -53,7 +54,7 @@ void tst_ProgramFlow::exitShowsAbout_data() {
 void tst_ProgramFlow::exitShowsAbout() {
     QFETCH(int, key);
     simulator::VirtualController plc;
-    frmMain panel(QString::fromStdString(plc.devicePath()));
+    frmMain panel(QString::fromStdString(linkInSuiteFolder(plc)));
     panel.show();
     auto* timer = panel.findChild<QTimer*>(QStringLiteral("Timer1"));
 
@@ -83,7 +84,7 @@ void tst_ProgramFlow::exitShowsAbout() {
 
 void tst_ProgramFlow::closeBoxEndsProgram() {
     simulator::VirtualController plc;
-    frmMain panel(QString::fromStdString(plc.devicePath()));
+    frmMain panel(QString::fromStdString(linkInSuiteFolder(plc)));
     panel.show();
     QTimer::singleShot(0, &panel, [&] { panel.close(); });
     QVERIFY(runUntilQuit());

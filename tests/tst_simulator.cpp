@@ -3,6 +3,7 @@
 #include "simulator/RequestParser.h"
 #include "simulator/Responder.h"
 #include "simulator/VirtualController.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -169,11 +170,16 @@ void tst_Simulator::simProgramWordDevices_data() {
 
 void tst_Simulator::simProgramWordDevices() {
     QFETCH(QByteArray, request);
+    // On a path of its own, as every controller of the suite.
+    static int started = 0;
+    const QString link = suiteFolder() + QStringLiteral("/sim%1").arg(++started);
     QProcess sim;
-    sim.start(QStringLiteral(LAMPBENCH_SIM), {"--memory", "D100=1234", "--memory", "D1000=-2",
-                                              "--model", "fx3u", "--line-timing", "off"});
+    sim.start(QStringLiteral(LAMPBENCH_SIM),
+              {"--link", link, "--memory", "D100=1234", "--memory", "D1000=-2", "--model", "fx3u",
+               "--line-timing", "off"});
     QVERIFY(sim.waitForReadyRead(10000));
-    QSerialPort client(QString::fromUtf8(sim.readLine()).trimmed());
+    QCOMPARE(QString::fromUtf8(sim.readLine()).trimmed(), link);
+    QSerialPort client(link);
     QVERIFY(client.open(QIODevice::ReadWrite));
     client.write(request);
     QByteArray reply;
@@ -207,7 +213,7 @@ void tst_Simulator::simProgramRefusesAValuePastItsRow() {
 void tst_Simulator::receivedLogIsBounded() {
     // A controller that runs for days keeps only the latest of what it heard.
     simulator::VirtualController plc;
-    QSerialPort client(QString::fromStdString(plc.devicePath()));
+    QSerialPort client(QString::fromStdString(linkInSuiteFolder(plc)));
     QVERIFY(client.open(QIODevice::ReadWrite));
     const QByteArray noise(int(simulator::VirtualController::kReceivedKept) + 4096, 'Z');
     const QByteArray enq("\x05");

@@ -88,7 +88,7 @@ QString makeCertificates(const QString& folder) {
     if (!names.open(QIODevice::WriteOnly)) {
         return QStringLiteral("cannot write %1").arg(ext);
     }
-    names.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+    names.write("subjectAltName=IP:127.0.0.1\n");
     names.close();
     const QString openssl = QStringLiteral("openssl");
     QString why = run(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
@@ -102,7 +102,7 @@ QString makeCertificates(const QString& folder) {
         why = run(openssl,
                   {"req", "-newkey", "rsa:2048", "-nodes", "-subj",
                    QStringLiteral("/CN=%1").arg(
-                       name == QLatin1String("broker") ? QStringLiteral("localhost") : name),
+                       name == QLatin1String("broker") ? QStringLiteral("127.0.0.1") : name),
                    "-keyout", folder + "/" + name + ".key", "-out", folder + "/" + name + ".csr"});
         if (!why.isEmpty()) {
             return why;

@@ -41,6 +41,7 @@ private:
 };
 
 // A certificate authority, and a broker's and a client's certificates signed by it, made
-// with openssl in `folder`: ca.pem, broker.pem and broker.key (for localhost and
-// 127.0.0.1), client.pem and client.key. Returns why not, or the empty text.
+// with openssl in `folder`: ca.pem, broker.pem and broker.key, client.pem and client.key.
+// The broker's names the address it listens on, 127.0.0.1, and no host name: on a stock
+// Debian "localhost" is ::1 first. Returns why not, or the empty text.
 QString makeCertificates(const QString& folder);

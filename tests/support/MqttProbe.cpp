@@ -21,8 +21,7 @@ MqttProbe::MqttProbe(quint16 port, const Options& options) {
                           options.keyFile.toUtf8().constData(), nullptr);
     }
     mosquitto_reconnect_delay_set(m_client, 1, 1, false);
-    mosquitto_connect_async(m_client, options.caFile.isEmpty() ? "127.0.0.1" : "localhost", port,
-                            30);
+    mosquitto_connect_async(m_client, "127.0.0.1", port, 30);
     mosquitto_loop_start(m_client);
 }
 

@@ -3,17 +3,19 @@
 
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
+#include "tests/support/SuiteLink.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
-// The panel on a virtual controller's pty, shown headless. Its timer is stopped, so that a
+// The panel on a virtual controller's pty (by a path of its own in the suite's folder), shown
+// headless. Its timer is stopped, so that a
 // test drives the poll itself and no tick comes between its steps.
 struct PanelLine {
     PanelLine()
-        : panel(QString::fromStdString(plc.devicePath())) {
+        : panel(QString::fromStdString(linkInSuiteFolder(plc))) {
         timer()->stop();
         panel.show();
     }

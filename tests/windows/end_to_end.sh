@@ -76,8 +76,14 @@ connection: &plc
   accepter: tcp,127.0.0.1,$port
   connector: serialdev,$work/plc,9600e71,local
 YAML
-    /usr/sbin/ser2net -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" &
+    # Its output goes to a log of its own, shown when a check over tcp: fails: ser2net 4.3
+    # starts mDNS whatever its configuration says (a connection's mdns is off by default),
+    # and where the system's D-Bus is missing (a container, CI) it says "Unable to start
+    # mdns: Out of memory", which is no fault.
+    /usr/sbin/ser2net -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" >"$work/ser2net.log" 2>&1 &
     pids+=($!)
+    before="$failed"
+    failed=0
     for _ in $(seq 200); do
         (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
         sleep 0.05
@@ -85,6 +91,8 @@ YAML
     expect "read over tcp:" 0 "Y0-Y7 = 3A (00111010)" "" -- --port "tcp:127.0.0.1:$port" read Y0
     expect "force over tcp:" 0 "ok" "" -- --port "tcp:127.0.0.1:$port" on Y7
     expect "read back over tcp:" 0 "Y0-Y7 = BA (10111010)" "" -- --port "tcp:127.0.0.1:$port" read Y0
+    [ "$failed" -eq 0 ] || { echo "ser2net said:"; cat "$work/ser2net.log"; }
+    failed=$((failed | before))
 else
     echo "FAIL!  over tcp:: ser2net is not installed"
     failed=1
