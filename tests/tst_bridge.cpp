@@ -515,9 +515,16 @@ void tst_bridge::floodsKeepMemory() {
     QVERIFY(probe.waitConnected());
     QTemporaryDir dir;
     simulator::VirtualController plc;
-    BridgeRun bridge(kBridge, brokerSection(broker.port()) +
-                                  lineSection("pty", QString::fromStdString(placeAt(dir, plc)),
-                                              "read=D100\nwrite=D100"));
+    // Built with AddressSanitizer, the bridge would hold freed memory in quarantine: it is
+    // given none, so that what it keeps is what it uses.
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    BridgeRun bridge(
+        kBridge,
+        brokerSection(broker.port()) +
+            lineSection("pty", QString::fromStdString(placeAt(dir, plc)), "read=D100\nwrite=D100"),
+        {},
+        {"ASAN_OPTIONS=" + sanitizer + (sanitizer.isEmpty() ? "" : ":") +
+         "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"});
     QVERIFY(probe.waitFor("plant/pty/D100", valueIs(0)));
     // One write the long way, so that whatever a write takes once is in the idle figure.
     QVERIFY(probe.publish("plant/pty/D100/set", QByteArray(300, '1')));
