@@ -9,7 +9,10 @@
 //    subscriber, and CPU and RSS of the bridge; then the same polls done by sixteen
 //    `lampbench-cli watch --json` processes piped into `mosquitto_pub -l`.
 //
-//   bridge_bench [changes] [seconds]      (default 20 changes, 20 s for each side of 2)
+// 3. Cost: sixteen lines at line pace, each polled in three frames a second, on ptys and
+//    through ser2net: CPU of the bridge a line.
+//
+//   bridge_bench [changes] [seconds]      (default 20 changes, 20 s for each side of 2, 3)
 
 #include "simulator/VirtualController.h"
 #include "tests/support/BridgeRun.h"
@@ -245,6 +248,58 @@ void scale(int seconds) {
     changer.join();
 }
 
+// What a line costs the bridge: sixteen controllers at line pace, each polled once a second
+// in three frames (X0, D100, T0), on ptys and then each behind its own ser2net.
+void lineCost(int seconds) {
+    Broker broker;
+    if (!broker.isListening()) {
+        std::printf("line cost: %s\n", qPrintable(broker.error()));
+        return;
+    }
+    for (const bool throughServer : {false, true}) {
+        if (throughServer && !DeviceServer::isInstalled()) {
+            std::printf("line cost through ser2net: ser2net is not installed\n");
+            return;
+        }
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<simulator::VirtualController>> plcs;
+        std::vector<std::unique_ptr<DeviceServer>> servers;
+        QString config =
+            QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=cost\n").arg(broker.port());
+        for (int i = 0; i < kLines; ++i) {
+            plcs.push_back(std::make_unique<simulator::VirtualController>());
+            plcs.back()->setLineTiming(true);
+            QString port = dir.filePath(QStringLiteral("plc%1").arg(i));
+            if (throughServer) {
+                servers.push_back(std::make_unique<DeviceServer>(
+                    QString::fromStdString(plcs.back()->devicePath())));
+                if (!servers.back()->isListening()) {
+                    std::printf("line cost: %s\n", qPrintable(servers.back()->error()));
+                    return;
+                }
+                port = servers.back()->portName();
+            } else {
+                plcs.back()->linkAt(port.toStdString());
+            }
+            config += QStringLiteral("[line.l%1]\nport=%2\nperiod_ms=1000\nread=X0 D100 T0\n")
+                          .arg(i)
+                          .arg(port);
+        }
+        MqttProbe probe(broker.port());
+        probe.waitConnected();
+        BridgeRun bridge(QStringLiteral(LAMPBENCH_BRIDGE), config);
+        probe.waitFor(QStringLiteral("cost/l15/T0"), {}, 30000);
+        const Usage before = usageOf(bridge.pid());
+        QThread::msleep(static_cast<unsigned long>(seconds) * 1000);
+        const Usage after = usageOf(bridge.pid());
+        bridge.stop();
+        const double percent = (after.cpu - before.cpu) / seconds * 100.0;
+        std::printf("a line %-13s 3 frames a second  CPU %6.3f %% of a core a line (16 lines: "
+                    "%5.2f %%)  target 0.1 %%\n",
+                    throughServer ? "via ser2net:" : "on a pty:", percent / kLines, percent);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -253,5 +308,6 @@ int main(int argc, char** argv) {
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     latency(changes);
     scale(seconds);
+    lineCost(seconds);
     return 0;
 }

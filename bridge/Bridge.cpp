@@ -3,11 +3,17 @@
 
 #include "bridge/SetRequest.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 
 namespace {
 
 const QString kOnline = QStringLiteral("online");
+const QByteArray kNull = QByteArrayLiteral("null");
+// How late a thread may be before the watchdog is no longer fed: longer than the slowest
+// exchange (a device server's connection and a read's time-out), beyond a line's period.
+constexpr qint64 kStalledMs = 30000;
 
 void log(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
@@ -25,13 +31,30 @@ Bridge::Bridge(const BridgeConfig& config)
         MqttClient::Will{prefix + QStringLiteral("/bridge/status"), QByteArrayLiteral("offline")},
         QStringList{prefix + QStringLiteral("/+/+/set")});
     connect(m_client.get(), &MqttClient::connected, this, &Bridge::onConnected);
-    connect(m_client.get(), &MqttClient::disconnected, this, [this](const QString& why) {
+    connect(m_client.get(), &MqttClient::disconnected, this, &Bridge::onDisconnected);
+    connect(m_client.get(), &MqttClient::note, this, [this](const QString& text) {
         log(QStringLiteral("broker %1:%2: %3")
                 .arg(m_config.broker.host)
                 .arg(m_config.broker.port)
-                .arg(why));
+                .arg(text));
     });
-    connect(m_client.get(), &MqttClient::message, this, &Bridge::onMessage);
+    connect(m_client.get(), &MqttClient::failed, this, [this](const QString& why) {
+        log(QStringLiteral("broker %1:%2: the MQTT client cannot go on: %3")
+                .arg(m_config.broker.host)
+                .arg(m_config.broker.port)
+                .arg(why));
+        emit failed(why);
+    });
+    connect(m_client.get(), &MqttClient::message, this,
+            [this](const QString& topic, const QByteArray& payload, bool retained) {
+                onMessage(topic, payload, retained);
+                m_client->taken();
+            });
+    connect(m_client.get(), &MqttClient::tooLong, this,
+            [this](const QString& topic, int length, bool retained) {
+                onTooLong(topic, length, retained);
+                m_client->taken();
+            });
     m_republish.setInterval(m_config.broker.republishSeconds * 1000);
     connect(&m_republish, &QTimer::timeout, this, [this] {
         for (auto& line : m_lines) {
@@ -53,6 +76,7 @@ bool Bridge::start(QString* why) {
         line->config = config;
         line->shown.resize(config.points.size());
         line->shownError.resize(config.points.size());
+        line->nullSince.resize(config.points.size());
         line->poller = new LinePoller(config);
         line->poller->moveToThread(&line->thread);
         Line* at = line.get();
@@ -94,6 +118,15 @@ void Bridge::stop() {
     m_lines.clear();
 }
 
+bool Bridge::isAlive() const {
+    if (!m_client->isAlive(kStalledMs)) {
+        return false;
+    }
+    return std::all_of(m_lines.begin(), m_lines.end(), [](const auto& line) {
+        return line->thread.isRunning() && line->poller->isAlive(kStalledMs);
+    });
+}
+
 QString Bridge::lineTopic(const Line& line, const QString& rest) const {
     return m_config.broker.prefix + QLatin1Char('/') + line.config.name + QLatin1Char('/') + rest;
 }
@@ -102,12 +135,41 @@ QString Bridge::statusOf(const LineReading& reading) {
     return reading.online ? kOnline : QStringLiteral("offline: ") + reading.cause;
 }
 
-void Bridge::onConnected() {
-    log(QStringLiteral("broker %1:%2: connected")
+void Bridge::onDisconnected(const QString& why, int retryIn) {
+    if (m_wasConnected && m_awaySince.isEmpty()) {
+        m_awaySince = messageTime();
+    }
+    log(QStringLiteral("broker %1:%2: %3; trying again in %4 s")
             .arg(m_config.broker.host)
-            .arg(m_config.broker.port));
-    m_client->publish(m_config.broker.prefix + QStringLiteral("/bridge/status"), kOnline.toUtf8(),
-                      true);
+            .arg(m_config.broker.port)
+            .arg(why)
+            .arg(retryIn));
+}
+
+void Bridge::onConnected(bool mqtt5) {
+    log(QStringLiteral("broker %1:%2: connected%3")
+            .arg(m_config.broker.host)
+            .arg(m_config.broker.port)
+            .arg(mqtt5 ? QStringLiteral(" (MQTT 5)") : QStringLiteral(" (MQTT 3.1.1)")));
+    const QString prefix = m_config.broker.prefix;
+    m_client->publish(prefix + QStringLiteral("/bridge/status"), kOnline.toUtf8(), true);
+    if (!m_awaySince.isEmpty()) {
+        // A write published in between went to no one: the session is a clean one, as a
+        // write carried out minutes after it was meant would be worse than none.
+        QJsonObject notice;
+        const QString back = messageTime();
+        notice.insert(QLatin1String("error"),
+                      QStringLiteral("writes published from %1 to %2 were not received: the "
+                                     "bridge was away from the broker")
+                          .arg(m_awaySince, back));
+        notice.insert(QLatin1String("from"), m_awaySince);
+        notice.insert(QLatin1String("to"), back);
+        notice.insert(QLatin1String("ts"), back);
+        m_client->publish(prefix + QStringLiteral("/bridge/error"),
+                          QJsonDocument(notice).toJson(QJsonDocument::Compact), false);
+        m_awaySince.clear();
+    }
+    m_wasConnected = true;
     for (auto& line : m_lines) {
         publishLine(*line, true);
     }
@@ -128,11 +190,16 @@ void Bridge::publishLine(Line& line, bool all) {
     for (qsizetype i = 0; i < line.config.points.size(); ++i) {
         const Point& point = line.config.points[i];
         const QByteArray& data = line.last.data[i];
-        const QByteArray value =
-            data.isEmpty() ? QByteArray() : pointValue(point, data.toStdString());
+        // Not read this round: no value, rather than the last one standing as if fresh.
+        const bool fresh = !data.isEmpty();
+        const QByteArray value = fresh ? pointValue(point, data.toStdString()) : kNull;
+        if (!fresh && line.shown[i] != kNull) {
+            line.nullSince[i] = line.last.ts;
+        }
         if (!value.isEmpty() && (all || value != line.shown[i])) {
             line.shown[i] = value;
-            m_client->publish(lineTopic(line, point.name), pointMessage(point, value, line.last.ts),
+            m_client->publish(lineTopic(line, point.name),
+                              pointMessage(point, value, fresh ? line.last.ts : line.nullSince[i]),
                               true);
         }
         const QString& error = line.last.pointErrors[i];
@@ -154,10 +221,27 @@ void Bridge::onRead(Line& line, const LineReading& reading) {
     publishLine(line, back);
 }
 
+void Bridge::onTooLong(const QString& topic, int length, bool retained) {
+    if (retained) {
+        refuse(topic.chopped(3) + QStringLiteral("error"),
+               QStringLiteral("a retained write is not carried out"), QByteArray());
+        return;
+    }
+    refuse(topic.chopped(3) + QStringLiteral("error"),
+           QStringLiteral("a write of %1 bytes is longer than any value (at most %2)")
+               .arg(length)
+               .arg(MqttClient::kLongestPayload),
+           QByteArray());
+}
+
 void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool retained) {
     const QString errorTopic = topic.chopped(3) + QStringLiteral("error");
     const QStringList levels = topic.mid(m_config.broker.prefix.size() + 1).split(QLatin1Char('/'));
     if (levels.size() != 3) {
+        return;
+    }
+    if (payload.isEmpty()) {
+        // How a retained message is cleared: nothing to carry out, nothing to answer.
         return;
     }
     if (retained) {
@@ -201,6 +285,7 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     ++(*line)->waitingWrites;
     LineWrite request = *write;
     request.answerTopic = errorTopic;
+    request.arrivedMs = steadyMs();
     QMetaObject::invokeMethod((*line)->poller,
                               [poller = (*line)->poller, request] { poller->write(request); },
                               Qt::QueuedConnection);

@@ -15,7 +15,10 @@
 // <prefix>/<line>/<point>, retained, when they change and all again every republish_s; the
 // line's state under <prefix>/<line>/status; its own under <prefix>/bridge/status, with
 // "offline" as the last will. Writes come in on <prefix>/<line>/<device>/set; whatever is
-// not carried out is answered on <prefix>/<line>/<device>/error.
+// not carried out is answered on <prefix>/<line>/<device>/error. A point that was not read
+// is published with the value null and the time it was first not read. The writes that
+// were published while the bridge was away from the broker never reach it: after such a
+// time it says so, once, on <prefix>/bridge/error.
 class Bridge : public QObject {
     Q_OBJECT
 public:
@@ -27,9 +30,16 @@ public:
     bool start(QString* why);
     // Says goodbye on the broker and stops the lines, each after the exchange under way.
     void stop();
+    // Whether the connection's thread and every line's thread came round lately: what the
+    // service manager's watchdog is fed on.
+    bool isAlive() const;
 
     // The most writes that may wait on one line; more are refused at once.
     static constexpr int kMostWaitingWrites = 32;
+
+signals:
+    // The connection to the broker cannot go on at all: the program ends, not zero.
+    void failed(const QString& why);
 
 private:
     struct Line {
@@ -41,11 +51,14 @@ private:
         QString status;            // as last published
         QList<QByteArray> shown;   // by point: the data last published
         QList<QString> shownError; // by point
+        QList<QString> nullSince;  // by point: when it was first not read
         int waitingWrites = 0;
     };
 
-    void onConnected();
+    void onConnected(bool mqtt5);
+    void onDisconnected(const QString& why, int retryIn);
     void onMessage(const QString& topic, const QByteArray& payload, bool retained);
+    void onTooLong(const QString& topic, int length, bool retained);
     void onRead(Line& line, const LineReading& reading);
     void onWritten(Line& line, const LineWrite& write, const QString& failure);
     void publishLine(Line& line, bool all);
@@ -57,4 +70,6 @@ private:
     std::vector<std::unique_ptr<Line>> m_lines;
     std::unique_ptr<MqttClient> m_client;
     QTimer m_republish;
+    bool m_wasConnected = false;
+    QString m_awaySince; // when the broker was lost, until it is back
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/BridgeConfig.h"
 
+#include "bridge/EscapedText.h"
 #include "link/ApplyLineSettings.h"
 #include "platform/TcpAddress.h"
 
@@ -30,6 +31,14 @@ public:
     bool failed() const { return !m_why->isEmpty(); }
 
     bool allowOnly(const QStringList& keys) {
+        // A '/' makes a group of its own to QSettings: [line.a/b] and a key b/port of
+        // [line.a] read alike, and neither is the bridge's.
+        for (const QString& key : m_settings.allKeys()) {
+            if (key.contains(QLatin1Char('/'))) {
+                return fail(key, QStringLiteral("unknown key (no key or section name of the "
+                                                "bridge has a '/')"));
+            }
+        }
         for (const QString& key : m_settings.childKeys()) {
             if (key == QLatin1String("password")) {
                 return fail(key, QStringLiteral("a password goes in a file of its own, named by "
@@ -37,6 +46,11 @@ public:
             }
             if (!keys.contains(key)) {
                 return fail(key, QStringLiteral("unknown key"));
+            }
+            const int type = m_settings.value(key).userType();
+            if (type != QMetaType::QString && type != QMetaType::QStringList) {
+                return fail(key, QStringLiteral("not a text value (the bridge reads no "
+                                                "@Variant, @ByteArray and the like)"));
             }
         }
         return true;
@@ -110,6 +124,21 @@ bool isTopicLevel(const QString& text) {
 bool isTopicPrefix(const QString& text) {
     const QStringList levels = text.split(QLatin1Char('/'));
     return std::all_of(levels.begin(), levels.end(), isTopicLevel);
+}
+
+// Whether the PEM key at `path` needs a pass phrase: OpenSSL would ask for one on the
+// terminal, where a service has no one to answer.
+bool isEncryptedKey(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(64 * 1024);
+    return head.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") ||
+           head.contains("Proc-Type: 4,ENCRYPTED");
 }
 
 QString passwordIn(const QString& path, QString* why) {
@@ -190,6 +219,13 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     if (section.failed()) {
         return;
     }
+    if (isEncryptedKey(broker.keyFile)) {
+        section.fail(QStringLiteral("key_file"),
+                     QStringLiteral("'%1' is encrypted: the bridge takes a key without a pass "
+                                    "phrase (readable by its user alone)")
+                         .arg(broker.keyFile));
+        return;
+    }
     if (broker.certFile.isEmpty() != broker.keyFile.isEmpty()) {
         section.fail(broker.certFile.isEmpty() ? QStringLiteral("cert_file")
                                                : QStringLiteral("key_file"),
@@ -216,7 +252,7 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
                          .arg(line.name));
         return;
     }
-    if (!section.allowOnly({"port", "period_ms", "baud", "read", "write"})) {
+    if (!section.allowOnly({"port", "period_ms", "baud", "read", "write", "write_expiry_ms"})) {
         return;
     }
     line.port = section.required(QStringLiteral("port"));
@@ -231,6 +267,7 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
     }
     line.periodMs = section.number(QStringLiteral("period_ms"), 1000, 50, 3600000);
     line.baud = section.number(QStringLiteral("baud"), 9600, 9600, 115200);
+    line.writeExpiryMs = section.number(QStringLiteral("write_expiry_ms"), 5000, 100, 600000);
     if (!section.failed() && !isLineSpeed(line.baud)) {
         section.fail(
             QStringLiteral("baud"),
@@ -270,7 +307,40 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
 
 } // namespace
 
+namespace {
+
+// What Qt says while it reads the file (a value it cannot make sense of), taken rather than
+// printed: the refusal is the bridge's one line.
+QStringList* g_qtSaid = nullptr;
+
+void takeQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_qtSaid) {
+        *g_qtSaid << message;
+    }
+}
+
+std::optional<BridgeConfig> loadFrom(const QString& path, QString* why);
+
+} // namespace
+
 std::optional<BridgeConfig> loadBridgeConfig(const QString& path, QString* why) {
+    QStringList qtSaid;
+    g_qtSaid = &qtSaid;
+    const QtMessageHandler before = qInstallMessageHandler(takeQtMessage);
+    auto config = loadFrom(path, why);
+    qInstallMessageHandler(before);
+    g_qtSaid = nullptr;
+    if (config && !qtSaid.isEmpty()) {
+        *why = QStringLiteral("%1: a value Qt cannot read: %2").arg(path, qtSaid.first());
+        config.reset();
+    }
+    *why = escapedText(*why);
+    return config;
+}
+
+namespace {
+
+std::optional<BridgeConfig> loadFrom(const QString& path, QString* why) {
     why->clear();
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
@@ -316,3 +386,5 @@ std::optional<BridgeConfig> loadBridgeConfig(const QString& path, QString* why) 
     }
     return config;
 }
+
+} // namespace

@@ -29,6 +29,7 @@ struct LineConfig {
     QString port; // as --port takes it: a device, COMn or tcp:HOST:PORT
     int periodMs = 1000;
     int baud = 9600;
+    int writeExpiryMs = 5000; // a write not started this long after it came is not carried out
     QList<Point> points;
     QList<Writable> writables;
 };

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <chrono>
 
 namespace {
 
@@ -21,7 +22,19 @@ bool within(const Span& part, const Span& frame) {
            part.end() <= frame.end();
 }
 
+// A failure of the line itself, not of one command: the controller or its adapter is not
+// answering as it should.
+bool lineFailed(const Outcome& outcome) {
+    return !outcome.ok() && outcome.kind != Outcome::Kind::Refused;
+}
+
 } // namespace
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 LinePoller::LinePoller(const LineConfig& line)
     : m_line(line) {
@@ -48,6 +61,7 @@ void LinePoller::start() {
 }
 
 void LinePoller::round() {
+    m_tick = steadyMs();
     QElapsedTimer took;
     took.start();
     LineReading reading;
@@ -55,12 +69,18 @@ void LinePoller::round() {
     reading.data.resize(m_line.points.size());
     reading.pointErrors.resize(m_line.points.size());
     MemoryImage image;
+    bool anyRead = false;
+    QString refusal;
     for (const Span& frame : m_plan) {
         if (m_stopping) {
             return;
         }
         const Outcome outcome = readPlan(*m_port, {frame}, image);
+        m_tick = steadyMs();
         if (outcome.kind == Outcome::Kind::Refused) {
+            if (refusal.isEmpty()) {
+                refusal = failureText(outcome);
+            }
             // The controller is there, but has no such devices (the extended ones of an
             // FX2N): the others go on.
             Outcome named = outcome;
@@ -79,7 +99,14 @@ void LinePoller::round() {
             reading.cause = failureText(outcome);
             break;
         }
+        anyRead = true;
     }
+    if (reading.online && !anyRead) {
+        // A controller that refuses every read tells nothing of the plant.
+        reading.online = false;
+        reading.cause = refusal;
+    }
+    m_down = reading.online ? QString() : reading.cause;
     reading.ts = messageTime();
     for (qsizetype i = 0; i < m_line.points.size(); ++i) {
         if (const auto data = image.bytesOf(m_line.points[i].span)) {
@@ -90,8 +117,24 @@ void LinePoller::round() {
     m_next->start(static_cast<int>(std::max<qint64>(0, m_line.periodMs - took.elapsed())));
 }
 
+QString LinePoller::notNow(const LineWrite& write) const {
+    if (steadyMs() - write.arrivedMs > m_line.writeExpiryMs) {
+        return QStringLiteral("expired: not carried out, as it could not start within %1 ms "
+                              "of its arrival")
+            .arg(m_line.writeExpiryMs);
+    }
+    if (!m_down.isEmpty()) {
+        return QStringLiteral("not carried out: the line does not answer (%1)").arg(m_down);
+    }
+    return QString();
+}
+
 void LinePoller::write(const LineWrite& write) {
     if (m_stopping) {
+        return;
+    }
+    if (const QString why = notNow(write); !why.isEmpty()) {
+        emit written(write, why);
         return;
     }
     const Writable& target = write.target;
@@ -102,6 +145,10 @@ void LinePoller::write(const LineWrite& write) {
         const Span span{target.word.extended, target.word.address,
                         static_cast<int>(write.hexData.size() / 2)};
         outcome = writeSpan(*m_port, span, write.hexData);
+    }
+    m_tick = steadyMs();
+    if (lineFailed(outcome)) {
+        m_down = failureText(outcome);
     }
     emit written(write, outcome.ok() ? QString() : failureText(outcome));
 }

@@ -28,16 +28,23 @@ Q_DECLARE_METATYPE(LineReading)
 struct LineWrite {
     Writable target;
     bool on = false;
-    std::string hexData; // a word: its bytes, low first
-    QByteArray payload;  // as it came, for the answer to a failure
-    QString answerTopic; // where a failure is answered
+    std::string hexData;  // a word: its bytes, low first
+    QByteArray payload;   // as it came, for the answer to a failure
+    QString answerTopic;  // where a failure is answered
+    qint64 arrivedMs = 0; // when it came, on steadyMs()'s clock
 };
 Q_DECLARE_METATYPE(LineWrite)
 
+// Milliseconds on a clock that only goes forward, from any thread.
+qint64 steadyMs();
+
 // Polls one line on a thread of its own, so that a line that does not answer never slows
 // another: all its points every period, in the frames planReads makes of them, and in
-// between the writes in the order they came. Over tcp: the connection to the device server
-// is kept open between exchanges.
+// between the writes in the order they came. A write that cannot start within the line's
+// write_expiry_ms of its arrival is answered as expired and never carried out; while the
+// line does not answer, writes are answered at once and each round's first read checks
+// whether it is back. Over tcp: the connection to the device server is kept open between
+// exchanges.
 class LinePoller : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +53,9 @@ public:
 
     // Asks a round under way to end after its exchange; safe from any thread.
     void requestStop() { m_stopping = true; }
+    // Whether its thread came round (an exchange ended, a round began) within `ms` of now,
+    // beyond its period; safe from any thread.
+    bool isAlive(qint64 ms) const { return steadyMs() - m_tick <= m_line.periodMs + ms; }
 
 public slots:
     // On the poller's thread: opens nothing yet, plans the reads and starts the rounds.
@@ -62,10 +72,14 @@ signals:
 
 private:
     void round();
+    // Why a write is not tried now: it expired, or the line does not answer; empty: try it.
+    QString notNow(const LineWrite& write) const;
 
     LineConfig m_line;
     std::vector<Span> m_plan;
     std::unique_ptr<MSComm> m_port;
     QTimer* m_next = nullptr;
     std::atomic<bool> m_stopping = false;
+    std::atomic<qint64> m_tick = steadyMs();
+    QString m_down; // why the line does not answer, as the last exchange showed; empty: it does
 };

@@ -3,14 +3,37 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 namespace {
 
 constexpr int kQos = 1;
+constexpr int kLoopMs = 500;
+constexpr int kLongestWaitSeconds = 30;
+const QString kNoBrokerAnswer =
+    QStringLiteral("the server closed the connection before it answered as an MQTT broker "
+                   "does (is a broker on this port, and does it take this kind of connection, "
+                   "plain or TLS?)");
 
-QString mosquittoWords(int rc) {
-    return QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Errors of the library itself, not of a connection: trying again will not mend them.
+bool endsTheClient(int rc) {
+    return rc == MOSQ_ERR_NOMEM || rc == MOSQ_ERR_INVAL || rc == MOSQ_ERR_NOT_SUPPORTED;
+}
+
+// No pass phrase is asked for: OpenSSL would ask on the terminal, where no one answers. The
+// configuration refuses an encrypted key before it gets here.
+int noPassPhrase(char*, int, int, void*) {
+    return 0;
 }
 
 } // namespace
@@ -23,27 +46,40 @@ MqttClient::MqttClient(const BrokerConfig& broker, const Will& will,
 }
 
 MqttClient::~MqttClient() {
+    if (m_thread.joinable()) {
+        m_stopping = true;
+        mosquitto_disconnect(m_client);
+        m_wake.notify_all();
+        m_thread.join();
+    }
     if (m_client) {
-        if (m_looping) {
-            mosquitto_disconnect(m_client);
-            mosquitto_loop_stop(m_client, true);
-        }
         mosquitto_destroy(m_client);
     }
+}
+
+int MqttClient::retryDelaySeconds(int failures) {
+    int seconds = 1;
+    for (int i = 1; i < failures && seconds < kLongestWaitSeconds; ++i) {
+        seconds *= 2;
+    }
+    return std::min(seconds, kLongestWaitSeconds);
 }
 
 bool MqttClient::start(QString* why) {
     m_client = mosquitto_new(m_broker.clientId.toUtf8().constData(), true, this);
     if (!m_client) {
-        *why = QStringLiteral("cannot make an MQTT client: %1").arg(mosquittoWords(MOSQ_ERR_ERRNO));
+        *why = QStringLiteral("cannot make an MQTT client: %1")
+                   .arg(QString::fromUtf8(std::strerror(errno)));
         return false;
     }
-    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // The network thread is ours: publishing from the main thread wakes it.
+    mosquitto_threaded_set(m_client, true);
+    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_connect_callback_set(m_client, onConnect);
     mosquitto_disconnect_callback_set(m_client, onDisconnect);
     mosquitto_message_callback_set(m_client, onMessage);
     mosquitto_publish_callback_set(m_client, onPublish);
-    mosquitto_reconnect_delay_set(m_client, 1, 30, true);
+    mosquitto_log_callback_set(m_client, onLog);
     const QByteArray willTopic = m_will.topic.toUtf8();
     int rc = mosquitto_will_set(m_client, willTopic.constData(), int(m_will.message.size()),
                                 m_will.message.constData(), kQos, true);
@@ -61,29 +97,141 @@ bool MqttClient::start(QString* why) {
         rc = mosquitto_tls_set(m_client, ca.isEmpty() ? nullptr : ca.constData(),
                                ca.isEmpty() ? "/etc/ssl/certs" : nullptr,
                                cert.isEmpty() ? nullptr : cert.constData(),
-                               key.isEmpty() ? nullptr : key.constData(), nullptr);
+                               key.isEmpty() ? nullptr : key.constData(), noPassPhrase);
         if (rc != MOSQ_ERR_SUCCESS) {
-            *why = QStringLiteral("TLS: %1 (ca_file, cert_file, key_file)").arg(mosquittoWords(rc));
+            *why = QStringLiteral("TLS: %1 (ca_file, cert_file, key_file)")
+                       .arg(QString::fromUtf8(mosquitto_strerror(rc)));
             return false;
         }
     }
     if (rc != MOSQ_ERR_SUCCESS) {
-        *why = QStringLiteral("cannot set up the MQTT client: %1").arg(mosquittoWords(rc));
+        *why = QStringLiteral("cannot set up the MQTT client: %1")
+                   .arg(QString::fromUtf8(mosquitto_strerror(rc)));
         return false;
     }
-    rc = mosquitto_loop_start(m_client);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        *why = QStringLiteral("cannot start the MQTT client: %1").arg(mosquittoWords(rc));
-        return false;
-    }
-    m_looping = true;
-    // A broker that refuses now is tried again by the loop.
-    rc = mosquitto_connect_async(m_client, m_broker.host.toUtf8().constData(), m_broker.port,
-                                 m_broker.keepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        emit disconnected(mosquittoWords(rc));
-    }
+    touch();
+    m_thread = std::thread([this] { run(); });
     return true;
+}
+
+void MqttClient::touch() {
+    m_tick = nowMs();
+}
+
+bool MqttClient::isAlive(qint64 ms) const {
+    return !m_ended && nowMs() - m_tick <= ms;
+}
+
+void MqttClient::run() {
+    bool first = true;
+    while (!m_stopping) {
+        touch();
+        {
+            std::lock_guard lock(m_mutex);
+            m_lastError.clear();
+            m_refusal.clear();
+        }
+        m_retryNow = false;
+        // A broker that is not there is tried again below; the first try also resolves the
+        // name, which later tries reuse.
+        int rc = first ? mosquitto_connect_async(m_client, m_broker.host.toUtf8().constData(),
+                                                 m_broker.port, m_broker.keepAliveSeconds)
+                       : mosquitto_reconnect_async(m_client);
+        int error = errno;
+        first = false;
+        const QDeadlineTimer unset;
+        QDeadlineTimer farewell = unset;
+        while (rc == MOSQ_ERR_SUCCESS) {
+            touch();
+            rc = mosquitto_loop(m_client, kLoopMs, 1);
+            error = errno;
+            if (m_stopping) {
+                // The DISCONNECT has a moment to leave; then the loop ends whatever came.
+                if (farewell == unset) {
+                    farewell.setRemainingTime(1000);
+                }
+                if (farewell.hasExpired()) {
+                    break;
+                }
+            }
+        }
+        m_connected = false;
+        if (m_stopping) {
+            break;
+        }
+        // A connection that held a while starts the waits again from 1 s; one that a broker
+        // ends at once (a packet it should not send) does not make the bridge hammer it.
+        if (m_connectedAt != 0 && nowMs() - m_connectedAt >= kLongestWaitSeconds * 1000) {
+            m_failures = 0;
+        }
+        const QString why = failureWords(rc, error);
+        m_connectedAt = 0;
+        if (endsTheClient(rc)) {
+            m_ended = true;
+            emit failed(why);
+            return;
+        }
+        if (m_retryNow) {
+            continue;
+        }
+        const int wait = retryDelaySeconds(++m_failures);
+        emit disconnected(why, wait);
+        if (!pause(wait)) {
+            break;
+        }
+    }
+    m_ended = true;
+}
+
+bool MqttClient::pause(int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping && std::chrono::steady_clock::now() < until) {
+        touch();
+        m_wake.wait_until(lock, std::min(until, std::chrono::steady_clock::now() +
+                                                    std::chrono::milliseconds(kLoopMs)));
+    }
+    return !m_stopping;
+}
+
+QString MqttClient::failureWords(int rc, int error) {
+    std::lock_guard lock(m_mutex);
+    if (!m_refusal.isEmpty()) {
+        return m_refusal;
+    }
+    switch (rc) {
+    case MOSQ_ERR_TLS:
+        return m_lastError.isEmpty() ? QStringLiteral("a TLS error occurred")
+                                     : QStringLiteral("a TLS error occurred: %1").arg(m_lastError);
+    case MOSQ_ERR_CONN_LOST:
+        return m_connectedAt != 0 ? QStringLiteral("the broker closed the connection")
+                                  : kNoBrokerAnswer;
+    case MOSQ_ERR_NO_CONN:
+        return QStringLiteral("not connected");
+    case MOSQ_ERR_PROTOCOL:
+        return QStringLiteral("the server broke the MQTT protocol: it is no MQTT broker, or "
+                              "not one that speaks MQTT 3.1.1 or 5");
+    case MOSQ_ERR_MALFORMED_PACKET:
+    case MOSQ_ERR_MALFORMED_UTF8:
+    case MOSQ_ERR_DUPLICATE_PROPERTY:
+        return QStringLiteral("the server sent a malformed packet (%1)")
+            .arg(QString::fromUtf8(mosquitto_strerror(rc)));
+    case MOSQ_ERR_KEEPALIVE:
+        return QStringLiteral("the broker did not answer within the keep-alive (%1 s)")
+            .arg(m_broker.keepAliveSeconds);
+    case MOSQ_ERR_EAI:
+        return QStringLiteral("cannot find the address of '%1'").arg(m_broker.host);
+    case MOSQ_ERR_ERRNO:
+        if (error != 0) {
+            return QString::fromUtf8(std::strerror(error));
+        }
+        return m_connectedAt != 0 ? QStringLiteral("the connection was lost") : kNoBrokerAnswer;
+    default:
+        if (!m_lastError.isEmpty()) {
+            return m_lastError;
+        }
+        return QString::fromUtf8(mosquitto_strerror(rc));
+    }
 }
 
 bool MqttClient::publish(const QString& topic, const QByteArray& message, bool retained) {
@@ -99,7 +247,7 @@ bool MqttClient::publish(const QString& topic, const QByteArray& message, bool r
 }
 
 void MqttClient::stop(const QList<std::pair<QString, QByteArray>>& farewell, int ms) {
-    if (!m_looping) {
+    if (!m_thread.joinable()) {
         return;
     }
     for (const auto& [topic, message] : farewell) {
@@ -109,39 +257,100 @@ void MqttClient::stop(const QList<std::pair<QString, QByteArray>>& farewell, int
     while (m_connected && m_unacknowledged > 0 && !deadline.hasExpired()) {
         QThread::msleep(10);
     }
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
     mosquitto_disconnect(m_client);
-    mosquitto_loop_stop(m_client, false);
-    m_looping = false;
+    m_thread.join();
     m_connected = false;
+}
+
+void MqttClient::taken() {
+    {
+        std::lock_guard lock(m_mutex);
+        --m_queued;
+    }
+    m_wake.notify_all();
+}
+
+bool MqttClient::waitForRoom() {
+    std::unique_lock lock(m_mutex);
+    while (m_queued >= kMostQueued && !m_stopping) {
+        touch();
+        m_wake.wait_for(lock, std::chrono::milliseconds(kLoopMs));
+    }
+    ++m_queued;
+    return !m_stopping;
 }
 
 void MqttClient::onConnect(mosquitto* client, void* self, int rc) {
     auto* me = static_cast<MqttClient*>(self);
+    if (rc == MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION && !me->m_mqtt311) {
+        // A broker without MQTT 5 answers in 3.1.1's words: it is asked again in them.
+        me->m_mqtt311 = true;
+        me->m_retryNow = true;
+        mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+        emit me->note(QStringLiteral(
+            "no MQTT 5: MQTT 3.1.1, on which a retained write published while the bridge is "
+            "connected cannot be told from a live one"));
+        return;
+    }
     if (rc != 0) {
-        emit me->disconnected(QString::fromUtf8(mosquitto_connack_string(rc)));
+        std::lock_guard lock(me->m_mutex);
+        me->m_refusal = QString::fromUtf8(me->m_mqtt311 ? mosquitto_connack_string(rc)
+                                                        : mosquitto_reason_string(rc));
         return;
     }
     for (const QString& pattern : me->m_subscriptions) {
-        mosquitto_subscribe(client, nullptr, pattern.toUtf8().constData(), kQos);
+        const QByteArray topic = pattern.toUtf8();
+        if (me->m_mqtt311) {
+            mosquitto_subscribe(client, nullptr, topic.constData(), kQos);
+        } else {
+            // The retain flag as the writer set it, however the message comes: a retained
+            // write is refused even when it arrives live.
+            mosquitto_subscribe_v5(client, nullptr, topic.constData(), kQos,
+                                   MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
+        }
     }
+    me->m_connectedAt = nowMs();
     me->m_unacknowledged = 0;
     me->m_connected = true;
-    emit me->connected();
+    emit me->connected(!me->m_mqtt311);
 }
 
-void MqttClient::onDisconnect(mosquitto*, void* self, int rc) {
-    auto* me = static_cast<MqttClient*>(self);
-    me->m_connected = false;
-    emit me->disconnected(rc == 0 ? QStringLiteral("disconnected") : mosquittoWords(rc));
+void MqttClient::onDisconnect(mosquitto*, void* self, int) {
+    static_cast<MqttClient*>(self)->m_connected = false;
 }
 
 void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
     auto* me = static_cast<MqttClient*>(self);
-    emit me->message(QString::fromUtf8(message->topic),
+    if (!me->waitForRoom()) {
+        return;
+    }
+    const QString topic = QString::fromUtf8(message->topic);
+    if (message->payloadlen > kLongestPayload) {
+        emit me->tooLong(topic, message->payloadlen, message->retain);
+        return;
+    }
+    emit me->message(topic,
                      QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
                      message->retain);
 }
 
 void MqttClient::onPublish(mosquitto*, void* self, int) {
     --static_cast<MqttClient*>(self)->m_unacknowledged;
+}
+
+void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
+    if (level != MOSQ_LOG_ERR) {
+        return;
+    }
+    auto* me = static_cast<MqttClient*>(self);
+    std::lock_guard lock(me->m_mutex);
+    // The first line is the cause; OpenSSL's further lines repeat it.
+    if (me->m_lastError.isEmpty()) {
+        me->m_lastError = QString::fromUtf8(text);
+    }
 }

@@ -7,13 +7,19 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 struct mosquitto;
 
-// The bridge's one connection to the broker, through libmosquitto. Its network loop runs
-// on a thread of its own and reconnects by itself, waiting 1 s after the first loss and
-// twice as long after each further one, up to 30 s. The signals arrive on the thread that
-// made the client.
+// The bridge's one connection to the broker, through libmosquitto. Its network loop runs on
+// a thread of its own, which this class drives: whatever ends a connection (the broker
+// gone, a TLS error, a packet no broker sends), it says why and tries again, 1 s after the
+// first loss and twice as long after each further failed try, up to 30 s. MQTT 5, so that a
+// retained write keeps its flag however it arrives; MQTT 3.1.1 with a broker that has no
+// MQTT 5. The signals arrive on the thread that made the client.
 class MqttClient : public QObject {
     Q_OBJECT
 public:
@@ -36,24 +42,65 @@ public:
     void stop(const QList<std::pair<QString, QByteArray>>& farewell, int ms);
 
     bool isConnected() const { return m_connected; }
+    // Whether the network thread still runs and came round within the last `ms`.
+    bool isAlive(qint64 ms) const;
+    // The main thread has dealt with one message or tooLong: another may come.
+    void taken();
+
+    // The longest write payload taken; a longer one is answered by its length alone, never
+    // copied.
+    static constexpr int kLongestPayload = 256;
+    // The most messages handed to the main thread and not yet taken; while they wait, the
+    // network thread reads no more, and the broker keeps the rest.
+    static constexpr int kMostQueued = 64;
+    // The wait before the next try after `failures` tries in a row have failed (1 or more).
+    static int retryDelaySeconds(int failures);
 
 signals:
-    // Connected, and subscribed again: the caller publishes its state.
-    void connected();
-    void disconnected(const QString& why);
+    // Connected, and subscribed again, in MQTT 5 or else 3.1.1: the caller publishes its
+    // state.
+    void connected(bool mqtt5);
+    // The connection ended or could not be made; the next try comes in `retryIn` seconds.
+    void disconnected(const QString& why, int retryIn);
+    // A note worth the journal that ends nothing (the broker has no MQTT 5).
+    void note(const QString& text);
     void message(const QString& topic, const QByteArray& payload, bool retained);
+    // A payload longer than kLongestPayload came on `topic`.
+    void tooLong(const QString& topic, int length, bool retained);
+    // The client cannot go on at all (out of memory, refused by its own library).
+    void failed(const QString& why);
 
 private:
     static void onConnect(mosquitto*, void* self, int rc);
     static void onDisconnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const struct mosquitto_message* message);
     static void onPublish(mosquitto*, void* self, int mid);
+    static void onLog(mosquitto*, void* self, int level, const char* text);
+
+    void run();
+    // Waits `seconds`, or until stop; false when stopping.
+    bool pause(int seconds);
+    bool waitForRoom();
+    QString failureWords(int rc, int error);
+    void touch();
 
     BrokerConfig m_broker;
     Will m_will;
     QStringList m_subscriptions;
     mosquitto* m_client = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex; // for m_lastError, m_refusal and the waits
+    std::condition_variable m_wake;
+    QString m_lastError; // the library's last error line (a TLS error's own words)
+    QString m_refusal;   // the broker's refusal of the last CONNECT
+    std::atomic<bool> m_stopping = false;
+    std::atomic<bool> m_ended = false;
+    std::atomic<qint64> m_tick = 0;
     std::atomic<bool> m_connected = false;
+    std::atomic<bool> m_mqtt311 = false;
+    std::atomic<bool> m_retryNow = false;
+    std::atomic<int> m_failures = 0;
+    std::atomic<qint64> m_connectedAt = 0;
     std::atomic<int> m_unacknowledged = 0;
-    bool m_looping = false;
+    std::atomic<int> m_queued = 0;
 };

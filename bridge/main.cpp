@@ -4,11 +4,15 @@
 #include "Version.h"
 #include "bridge/Bridge.h"
 #include "bridge/BridgeConfig.h"
+#include "bridge/EscapedText.h"
+#include "bridge/OpenFiles.h"
+#include "bridge/ServiceManager.h"
 #include "link/Trace.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <mosquitto.h>
@@ -35,6 +39,7 @@ const char* const kAbout =
     "  [line.press1]                  ; one section a controller's line\n"
     "  port=tcp:10.0.0.5:4001         ; a device, COMn or tcp:HOST:PORT\n"
     "  period_ms=1000\n"
+    "  write_expiry_ms=5000           ; a write not begun this long after it came is refused\n"
     "  read=X0 Y0 M8 D100 C200 D0:float\n"
     "  write=Y0 D100\n"
     "\n"
@@ -47,13 +52,15 @@ const char* const kAbout =
     "every republish_s; <prefix>/<line>/status online or offline: cause; <prefix>/bridge/status\n"
     "online, offline as the last will. Writes: <prefix>/<line>/<device>/set with true, false,\n"
     "1, 0, a number or {\"value\":...}; what is not carried out is answered on\n"
-    "<prefix>/<line>/<device>/error.\n"
+    "<prefix>/<line>/<device>/error; writes published while the bridge was away from the\n"
+    "broker, on <prefix>/bridge/error once it is back.\n"
     "\n"
-    "Exit status: 0 stopped by SIGTERM or SIGINT; 2 the configuration or the command line is\n"
-    "wrong (one line on standard error says what).";
+    "Exit status: 0 stopped by SIGTERM or SIGINT; 1 its MQTT client cannot go on (the\n"
+    "service manager starts it again); 2 the configuration or the command line is wrong, or\n"
+    "it has more lines than open files allow (one line on standard error says what).";
 
 int refuse(const QString& why) {
-    std::fprintf(stderr, "lampbench-bridge: %s\n", why.toUtf8().constData());
+    std::fprintf(stderr, "lampbench-bridge: %s\n", escapedText(why).toUtf8().constData());
     return 2;
 }
 
@@ -103,6 +110,17 @@ int main(int argc, char** argv) {
     if (!config) {
         return refuse(why);
     }
+    // Before any thread or port: each line takes open files.
+    const long openFiles = raiseOpenFileLimit();
+    const long needed = openFilesNeeded(config->lines.size());
+    if (needed > openFiles) {
+        return refuse(QStringLiteral("%1: %2 lines need about %3 open files, more than the %4 "
+                                     "this process may have (LimitNOFILE=, ulimit -n)")
+                          .arg(parser.positionalArguments().first())
+                          .arg(config->lines.size())
+                          .arg(needed)
+                          .arg(openFiles));
+    }
     if (parser.isSet(trace)) {
         traceToStandardError();
     }
@@ -116,8 +134,23 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         Bridge bridge(*config);
+        QObject::connect(&bridge, &Bridge::failed, &app, [] { QCoreApplication::exit(1); });
+        // Fed only while the broker's connection and every line's thread come round, so that
+        // a bridge that went deaf is started again.
+        QTimer watchdog;
+        if (const int interval = watchdogIntervalMs(); interval > 0) {
+            QObject::connect(&watchdog, &QTimer::timeout, &bridge, [&bridge] {
+                if (bridge.isAlive()) {
+                    notifyServiceManager("WATCHDOG=1");
+                }
+            });
+            watchdog.start(std::max(interval / 3, 100));
+        }
         if (bridge.start(&why)) {
+            notifyServiceManager("READY=1");
             status = app.exec();
+            notifyServiceManager("STOPPING=1");
+            watchdog.stop();
             bridge.stop();
         } else {
             status = refuse(why);

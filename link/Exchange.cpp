@@ -78,7 +78,8 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
     // The frame is STX, payload and two checksum characters.
     ReadBudget budget(frame.size() >= 3 ? frame.size() - 3 : 0);
     while (true) {
-        const int reads = port.waitInput(budget.remaining());
+        const int reads =
+            port.waitInput(budget.remaining(), static_cast<int>(reply.charactersAwaited()));
         if (reads < 0) {
             return portFailure(Outcome::Kind::Lost);
         }

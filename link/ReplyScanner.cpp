@@ -21,6 +21,21 @@ ReplyScanner::State ReplyScanner::feed(const std::string& chars) {
     return m_state;
 }
 
+std::size_t ReplyScanner::charactersAwaited() const {
+    if (m_state != State::Incomplete || m_dataChars == 0) {
+        return 1;
+    }
+    switch (m_part) {
+    case Part::BeforeStx:
+        return 1 + m_dataChars + 1 + 2; // STX, the data, ETX, the checksum
+    case Part::Data:
+        return (m_dataSeen < m_dataChars ? m_dataChars - m_dataSeen : 0) + 1 + 2;
+    case Part::Checksum:
+        return 2 - m_checksum.size();
+    }
+    return 1;
+}
+
 void ReplyScanner::take(char c) {
     if (m_dataChars == 0) {
         // The controller answers a write or force with one character: noise in its place is

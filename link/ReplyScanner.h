@@ -33,6 +33,9 @@ public:
     State feed(const std::string& chars);
     State state() const { return m_state; }
     bool isDataFrame() const { return m_dataChars != 0; }
+    // How many characters must still come, at the least, before a whole answer can be
+    // there: the rest of the frame, or the one ACK or NAK; 1 once the state is settled.
+    std::size_t charactersAwaited() const;
     // The complete reply: the frame from STX through its checksum, or the ACK or NAK.
     // The empty text before that.
     const std::string& reply() const { return m_reply; }

@@ -7,7 +7,10 @@
 #include "platform/TcpAddress.h"
 #include "platform/TcpTransport.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
+#include <cmath>
 
 MSComm::MSComm()
     : m_serial(std::make_unique<NativeSerialTransport>())
@@ -170,26 +173,48 @@ std::string MSComm::Input() {
     return m_open->read(most).toStdString();
 }
 
-int MSComm::waitInput(int reads) {
+int MSComm::lineTimeMs(int characters) const {
+    const LineSettings& line = m_setup.line;
+    const double stopBits = line.stopBits == StopBits::One          ? 1.0
+                            : line.stopBits == StopBits::OneAndHalf ? 1.5
+                                                                    : 2.0;
+    const double bits = 1 + line.dataBits + (line.parity == Parity::None ? 0 : 1) + stopBits;
+    return static_cast<int>(std::ceil(characters * bits * 1000.0 / std::max(line.baudRate, 1)));
+}
+
+int MSComm::waitInput(int reads, int awaited) {
     reads = std::max(reads, 1);
     if (!m_open) {
         return -1;
     }
-    int taken;
+    QElapsedTimer waited;
+    waited.start();
+    // Characters found waiting count the time since the previous wait.
+    qint64 before = 0;
     if (m_open->bytesAvailable() > 0) {
-        taken = static_cast<int>(std::clamp<qint64>(m_sinceRead.elapsed(), 1, reads));
-    } else {
-        QElapsedTimer waited;
-        waited.start();
-        if (!m_open->waitForInput(reads)) {
+        before = m_sinceRead.elapsed();
+    } else if (!m_open->waitForInput(reads)) {
+        m_failure = m_open->failure();
+        m_failureDetail = m_open->failureDetail();
+        return -1;
+    }
+    const qint64 there = m_open->bytesAvailable();
+    if (there > 0 && there < awaited) {
+        // The answer has begun, and the rest comes at the line's pace: one wait for it all
+        // rather than a wake-up a character, within the same reads.
+        const qint64 rest = std::min<qint64>(lineTimeMs(static_cast<int>(awaited - there)),
+                                             reads - std::max(before, waited.elapsed()));
+        if (rest > 0) {
+            QThread::msleep(static_cast<unsigned long>(rest));
+        }
+        if (!m_open->waitForInput(0)) {
             m_failure = m_open->failure();
             m_failureDetail = m_open->failureDetail();
             return -1;
         }
-        // A wait stands for the reads it was allowed, however long the system let it
-        // oversleep.
-        taken = static_cast<int>(std::clamp<qint64>(waited.elapsed(), 1, reads));
     }
+    // A wait stands for the reads it was allowed, however long the system let it oversleep.
+    const int taken = static_cast<int>(std::clamp<qint64>(before + waited.elapsed(), 1, reads));
     m_sinceRead.start();
     m_readsSinceOpen += taken;
     return taken;

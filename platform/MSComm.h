@@ -102,8 +102,10 @@ public:
     // reads the wait took (at least 1, at most `reads`; characters found waiting count the
     // time since the previous wait, so that a peer that never stops sending cannot stretch
     // the budget), or -1 when the device was lost; failure() is then Lost or
-    // ConnectionClosed.
-    int waitInput(int reads);
+    // ConnectionClosed. With `awaited`, the characters the answer still needs at the least:
+    // once the first of them is there, the rest are given the time the line takes for them
+    // in one wait rather than a wake-up each, within the same `reads`.
+    int waitInput(int reads, int awaited = 1);
     // The 1 ms reads that the waits have taken since the port was last opened.
     int readsSinceOpen() const { return m_readsSinceOpen; }
 
@@ -125,6 +127,8 @@ public:
 #endif
 
 private:
+    // How long the line takes for `characters`, in whole milliseconds, at its settings.
+    int lineTimeMs(int characters) const;
     Transport& transportFor(const QString& device);
     bool opened(Transport& transport);
     void dropKeptConnection();

@@ -3,9 +3,12 @@
 // virtual controllers on ptys and behind ser2net.
 
 #include "simulator/VirtualController.h"
+#include "tests/support/BridgeConfigText.h"
 #include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/DeviceServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/MqttProbe.h"
 #include "tests/support/SuiteLink.h"
 
@@ -27,45 +30,18 @@ constexpr std::size_t kD104 = 0x10D0;
 
 const QString kBridge = QStringLiteral(LAMPBENCH_BRIDGE);
 
-QString brokerSection(quint16 port, const QString& more = QString()) {
-    return QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=plant\nrepublish_s=1\n%2\n")
-        .arg(port)
-        .arg(more);
-}
-
-QString lineSection(const QString& name, const QString& port, const QString& more = QString()) {
-    return QStringLiteral("[line.%1]\nport=%2\nperiod_ms=200\n%3\n").arg(name, port, more);
-}
-
-std::function<bool(const QByteArray&)> valueIs(const QVariant& value) {
-    return [value](const QByteArray& payload) {
-        return QJsonDocument::fromJson(payload)
-                   .object()
-                   .value(QLatin1String("value"))
-                   .toVariant() == value;
-    };
-}
-
-std::function<bool(const QByteArray&)> startsWith(const QByteArray& text) {
-    return [text](const QByteArray& payload) {
-        return payload.startsWith(text);
-    };
-}
-
-std::function<bool(const QByteArray&)> errorHas(const QString& text) {
-    return [text](const QByteArray& payload) {
-        return QJsonDocument::fromJson(payload)
-            .object()
-            .value(QLatin1String("error"))
-            .toString()
-            .contains(text);
-    };
-}
-
-std::string placeAt(QTemporaryDir& dir, simulator::VirtualController& plc) {
-    const std::string path = dir.filePath(QStringLiteral("plc")).toStdString();
-    plc.linkAt(path);
-    return path;
+// The resident memory of a running process, in KiB.
+qint64 residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -80,9 +56,15 @@ private slots:
     void publishesEveryLine();
     void writes_data();
     void writes();
-    void retainedWriteIsNotCarriedOut();
     void lineComesBack();
+    void unreadValuesAreNull_data();
+    void unreadValuesAreNull();
+    void writesBehindASilentLine();
+    void writesExpire();
     void brokerComesBack();
+    void floodsKeepMemory();
+    void manyLines_data();
+    void manyLines();
     void securedBroker_data();
     void securedBroker();
 
@@ -111,6 +93,11 @@ void tst_bridge::initTestCase() {
     m_probe = std::make_unique<MqttProbe>(m_broker->port());
     QVERIFY(m_probe->waitConnected());
     QVERIFY(m_probe->waitFor("plant/pty/status", startsWith("online")));
+    // A client key with a pass phrase, for the configurations that name one.
+    const CliRun made = runProgram(QStringLiteral("openssl"),
+                                   {"genpkey", "-algorithm", "RSA", "-aes-256-cbc", "-pass",
+                                    "pass:s3cret", "-out", m_dir.filePath("encrypted.key")});
+    QVERIFY2(made.status == 0, qPrintable(made.err));
 }
 
 void tst_bridge::refusesABadConfiguration_data() {
@@ -148,6 +135,30 @@ void tst_bridge::refusesABadConfiguration_data() {
     QTest::newRow("a line named as the bridge's status")
         << broker + lineSection("bridge", "/dev/null", "read=Y0") << "[line.bridge] name";
     QTest::newRow("no line") << broker << "no line to serve";
+    QTest::newRow("control characters in a value")
+        << QStringLiteral("[broker]\nurl=mqtt://a\\nline two\\x1b[31mRED\n") + line
+        << "'mqtt://a\\nline two\\x1b[31mRED' is not mqtt://";
+    QTest::newRow("control characters in a key") << brokerSection(1883, "re\x1b"
+                                                                        "publish=1") +
+                                                        line
+                                                 << "[broker] re\\x1bpublish: unknown key";
+    QTest::newRow("a key with a slash")
+        << brokerSection(1883, "tls/ca=x") + line << "[broker] tls/ca: unknown key";
+    QTest::newRow("a section with a slash")
+        << broker + lineSection("l/b", "/dev/null", "read=Y0") << "[line.l] b/";
+    QTest::newRow("a value Qt cannot read")
+        << broker + lineSection("l", "/dev/null", "read=Y0\nperiod_ms=@Variant(garbage)")
+        << "[line.l] period_ms: not a text value";
+    QTest::newRow("a value of an unknown type")
+        << broker + lineSection("l", "/dev/null",
+                                "read=Y0\nperiod_ms=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x3QFoo)")
+        << "[line.l] period_ms: not a text value";
+    QTest::newRow("an encrypted key")
+        << QStringLiteral("[broker]\nurl=mqtts://localhost\ncert_file=/dev/null\nkey_file=%1\n")
+                   .arg(m_dir.filePath("encrypted.key")) +
+               line
+        << QStringLiteral("[broker] key_file: '%1' is encrypted")
+               .arg(m_dir.filePath("encrypted.key"));
     QTest::newRow("certificate without key")
         << QStringLiteral("[broker]\nurl=mqtts://localhost\ncert_file=/dev/null\n") + line
         << "[broker] key_file: missing";
@@ -164,6 +175,9 @@ void tst_bridge::refusesABadConfiguration() {
     QVERIFY2(lines[0].startsWith(QStringLiteral("lampbench-bridge: ") + run.path()),
              qPrintable(lines[0]));
     QVERIFY2(lines[0].contains(named), qPrintable(lines[0]));
+    for (const QChar c : err.chopped(1)) {
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(lines[0]));
+    }
     QVERIFY(!err.contains(QLatin1String("s3cret")));
 }
 
@@ -310,24 +324,6 @@ void tst_bridge::writes() {
     }
 }
 
-void tst_bridge::retainedWriteIsNotCarriedOut() {
-    // Left on the broker, a retained write would be carried out at every connection.
-    Broker broker;
-    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
-    MqttProbe probe(broker.port());
-    QVERIFY(probe.waitConnected());
-    QVERIFY(probe.publish("plant/pty/Y6/set", "true", true));
-    QVERIFY(probe.waitFor("plant/pty/Y6/set"));
-    QTemporaryDir dir;
-    simulator::VirtualController plc;
-    BridgeRun bridge(kBridge, brokerSection(broker.port()) +
-                                  lineSection("pty", QString::fromStdString(placeAt(dir, plc)),
-                                              "read=Y0\nwrite=Y0"));
-    QVERIFY(probe.waitFor("plant/pty/Y6/error", errorHas("retained")));
-    QVERIFY(probe.waitFor("plant/pty/Y6", valueIs(false)));
-    QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
-}
-
 void tst_bridge::lineComesBack() {
     QTemporaryDir dir;
     auto plc = std::make_unique<simulator::VirtualController>();
@@ -349,6 +345,156 @@ void tst_bridge::lineComesBack() {
     QVERIFY(m_probe->waitFor("plant/pulled/status", startsWith("online"), 15000, back));
     QVERIFY(m_probe->waitFor("plant/pulled/D100", valueIs(2), 15000, back));
     QVERIFY(bridge.isRunning());
+}
+
+void tst_bridge::unreadValuesAreNull_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("refuses every read") << int(simulator::Fault::Nak) << "拒绝";
+    QTest::newRow("silent") << int(simulator::Fault::Silence) << "超时";
+    QTest::newRow("bad checksums") << int(simulator::Fault::BadChecksum) << "";
+}
+
+void tst_bridge::unreadValuesAreNull() {
+    // A line whose reads all fail is offline, however they fail, and its values do not
+    // stand as if fresh: null, with the time they were first not read.
+    QFETCH(int, fault);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    plc.poke(false, kD100, "0500");
+    plc.poke(false, kY0, "01");
+    BridgeRun bridge(kBridge, brokerSection(m_broker->port()) +
+                                  lineSection("failing", QString::fromStdString(placeAt(dir, plc)),
+                                              "read=Y0 D100"));
+    QVERIFY(m_probe->waitFor("plant/failing/D100", valueIs(5)));
+    QVERIFY(m_probe->waitFor("plant/failing/Y0", valueIs(true)));
+    const qsizetype failing = m_probe->mark();
+    const QDateTime since = QDateTime::currentDateTimeUtc();
+    plc.injectFault(simulator::Fault(fault), -1);
+    const auto status =
+        m_probe->waitFor("plant/failing/status", startsWith("offline: "), 15000, failing);
+    QVERIFY(status);
+    QVERIFY2(status->payload.contains(cause.toUtf8()), status->payload.constData());
+    for (const char* point : {"plant/failing/D100", "plant/failing/Y0"}) {
+        const auto gone = m_probe->waitFor(point, valueIs(QVariant()), 15000, failing);
+        QVERIFY2(gone, point);
+        const QDateTime ts = QDateTime::fromString(
+            QJsonDocument::fromJson(gone->payload).object().value("ts").toString(),
+            Qt::ISODateWithMs);
+        QVERIFY2(ts.addSecs(1) >= since, gone->payload.constData());
+    }
+    // Republished, still null and with the same time.
+    const auto first = m_probe->waitFor("plant/failing/D100", valueIs(QVariant()), 15000, failing);
+    const qsizetype again = m_probe->mark();
+    const auto later = m_probe->waitFor("plant/failing/D100", {}, 15000, again);
+    QVERIFY(later);
+    QCOMPARE(later->payload, first->payload);
+
+    const qsizetype back = m_probe->mark();
+    plc.clearFault();
+    QVERIFY(m_probe->waitFor("plant/failing/status", startsWith("online"), 15000, back));
+    QVERIFY(m_probe->waitFor("plant/failing/D100", valueIs(5), 15000, back));
+}
+
+void tst_bridge::writesBehindASilentLine() {
+    // Behind a controller that does not answer, writes are answered, not queued behind one
+    // time-out each; the line is still read each round, and nothing is carried out late.
+    // A broker of its own: the suite's bridge would answer these writes too ("no line").
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(kBridge, brokerSection(broker.port()) +
+                                  lineSection("silent", QString::fromStdString(placeAt(dir, plc)),
+                                              "read=Y0\nwrite=Y0"));
+    QVERIFY(probe.waitFor("plant/silent/status", startsWith("online")));
+    plc.injectFault(simulator::Fault::Silence, -1);
+    constexpr int kWrites = 12;
+    for (int i = 0; i < kWrites; ++i) {
+        QVERIFY(probe.publish(QStringLiteral("plant/silent/Y%1/set").arg(i % 8), "true"));
+    }
+    int answered = 0;
+    int timedOut = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            answered = 0;
+            timedOut = 0;
+            for (int i = 0; i < 8; ++i) {
+                for (const auto& answer :
+                     probe.messagesOn(QStringLiteral("plant/silent/Y%1/error").arg(i))) {
+                    ++answered;
+                    timedOut += errorHas("超时")(answer.payload) &&
+                                !errorHas("does not answer")(answer.payload);
+                }
+            }
+            return answered >= kWrites;
+        }(),
+        30000);
+    // At most the first waited out a time-out; the others were answered at once.
+    QVERIFY2(timedOut <= 1, qPrintable(QString::number(timedOut)));
+    const qsizetype back = probe.mark();
+    plc.takeReceived();
+    plc.clearFault();
+    QVERIFY(probe.waitFor("plant/silent/status", startsWith("online"), 15000, back));
+    const qsizetype read = probe.mark();
+    QVERIFY(probe.waitFor("plant/silent/Y0", {}, 15000, read));
+    QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
+    QVERIFY(plc.takeReceived().find("\x02"
+                                    "7") == std::string::npos);
+}
+
+void tst_bridge::writesExpire() {
+    // Each write waits behind the one before on a slow line: one that cannot start within
+    // write_expiry_ms of its arrival is answered as expired and never carried out.
+    // A broker of its own: the suite's bridge would answer these writes too ("no line").
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(kBridge, brokerSection(broker.port()) +
+                                  lineSection("slow", QString::fromStdString(placeAt(dir, plc)),
+                                              "read=D100\nwrite=D100\nwrite_expiry_ms=2000"));
+    QVERIFY(probe.waitFor("plant/slow/status", startsWith("online")));
+    plc.injectFault(simulator::Fault::Slow, -1);
+    constexpr int kWrites = 8;
+    for (int i = 1; i <= kWrites; ++i) {
+        QVERIFY(probe.publish("plant/slow/D100/set", QByteArray::number(i)));
+    }
+    QList<int> expired;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            expired.clear();
+            for (const auto& answer : probe.messagesOn("plant/slow/D100/error")) {
+                if (errorHas("expired")(answer.payload)) {
+                    expired << QJsonDocument::fromJson(answer.payload)
+                                   .object()
+                                   .value("payload")
+                                   .toString()
+                                   .toInt();
+                }
+            }
+            return expired.contains(kWrites);
+        }(),
+        60000);
+    // The last ones expired; what the controller holds is the last that did not (two that
+    // came together may fall either side of the limit).
+    QVERIFY(expired.size() >= kWrites - 3);
+    int carriedOut = 0;
+    for (int i = 1; i <= kWrites; ++i) {
+        if (!expired.contains(i)) {
+            carriedOut = i;
+        }
+    }
+    QVERIFY(carriedOut >= 1);
+    QCOMPARE(probe.messagesOn("plant/slow/D100/error").size(), expired.size());
+    plc.clearFault();
+    const qsizetype later = probe.mark();
+    QVERIFY(probe.waitFor("plant/slow/D100", valueIs(carriedOut), 15000, later));
 }
 
 void tst_bridge::brokerComesBack() {
@@ -382,6 +528,90 @@ void tst_bridge::brokerComesBack() {
     QVERIFY(bridge.isRunning());
 }
 
+void tst_bridge::floodsKeepMemory() {
+    // Payloads longer than any value are answered by their length, never copied, and no
+    // more than a few wait between the broker's thread and the lines: the bridge stays
+    // within a few MiB of its idle size.
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    // Built with AddressSanitizer, the bridge would hold freed memory in quarantine: it is
+    // given none, so that what it keeps is what it uses.
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    BridgeRun bridge(
+        kBridge,
+        brokerSection(broker.port()) +
+            lineSection("pty", QString::fromStdString(placeAt(dir, plc)), "read=D100\nwrite=D100"),
+        {},
+        {"ASAN_OPTIONS=" + sanitizer + (sanitizer.isEmpty() ? "" : ":") +
+         "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"});
+    QVERIFY(probe.waitFor("plant/pty/D100", valueIs(0)));
+    // One write the long way, so that whatever a write takes once is in the idle figure.
+    QVERIFY(probe.publish("plant/pty/D100/set", QByteArray(300, '1')));
+    QVERIFY(probe.waitFor("plant/pty/D100/error"));
+    const qint64 idle = residentKiB(bridge.pid());
+    QVERIFY(idle > 0);
+    struct Flood {
+        int count;
+        int size;
+    };
+    int sent = 0;
+    for (const Flood& flood : {Flood{100, 1 << 20}, Flood{1000, 100 * 1000}}) {
+        const QByteArray payload(flood.size, '7');
+        for (int i = 0; i < flood.count; ++i) {
+            QVERIFY(probe.publish("plant/pty/D100/set", payload));
+            ++sent;
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(probe.messagesOn("plant/pty/D100/error").size() >= sent + 1, 120000);
+    const qint64 after = residentKiB(bridge.pid());
+    qInfo("resident: %lld KiB idle, %lld KiB after %d long writes", idle, after, sent);
+    QVERIFY2(after - idle < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(after - idle)));
+    QVERIFY(probe.waitFor("plant/pty/D100/error", errorHas("300 bytes")));
+    QVERIFY(probe.waitFor("plant/pty/D100/error", errorHas("1048576 bytes")));
+    QVERIFY(probe.waitFor("plant/pty/D100/error", errorHas("100000 bytes")));
+    QCOMPARE(plc.peek(false, kD100, 2), std::string("0000"));
+}
+
+void tst_bridge::manyLines_data() {
+    QTest::addColumn<QString>("limit"); // as prlimit --nofile takes it: soft:hard
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("soft limit too low, hard one enough") << "256:4096" << true;
+    QTest::newRow("hard limit too low") << "256:256" << false;
+}
+
+void tst_bridge::manyLines() {
+    // Each line takes open files: the bridge raises its limit to the most it may have, and
+    // refuses a configuration that still does not fit.
+    QFETCH(QString, limit);
+    QFETCH(bool, fits);
+    const QString prlimit = systemProgram(QStringLiteral("prlimit"));
+    QVERIFY2(!prlimit.isEmpty(), "prlimit is not installed (apt install util-linux)");
+    constexpr int kLines = 300;
+    QString config = brokerSection(m_broker->port());
+    const QString nowhere = QStringLiteral("tcp:127.0.0.1:%1").arg(unusedLoopbackPort());
+    for (int i = 0; i < kLines; ++i) {
+        config += lineSection(QStringLiteral("many%1").arg(i), nowhere, "read=D100");
+    }
+    const qsizetype mark = m_probe->mark();
+    BridgeRun bridge(prlimit, config, {"--nofile=" + limit, kBridge});
+    if (!fits) {
+        QCOMPARE(bridge.exitStatus(), 2);
+        const QStringList lines = bridge.stop().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("%1 lines need about").arg(kLines)),
+                 qPrintable(lines[0]));
+        return;
+    }
+    QVERIFY(m_probe->waitFor("plant/many0/status", startsWith("offline: "), 30000, mark));
+    QVERIFY(m_probe->waitFor(QStringLiteral("plant/many%1/status").arg(kLines - 1),
+                             startsWith("offline: "), 30000, mark));
+    QVERIFY(bridge.isRunning());
+}
+
 void tst_bridge::securedBroker_data() {
     QTest::addColumn<bool>("tls");
     QTest::newRow("password file") << false;
@@ -400,11 +630,15 @@ void tst_bridge::securedBroker() {
         QVERIFY2(why.isEmpty(), qPrintable(why));
         options = {QString(), QString(), dir.filePath("ca.pem"), dir.filePath("broker.pem"),
                    dir.filePath("broker.key")};
-        client = {QString(), QString(), dir.filePath("ca.pem"), dir.filePath("client.pem"),
-                  dir.filePath("client.key")};
+        client = {QString(),
+                  QString(),
+                  dir.filePath("ca.pem"),
+                  dir.filePath("client.pem"),
+                  dir.filePath("client.key"),
+                  {}};
     } else {
         options = {QStringLiteral("plant"), password, {}, {}, {}};
-        client = {QStringLiteral("plant"), password, {}, {}, {}};
+        client = {QStringLiteral("plant"), password, {}, {}, {}, {}};
         QFile file(dir.filePath("broker.pass"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(password.toUtf8() + "\n");

@@ -4,12 +4,14 @@
 #include "link/MByte_R_W.h"
 #include "link/MemorySpans.h"
 #include "link/MessageTexts.h"
+#include "link/Outcome.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ControllerLine.h"
 #include "tests/support/FaultContract.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QTest>
+#include <sys/resource.h>
 
 // The four operations against the virtual controller on a real pty: what reaches the line,
 // what comes back, and what each fault of the controller gets.
@@ -32,6 +34,7 @@ private slots:
     void readSeveralBytes();
     void aPlanEndsAtItsFailedFrame_data();
     void aPlanEndsAtItsFailedFrame();
+    void answerAtLinePaceTakesAFewWakeUps();
 };
 
 Q_DECLARE_METATYPE(Op)
@@ -310,6 +313,26 @@ void tst_Operations::aPlanEndsAtItsFailedFrame() {
     QCOMPARE(image.bytesOf(plan[0]),
              failing == 1 ? std::optional<std::string>("3C") : std::nullopt);
     QCOMPARE(toBytes(line.plc.takeReceived()).count('\x02'), failing + 1);
+}
+
+void tst_Operations::answerAtLinePaceTakesAFewWakeUps() {
+    // An answer that comes at the line's pace is waited for as a whole, once it has begun:
+    // a read of 64 bytes (132 characters) wakes its thread a few times, not once a
+    // character. The voluntary context switches of this thread count the wake-ups.
+    ControllerLine line(true);
+    for (int i = 0; i < 64; ++i) {
+        line.plc.setByte(std::size_t(0x1000 + i), i);
+    }
+    QVERIFY(readBytes(*line.port, "1000", 64).ok()); // the port opened, its first wait done
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    const Outcome outcome = readBytes(*line.port, "1000", 64);
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    QVERIFY(outcome.ok());
+    const long wakeUps = after.ru_nvcsw - before.ru_nvcsw;
+    qInfo("a read of 64 bytes at line pace: %ld wake-ups", wakeUps);
+    QVERIFY2(wakeUps < 40, qPrintable(QString::number(wakeUps)));
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)

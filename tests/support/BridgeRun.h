@@ -10,13 +10,19 @@
 // written to a temporary file; stopped by its PID when this goes.
 class BridgeRun {
 public:
-    BridgeRun(const QString& program, const QString& config, const QStringList& options = {});
+    // `environment`: NAME=VALUE entries added to the test's own.
+    BridgeRun(const QString& program, const QString& config, const QStringList& options = {},
+              const QStringList& environment = {});
     ~BridgeRun();
     BridgeRun(const BridgeRun&) = delete;
     BridgeRun& operator=(const BridgeRun&) = delete;
 
     // Stops it as systemd does (SIGTERM) and returns what it said on standard error.
     QString stop();
+    // What it said on standard error so far, while it runs.
+    QString saidSoFar();
+    // Waits up to `ms`, serving the test's events, until what it said contains `text`.
+    bool waitToSay(const QString& text, int ms = 30000);
     // Waits for it to end by itself: its exit status, or -1 when it did not.
     int exitStatus();
     bool isRunning() const { return m_process.state() == QProcess::Running; }

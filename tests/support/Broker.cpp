@@ -29,39 +29,11 @@ Broker::Broker(const Options& options) {
         return;
     }
     m_port = unusedLoopbackPort();
-    // Started as root, mosquitto would turn into the user mosquitto, who cannot read the
-    // test's folder: it stays whoever started it.
-    const passwd* self = getpwuid(geteuid());
-    QString config = QStringLiteral("listener %1 127.0.0.1\n"
-                                    "persistence false\n"
-                                    "log_dest stderr\n"
-                                    "user %2\n")
-                         .arg(m_port)
-                         .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"));
-    if (!options.user.isEmpty()) {
-        const QString passwords = m_dir.filePath(QStringLiteral("passwords"));
-        m_error = run(QStringLiteral("mosquitto_passwd"),
-                      {"-c", "-b", passwords, options.user, options.password});
-        if (!m_error.isEmpty()) {
-            return;
-        }
-        config += QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwords);
-    } else {
-        config += QStringLiteral("allow_anonymous true\n");
-    }
-    if (!options.caFile.isEmpty()) {
-        config += QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n"
-                                 "require_certificate true\n")
-                      .arg(options.caFile, options.certFile, options.keyFile);
-    }
     m_config = m_dir.filePath(QStringLiteral("mosquitto.conf"));
-    QFile file(m_config);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("cannot write %1").arg(m_config);
+    m_error = writeConfig(options);
+    if (!m_error.isEmpty()) {
         return;
     }
-    file.write(config.toUtf8());
-    file.close();
     start();
 }
 
@@ -77,6 +49,51 @@ bool Broker::start() {
 
 void Broker::stop() {
     stopProcess(m_broker);
+}
+
+void Broker::kill() {
+    if (m_broker.state() != QProcess::NotRunning) {
+        m_broker.kill();
+        m_broker.waitForFinished(10000);
+    }
+}
+
+void Broker::setOptions(const Options& options) {
+    m_error = writeConfig(options);
+}
+
+QString Broker::writeConfig(const Options& options) {
+    // Started as root, mosquitto would turn into the user mosquitto, who cannot read the
+    // test's folder: it stays whoever started it.
+    const passwd* self = getpwuid(geteuid());
+    QString config = QStringLiteral("listener %1 127.0.0.1\n"
+                                    "persistence false\n"
+                                    "log_dest stderr\n"
+                                    "user %2\n")
+                         .arg(m_port)
+                         .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"));
+    if (!options.user.isEmpty()) {
+        const QString passwords = m_dir.filePath(QStringLiteral("passwords"));
+        const QString why = run(QStringLiteral("mosquitto_passwd"),
+                                {"-c", "-b", passwords, options.user, options.password});
+        if (!why.isEmpty()) {
+            return why;
+        }
+        config += QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwords);
+    } else {
+        config += QStringLiteral("allow_anonymous true\n");
+    }
+    if (!options.caFile.isEmpty()) {
+        config += QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n"
+                                 "require_certificate true\n")
+                      .arg(options.caFile, options.certFile, options.keyFile);
+    }
+    QFile file(m_config);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return QStringLiteral("cannot write %1").arg(m_config);
+    }
+    file.write(config.toUtf8());
+    return QString();
 }
 
 QString makeCertificates(const QString& folder) {

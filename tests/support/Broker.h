@@ -28,7 +28,11 @@ public:
 
     // Stops it (SIGTERM) and waits until it has gone; start() again serves the same port.
     void stop();
+    // Ends it with SIGKILL, as a broker that dies, and waits until it has gone.
+    void kill();
     bool start();
+    // Serves with these options from the next start() on, on the same port.
+    void setOptions(const Options& options);
 
     static bool isInstalled();
 
@@ -38,6 +42,8 @@ private:
     quint16 m_port = 0;
     QString m_config;
     QString m_error;
+
+    QString writeConfig(const Options& options);
 };
 
 // A certificate authority, and a broker's and a client's certificates signed by it, made

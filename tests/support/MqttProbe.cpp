@@ -7,7 +7,8 @@
 
 MqttProbe::MqttProbe(quint16 port, const Options& options) {
     mosquitto_lib_init();
-    m_client = mosquitto_new(nullptr, true, this);
+    m_client = mosquitto_new(
+        options.clientId.isEmpty() ? nullptr : options.clientId.toUtf8().constData(), true, this);
     mosquitto_connect_callback_set(m_client, onConnect);
     mosquitto_subscribe_callback_set(m_client, onSubscribe);
     mosquitto_message_callback_set(m_client, onMessage);

@@ -21,6 +21,7 @@ public:
         QString caFile; // TLS, with a client certificate
         QString certFile;
         QString keyFile;
+        QString clientId; // empty: one the library makes
     };
     struct Message {
         QString topic;
