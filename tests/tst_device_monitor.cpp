@@ -121,7 +121,7 @@ void tst_DeviceMonitor::liveValuesInFewFrames() {
     // Another type, the same bytes: shown anew at the next poll.
     monitor->findChild<QComboBox*>(QStringLiteral("type0"))->setCurrentText(QStringLiteral("hex"));
     line.panel.Timer1_Timer();
-    QCOMPARE(value(monitor, 0), QStringLiteral("04D2"));
+    QCOMPARE(value(monitor, 0), QStringLiteral("0x04D2"));
     QVERIFY(messages.texts.isEmpty());
 }
 

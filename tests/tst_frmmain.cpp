@@ -214,7 +214,9 @@ void tst_frmMain::failedRead_data() {
                                        << "--------" << none << 2;
     QTest::newRow("outputs time out") << simulator::Fault::Silence << 0 << "--------"
                                       << "--------" << timeout << 1;
-    QTest::newRow("inputs time out") << simulator::Fault::Silence << 1 << "11111111"
+    // The box of the inputs' time-out has the output lamps show no reading too: behind a
+    // box that can stay up for long, none of them claims a reading.
+    QTest::newRow("inputs time out") << simulator::Fault::Silence << 1 << "--------"
                                      << "--------" << timeout << 2;
     QTest::newRow("outputs garbled") << simulator::Fault::BadChecksum << 0 << "--------"
                                      << "--------" << checksum << 1;
