@@ -191,19 +191,28 @@ void DeviceMonitor::placeWindow() {
     if (!panel || !screen) {
         return;
     }
-    // Beside the panel, never over it: on its right where the screen has room, else on its
-    // left, else as far from it as the screen allows.
+    // Beside the panel, never over it: on its right or its left, narrowed to the room there
+    // when the screen is small (a desktop scaled by 2), else below or above it.
     const QRect room = screen->availableGeometry();
-    const QRect beside = panel->frameGeometry();
-    int left = beside.right() + 1 + kGapBesidePanel;
-    if (left + width() > room.right() + 1) {
-        left = beside.left() - kGapBesidePanel - width();
+    const QRect beside = panel->frameGeometry().adjusted(-kGapBesidePanel, -kGapBesidePanel,
+                                                         kGapBesidePanel, kGapBesidePanel);
+    const int right = room.right() - beside.right();
+    const int left = beside.left() - room.left();
+    const int below = room.bottom() - beside.bottom();
+    const int above = beside.top() - room.top();
+    const int top = std::clamp(beside.top() + kGapBesidePanel, room.top(),
+                               std::max(room.top(), room.bottom() + 1 - height()));
+    const int narrowest = minimumSizeHint().width();
+    if (std::max(right, left) >= std::min(width(), narrowest) || std::max(below, above) <= 0) {
+        const bool onRight = right >= width() || right >= left;
+        resize(std::min(width(), std::max(onRight ? right : left, narrowest)), height());
+        move(onRight ? beside.right() + 1 : beside.left() - width(), top);
+        return;
     }
-    if (left < room.left()) {
-        left = room.right() + 1 - width();
-    }
-    move(left,
-         std::clamp(beside.top(), room.top(), std::max(room.top(), room.bottom() - height())));
+    const bool onBelow = below >= above;
+    resize(width(), std::min(height(), onBelow ? below : above));
+    move(std::clamp(beside.left() + kGapBesidePanel, room.left(), room.right() + 1 - width()),
+         onBelow ? beside.bottom() + 1 : beside.top() - height());
 }
 
 void DeviceMonitor::hideEvent(QHideEvent* event) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/MessageTexts.h"
+#include "panel/DeviceMonitor.h"
 #include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
@@ -16,6 +17,7 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -44,6 +46,8 @@ private slots:
     void clicksDuringAnExchange();
     void pressBeforeALongExchange();
     void silentLineLetsTheOperatorChooseAPort();
+    void noReadingBehindABox_data();
+    void noReadingBehindABox();
     void cleanup();
 
 private:
@@ -498,6 +502,9 @@ void tst_frmMain::clicksDuringAnExchange_data() {
     // A device server on a busy network: every poll blocks over half a second, yet no click
     // waits long, and none is lost.
     QTest::newRow("slow server, a click every 0.8 s") << 260 << 800 << 10 << 10 << 10;
+    // The same server, the operator clicking every 0.3 s: the clicks alone keep the line
+    // busy, so the poll waits behind them instead of pushing the last ones past the second.
+    QTest::newRow("slow server, a click every 0.3 s") << 260 << 300 << 20 << 20 << 20;
     // Answers a second late: clicks made while the window did not answer are dropped, and
     // none is carried out seconds after it was made.
     QTest::newRow("answers a second late, 20 clicks in a second") << 1000 << 50 << 20 << 1 << 3;
@@ -668,6 +675,46 @@ void tst_frmMain::silentLineLetsTheOperatorChooseAPort() {
     line.timer()->stop();
     watch.stop();
     QCOMPARE(boxes.shown, 1);
+}
+
+void tst_frmMain::noReadingBehindABox_data() {
+    QTest::addColumn<QString>("button"); // empty: the poll fails
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the poll times out") << QString() << QStringLiteral("读取超时！");
+    QTest::newRow("a force times out") << QStringLiteral("Y2onCmd") << QStringLiteral("置位超时！");
+}
+
+void tst_frmMain::noReadingBehindABox() {
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    PanelLine line;
+    line.plc.setByte(0xA0, 0xFF);
+    line.plc.setByte(0x80, 0xFF);
+    line.panel.openMonitor();
+    auto* monitor = line.panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor->addRow(QStringLiteral("Y3")));
+    auto* rows = monitor->findChild<QTableWidget*>(QStringLiteral("monitorRows"));
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("11111111"));
+    QCOMPARE(rows->item(0, 2)->text(), QStringLiteral("1"));
+
+    // While the box is up, nothing claims a reading.
+    line.plc.injectFault(simulator::Fault::Silence, -1);
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->text(), message);
+        seen = line.row('Y') + line.row('X') + QLatin1Char(' ') + rows->item(0, 2)->text();
+        box->buttons().first()->click();
+    });
+    if (button.isEmpty()) {
+        line.panel.Timer1_Timer();
+    } else {
+        line.panel.findChild<QPushButton*>(button)->click();
+    }
+    QCOMPARE(seen, QStringLiteral("---------------- ") + DeviceMonitor::noReadingText());
+    line.plc.clearFault();
 }
 
 void tst_frmMain::cleanup() {
