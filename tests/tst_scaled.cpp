@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
+#include "tests/support/BoxFits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@ private slots:
     void picturesAreSharp_data();
     void picturesAreSharp();
     void iconsHaveTheirLargerSizes();
+    void boxesShowTheirWholeTitle();
 };
 
 void tst_Scaled::picturesAreSharp_data() {
@@ -51,6 +53,11 @@ void tst_Scaled::iconsHaveTheirLargerSizes() {
         const QPixmap large = icon.pixmap(QSize(32, 32), 2.0);
         QCOMPARE(large.size(), QSize(64, 64));
     }
+}
+
+void tst_Scaled::boxesShowTheirWholeTitle() {
+    QVERIFY(boxShowsAllOf(QStringLiteral("系统提示!"), QStringLiteral("读取超时！")));
+    QVERIFY(boxShowsAllOf(QStringLiteral("System message"), QStringLiteral("Read timed out!")));
 }
 
 int main(int argc, char** argv) {
