@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/Exchange.h"
+#include "link/MessageTexts.h"
 #include "link/RepeatedFailures.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void afterRead();
     void repeatedFailures_data();
     void repeatedFailures();
+    void busyPortNamesItsHolder_data();
+    void busyPortNamesItsHolder();
 };
 
 using State = ReplyScanner::State;
@@ -108,6 +111,26 @@ void tst_Outcomes::repeatedFailures() {
         got << repeats.isNews(o);
     }
     QCOMPARE(got, news);
+}
+
+void tst_Outcomes::busyPortNamesItsHolder_data() {
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("text");
+    const QString plain = QStringLiteral("无法打开串口 /dev/ttyUSB0：已被其他程序占用！");
+    QTest::newRow("a holder from its lock file")
+        << "lampbench-bridge 1234"
+        << QStringLiteral(
+               "无法打开串口 /dev/ttyUSB0：已被其他程序占用（lampbench-bridge，PID 1234）！");
+    // Where the holder cannot be told, the text stays as it is.
+    QTest::newRow("no lock file") << "Permission error while locking the device" << plain;
+    QTest::newRow("nothing") << QString() << plain;
+}
+
+void tst_Outcomes::busyPortNamesItsHolder() {
+    QFETCH(QString, detail);
+    QTEST(QString::fromStdString(
+              portFailureText(PortFailure::Busy, "/dev/ttyUSB0", detail.toStdString())),
+          "text");
 }
 
 QTEST_GUILESS_MAIN(tst_Outcomes)
