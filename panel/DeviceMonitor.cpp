@@ -192,27 +192,33 @@ void DeviceMonitor::placeWindow() {
         return;
     }
     // Beside the panel, never over it: on its right or its left, narrowed to the room there
-    // when the screen is small (a desktop scaled by 2), else below or above it.
+    // when the screen is small (a desktop scaled by 2), else below or above it. The monitor's
+    // frame is taken to be as wide as the panel's, which is up already.
+    const QSize frame = panel->frameGeometry().size() - panel->size();
     const QRect room = screen->availableGeometry();
     const QRect beside = panel->frameGeometry().adjusted(-kGapBesidePanel, -kGapBesidePanel,
                                                          kGapBesidePanel, kGapBesidePanel);
-    const int right = room.right() - beside.right();
-    const int left = beside.left() - room.left();
-    const int below = room.bottom() - beside.bottom();
-    const int above = beside.top() - room.top();
-    const int top = std::clamp(beside.top() + kGapBesidePanel, room.top(),
-                               std::max(room.top(), room.bottom() + 1 - height()));
+    const int right = room.right() - beside.right() - frame.width();
+    const int left = beside.left() - room.left() - frame.width();
+    const int below = room.bottom() - beside.bottom() - frame.height();
+    const int above = beside.top() - room.top() - frame.height();
     const int narrowest = minimumSizeHint().width();
     if (std::max(right, left) >= std::min(width(), narrowest) || std::max(below, above) <= 0) {
         const bool onRight = right >= width() || right >= left;
-        resize(std::min(width(), std::max(onRight ? right : left, narrowest)), height());
-        move(onRight ? beside.right() + 1 : beside.left() - width(), top);
+        resize(std::min(width(), std::max(onRight ? right : left, narrowest)),
+               std::min(height(), room.height() - frame.height()));
+        const int top =
+            std::clamp(beside.top() + kGapBesidePanel, room.top(),
+                       std::max(room.top(), room.bottom() + 1 - height() - frame.height()));
+        move(onRight ? beside.right() + 1 : beside.left() - width() - frame.width(), top);
         return;
     }
     const bool onBelow = below >= above;
-    resize(width(), std::min(height(), onBelow ? below : above));
-    move(std::clamp(beside.left() + kGapBesidePanel, room.left(), room.right() + 1 - width()),
-         onBelow ? beside.bottom() + 1 : beside.top() - height());
+    resize(std::min(width(), room.width() - frame.width()),
+           std::min(height(), onBelow ? below : above));
+    move(std::clamp(beside.left() + kGapBesidePanel, room.left(),
+                    room.right() + 1 - width() - frame.width()),
+         onBelow ? beside.bottom() + 1 : beside.top() - height() - frame.height());
 }
 
 void DeviceMonitor::hideEvent(QHideEvent* event) {
