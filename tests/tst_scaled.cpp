@@ -85,15 +85,15 @@ void tst_Scaled::monitorOpensBesideThePanel() {
                             .arg(monitor->y())
                             .arg(monitor->width())
                             .arg(monitor->height())));
-    QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(
-                 monitor->frameGeometry()),
-             qPrintable(QStringLiteral("monitor at %1,%2 %3x%4, panel at %5,%6")
-                            .arg(monitor->x())
-                            .arg(monitor->y())
-                            .arg(monitor->width())
-                            .arg(monitor->height())
-                            .arg(panel.x())
-                            .arg(panel.y())));
+    QVERIFY2(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(monitor->frameGeometry()),
+        qPrintable(QStringLiteral("monitor at %1,%2 %3x%4, panel at %5,%6")
+                       .arg(monitor->x())
+                       .arg(monitor->y())
+                       .arg(monitor->width())
+                       .arg(monitor->height())
+                       .arg(panel.x())
+                       .arg(panel.y())));
     panel.close();
 }
 
