@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
+#include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,6 +32,7 @@ private slots:
     void enterWrites();
     void editingOnPurpose_data();
     void editingOnPurpose();
+    void staleEnterWritesNothing();
     void refusedValues_data();
     void refusedValues();
     void closesWithThePanel_data();
@@ -250,6 +253,43 @@ void tst_DeviceMonitor::editingOnPurpose() {
     QCOMPARE(editor && editor->isVisible(), editing);
     QCOMPARE(line.plc.takeReceived(), std::string());
     QCOMPARE(line.plc.peek(false, 0x10C8, 2), std::string("D204"));
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_DeviceMonitor::staleEnterWritesNothing() {
+    // An Enter that waited in the queue while an exchange blocked the window is a write
+    // aimed at a window that did not answer: dropped. The typing before it is kept.
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    line.panel.Timer1_Timer();
+    line.plc.takeReceived();
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(0, 2);
+    rows->editItem(rows->item(0, 2));
+    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    const auto key = [&](int code, const QString& text, qint64 age) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* event = new QKeyEvent(type, code, Qt::NoModifier, text);
+            event->setTimestamp(static_cast<quint64>(StaleInputFilter::nowMs() - age));
+            QCoreApplication::postEvent(editor, event);
+        }
+    };
+    key(Qt::Key_5, QStringLiteral("5"), 0);
+    key(Qt::Key_5, QStringLiteral("5"), 2000);
+    key(Qt::Key_Return, QStringLiteral("\r"), 2000);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(editor->text(), QStringLiteral("55"));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(line.plc.takeReceived(), std::string());
+    // A fresh Enter writes it.
+    key(Qt::Key_Return, QStringLiteral("\r"), 0);
+    QTRY_COMPARE(line.plc.peek(false, 0x10CA, 2), std::string("3700"));
     QVERIFY(messages.texts.isEmpty());
 }
 
