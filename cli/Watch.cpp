@@ -8,6 +8,7 @@
 #include "link/MemorySpans.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTime>
 #include <cstdio>
 #include <map>
@@ -16,6 +17,17 @@
 namespace {
 
 constexpr int kPeriodMs = 1000;
+
+// The time stamp of a result, and of a message about the line.
+QString timeNow() {
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+void reportAt(const QString& text) {
+    std::fprintf(stderr, "%s lampbench-cli: %s\n", consoleBytes(timeNow()).constData(),
+                 consoleBytes(text).constData());
+    std::fflush(stderr);
+}
 
 } // namespace
 
@@ -30,34 +42,55 @@ int runWatch(const CliRequest& request, MSComm& port) {
     // The devices are read in as few frames as they allow, the same frames every round.
     const std::vector<Span> plan = planReads(spans);
     std::map<int, std::string> shown; // by target
+    // A failure of the line is told once while it stays the same, as the panel's poll tells
+    // a port that stays away; anything else in between makes it news. A frame the
+    // controller refuses (devices it does not have) is told once for that frame, whatever
+    // the other frames do.
     QString lastFailure;
+    QElapsedTimer failingSince;
+    std::map<std::size_t, QString> refusals; // by frame
     QDeadlineTimer next;
     MemoryImage image;
     bool stopped = false;
     do {
         next.setRemainingTime(kPeriodMs, Qt::PreciseTimer);
         image.clear();
-        for (const Span& frame : plan) {
+        for (std::size_t f = 0; f < plan.size(); ++f) {
             // A stop asked for during an exchange ends the watch once that exchange is over,
             // not after the whole round.
             if (stops.stopRequestedWithin(0)) {
                 stopped = true;
                 break;
             }
-            const Outcome outcome = readPlan(port, {frame}, image);
-            if (!outcome.ok()) {
-                // A failure is reported once while it stays the same, as the panel's poll
-                // reports a port that stays away; anything else in between makes it news.
-                const QString failure = failureText(outcome, request.targets);
-                if (failure != lastFailure) {
-                    reportFailure(failure);
-                    lastFailure = failure;
+            const Outcome outcome = readPlan(port, {plan[f]}, image);
+            if (outcome.kind == Outcome::Kind::Refused) {
+                const QString refusal = failureText(outcome, request.targets);
+                if (refusals[f] != refusal) {
+                    reportAt(refusal);
+                    refusals[f] = refusal;
                 }
                 continue;
             }
+            refusals.erase(f);
+            if (!outcome.ok()) {
+                const QString failure = failureText(outcome, request.targets);
+                if (failure != lastFailure) {
+                    reportAt(failure);
+                    lastFailure = failure;
+                    if (!failingSince.isValid()) {
+                        failingSince.start();
+                    }
+                }
+                continue;
+            }
+            if (failingSince.isValid()) {
+                reportAt(QStringLiteral("line back after %1 s")
+                             .arg(qRound(double(failingSince.elapsed()) / 1000.0)));
+                failingSince.invalidate();
+            }
             lastFailure.clear();
         }
-        const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        const QString time = timeNow();
         for (int i = 0; i < request.targets.size(); ++i) {
             const Target& target = request.targets[i];
             const auto data = image.bytesOf(target.span);

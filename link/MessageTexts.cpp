@@ -63,9 +63,19 @@ std::string portFailureText(PortFailure failure, const std::string& device,
     case PortFailure::NoDevice:
         message = text(QT_TRANSLATE_NOOP("Link", "无法打开串口 %1：设备不存在！"));
         break;
-    case PortFailure::Busy:
-        message = text(QT_TRANSLATE_NOOP("Link", "无法打开串口 %1：已被其他程序占用！"));
+    case PortFailure::Busy: {
+        // The holder, where it could be told: "lampbench-bridge 1234".
+        const QString holder = QString::fromStdString(detail);
+        const qsizetype gap = holder.lastIndexOf(QLatin1Char(' '));
+        bool isPid = false;
+        const qint64 pid = gap > 0 ? holder.mid(gap + 1).toLongLong(&isPid) : 0;
+        message = isPid ? text(QT_TRANSLATE_NOOP(
+                                   "Link", "无法打开串口 %1：已被其他程序占用（%2，PID %3）！"))
+                              .arg(holder.left(gap))
+                              .arg(pid)
+                        : text(QT_TRANSLATE_NOOP("Link", "无法打开串口 %1：已被其他程序占用！"));
         break;
+    }
     case PortFailure::NoPermission:
         message =
             text(QT_TRANSLATE_NOOP(

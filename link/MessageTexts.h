@@ -41,7 +41,8 @@ std::string extendedRefusedText(const std::string& devices);
 // The message for a port that could not be used, naming the device and the cause, in the
 // language of the translation installed.
 // `detail` (MSComm::failureDetail) is, for NoPermission, the group that owns the device
-// (dialout when it is not known), for ConnectionClosed what the server said, and for a cause
-// without a text of ours the system's own description.
+// (dialout when it is not known), for Busy the program holding it and its PID
+// ("lampbench-bridge 1234") where that could be told, for ConnectionClosed what the server
+// said, and for a cause without a text of ours the system's own description.
 std::string portFailureText(PortFailure failure, const std::string& device,
                             const std::string& detail = {});

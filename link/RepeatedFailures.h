@@ -5,12 +5,13 @@
 
 #include <optional>
 
-// Keeps a port failure that repeats from being reported again and again: a program that
-// polls (the panel, watch) reports a missing device once, not once a second. A failure is
-// news unless it is the port failure reported last (same kind, cause, device and detail)
-// with nothing else in between: any other outcome, good or bad, makes the next port failure
-// news again. A connection that runs out of time is always news, as a silent line is: the
-// wait it costs must never pass without a word.
+// Keeps a failure that repeats from being reported again and again: a program that polls
+// (the panel, watch) reports a missing device or a silent line once, not once a second. A
+// failure is news unless it is the failure reported last with nothing else in between: the
+// same port failure (kind, cause, device and detail), or a time-out of the same operation on
+// the same device. Any other outcome, good or bad, makes the next failure news again. A
+// connection to a server that runs out of time is always news: its wait must never pass
+// without a word.
 class RepeatedFailures {
 public:
     // Whether `outcome` is to be reported; takes it into account for the next one.

@@ -1,21 +1,84 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
 
+#include "desktop/MessageBox.h"
+#include "link/MessageTexts.h"
 #include "panel/Icons.h"
+#include "panel/SettingsFile.h"
+#include "panel/StaleInput.h"
+#include "panel/ValueRefusal.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
 enum Column { kDevice, kType, kValue };
+
+constexpr const char* kGeometryKey = "monitor/geometry";
+// Between the panel and the monitor opened beside it.
+constexpr int kGapBesidePanel = 8;
+
+bool isEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// The editor of a value: Enter confirms it, and the value goes to `confirm` instead of into
+// the cell; Esc, Tab or a click elsewhere ends the edit without a write. A stale Enter is
+// dropped, as a stale click on a button is.
+class ValueEditing : public QStyledItemDelegate {
+public:
+    ValueEditing(std::function<void(int row, const QString& text)> confirm, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_confirm(std::move(confirm)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        markAsCommand(editor);
+        return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*,
+                      const QModelIndex& index) const override {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            m_confirm(index.row(), line->text());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            }
+        }
+        if (editor && event->type() == QEvent::FocusOut && !QApplication::activePopupWidget()) {
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<void(int, const QString&)> m_confirm;
+};
 
 } // namespace
 
@@ -31,8 +94,13 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
+    // Editing a value begins only on purpose: a double-click, F2, or Enter on it (see
+    // eventFilter). A key typed on a selected row is not an edit, and never a write.
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_table->setItemDelegateForColumn(
+        kValue,
+        new ValueEditing([this](int row, const QString& text) { confirmValue(row, text); }, this));
+    m_table->installEventFilter(this);
 
     m_newDevice = new QLineEdit(this);
     m_newDevice->setObjectName(QStringLiteral("newDevice"));
@@ -57,7 +125,7 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     layout->addWidget(m_table);
     layout->addLayout(controls);
     layout->addWidget(m_refusal);
-    resize(360, 420);
+    placeWindow();
 
     const auto addTyped = [this] {
         if (addRow(m_newDevice->text())) {
@@ -69,24 +137,107 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     };
     connect(add, &QPushButton::clicked, this, addTyped);
     connect(m_newDevice, &QLineEdit::returnPressed, this, addTyped);
-    connect(remove, &QPushButton::clicked, this, [this] {
-        const int at = m_table->currentRow();
-        if (at >= 0 && at < m_rows.size()) {
-            m_rows.removeAt(at);
-            keepRows();
-        }
-    });
-    // An edit ends with Enter: the value typed goes to the controller. The next poll shows
-    // what the controller then holds.
-    connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (m_filling || column != kValue || row >= m_rows.size()) {
-            return;
-        }
-        emit writeAsked(m_rows[row], m_table->item(row, column)->text());
-    });
+    connect(remove, &QPushButton::clicked, this, &DeviceMonitor::removeSelectedRows);
 
     m_rows = savedMonitorRows();
     rebuild();
+}
+
+void DeviceMonitor::confirmValue(int index, const QString& text) {
+    if (index < 0 || index >= m_rows.size()) {
+        return;
+    }
+    const QString refusal = valueRefusal(m_rows[index], text);
+    if (!refusal.isEmpty()) {
+        showCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
+        return;
+    }
+    // The value goes to the controller; the next poll shows what the controller then holds.
+    emit writeAsked(m_rows[index], text);
+}
+
+void DeviceMonitor::removeSelectedRows() {
+    QList<int> selected;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        selected << index.row();
+    }
+    if (selected.isEmpty() && m_table->currentRow() >= 0) {
+        selected << m_table->currentRow();
+    }
+    std::sort(selected.begin(), selected.end(), std::greater<>());
+    for (const int at : selected) {
+        if (at < m_rows.size()) {
+            m_rows.removeAt(at);
+        }
+    }
+    if (!selected.isEmpty()) {
+        keepRows();
+    }
+}
+
+bool DeviceMonitor::eventFilter(QObject* object, QEvent* event) {
+    // While a value is edited, its keys go to the editor, not to the table.
+    if (object == m_table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnter(key) && m_table->currentItem() && m_table->currentColumn() == kValue) {
+            m_table->editItem(m_table->currentItem());
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            removeSelectedRows();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+void DeviceMonitor::placeWindow() {
+    const QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                             QString::fromLatin1(kSettingsApplication)};
+    if (restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray())) {
+        return;
+    }
+    resize(360, 420);
+    QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = panel ? panel->screen() : QGuiApplication::primaryScreen();
+    if (!panel || !screen) {
+        return;
+    }
+    // Beside the panel, never over it: on its right or its left, narrowed to the room there
+    // when the screen is small (a desktop scaled by 2), else below or above it. The monitor's
+    // frame is taken to be as wide as the panel's, which is up already.
+    const QSize frame = panel->frameGeometry().size() - panel->size();
+    const QRect room = screen->availableGeometry();
+    const QRect beside = panel->frameGeometry().adjusted(-kGapBesidePanel, -kGapBesidePanel,
+                                                         kGapBesidePanel, kGapBesidePanel);
+    const int right = room.right() - beside.right() - frame.width();
+    const int left = beside.left() - room.left() - frame.width();
+    const int below = room.bottom() - beside.bottom() - frame.height();
+    const int above = beside.top() - room.top() - frame.height();
+    const int narrowest = minimumSizeHint().width();
+    if (std::max(right, left) >= std::min(width(), narrowest) || std::max(below, above) <= 0) {
+        const bool onRight = right >= width() || right >= left;
+        resize(std::min(width(), std::max(onRight ? right : left, narrowest)),
+               std::min(height(), room.height() - frame.height()));
+        const int top =
+            std::clamp(beside.top() + kGapBesidePanel, room.top(),
+                       std::max(room.top(), room.bottom() + 1 - height() - frame.height()));
+        move(onRight ? beside.right() + 1 : beside.left() - width() - frame.width(), top);
+        return;
+    }
+    const bool onBelow = below >= above;
+    resize(std::min(width(), room.width() - frame.width()),
+           std::min(height(), onBelow ? below : above));
+    move(std::clamp(beside.left() + kGapBesidePanel, room.left(),
+                    room.right() + 1 - width() - frame.width()),
+         onBelow ? beside.bottom() + 1 : beside.top() - height() - frame.height());
+}
+
+void DeviceMonitor::hideEvent(QHideEvent* event) {
+    QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                       QString::fromLatin1(kSettingsApplication)};
+    settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
+    QWidget::hideEvent(event);
 }
 
 QString DeviceMonitor::noReadingText() {
@@ -151,7 +302,9 @@ void DeviceMonitor::rebuild() {
                     [this, i](const QString& type) { changeType(i, type); });
             m_table->setCellWidget(i, kType, choice);
         }
-        m_table->setItem(i, kValue, new QTableWidgetItem(noReadingText()));
+        auto* value = new QTableWidgetItem(noReadingText());
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_table->setItem(i, kValue, value);
     }
     m_filling = false;
 }
@@ -161,7 +314,11 @@ void DeviceMonitor::showValues(const MemoryImage& image) {
     const bool editing = focus && m_table->viewport()->isAncestorOf(focus);
     m_filling = true;
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QString value = rowValue(m_rows[i], image);
+        QString value = rowValue(m_rows[i], image);
+        // As the CLI writes it: "0x10E1" reads as no number in scientific notation.
+        if (!value.isEmpty() && !m_rows[i].bit && m_rows[i].type == ValueType::Hex) {
+            value.prepend(QLatin1String("0x"));
+        }
         QTableWidgetItem* item = m_table->item(i, kValue);
         // A value being typed is left alone until its edit ends.
         if (editing && m_table->currentRow() == i) {

@@ -12,8 +12,10 @@ class QTableWidget;
 
 // The device monitor: rows of devices with their type and live value, read in the panel's
 // poll after the inputs and outputs, in as few frames as the rows allow. A row is added by
-// name and removed by selection; the rows are kept between runs. Editing a value and
-// pressing Enter asks the panel to write it (a word) or force it (a bit).
+// name and removed by selection (the button or Delete); the rows, and the window's size and
+// place, are kept between runs. A value is edited by a double-click, F2 or Enter on it;
+// Enter then asks the panel to write it (a word) or force it (a bit), Esc cancels, and a text
+// that is no value of the row is refused with a box that says why.
 class DeviceMonitor : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +41,15 @@ public:
 signals:
     void writeAsked(const MonitorRow& row, const QString& value);
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void confirmValue(int index, const QString& text);
+    void removeSelectedRows();
+    // The size and place kept, or at first beside the panel.
+    void placeWindow();
     void rebuild();
     void keepRows();
     void changeType(int index, const QString& type);

@@ -11,6 +11,36 @@ namespace {
 // Longer than any exchange can block: a lag beyond it is a jump of the other clock.
 constexpr qint64 kClockJumpMs = 60000;
 
+constexpr const char* kCommandProperty = "lampbenchCommand";
+
+bool isCommand(QObject* receiver) {
+    return receiver && receiver->property(kCommandProperty).toBool();
+}
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Whether `event` to `receiver` would command the controller.
+bool commands(QObject* receiver, QEvent* event) {
+    if (!isCommand(receiver)) {
+        return false;
+    }
+    const bool button = qobject_cast<QAbstractButton*>(receiver) != nullptr;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        return button;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return isEnter(key) || (button && key == Qt::Key_Space);
+    }
+    default:
+        return false;
+    }
+}
+
 bool isInput(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -28,18 +58,23 @@ bool isInput(QEvent::Type type) {
     }
 }
 
-// Lets a button that was pressed up again without clicking it: its release still goes
+// Lets a command button that was pressed up again without clicking it: its release still goes
 // through, and a button that is not down takes it for no click.
 void letUpWithoutClick(QObject* receiver) {
     for (QWidget* widget :
          {qobject_cast<QWidget*>(receiver), QWidget::mouseGrabber(), QApplication::focusWidget()}) {
-        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isDown()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && isCommand(button) && button->isDown()) {
             button->setDown(false);
         }
     }
 }
 
 } // namespace
+
+void markAsCommand(QWidget* widget) {
+    widget->setProperty(kCommandProperty, true);
+}
 
 StaleInputFilter::StaleInputFilter(QObject* parent)
     : QObject(parent) {
@@ -73,5 +108,5 @@ bool StaleInputFilter::eventFilter(QObject* receiver, QEvent* event) {
         letUpWithoutClick(receiver);
         return false;
     }
-    return true;
+    return commands(receiver, event);
 }

@@ -19,11 +19,12 @@
 #include "panel/Twips.h"
 #include "panel/frmAbout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -36,6 +37,22 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     b->setGeometry(at);
     b->setAutoDefault(false);
     return b;
+}
+
+// A button that sends a command to the controller: a stale click on it is dropped.
+QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
+                           const QRect& at) {
+    QPushButton* b = button(parent, name, caption, at);
+    markAsCommand(b);
+    return b;
+}
+
+// After a command, the poll waits this long: clicks that follow one another go first, and
+// the lamps catch up once they are done.
+constexpr int kCommandsFirstMs = 500;
+
+bool boxIsUp() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
 }
 
 QLabel* picture(QWidget* parent, const QString& name, const char* resource, const QRect& at) {
@@ -69,8 +86,37 @@ frmMain::~frmMain() {
 }
 
 bool frmMain::shouldNotice(const Outcome& outcome) {
-    const bool news = m_repeats.isNews(outcome);
-    return news || !m_polling;
+    const bool noticed = m_repeats.isNews(outcome) || !m_polling;
+    // A box says the line failed: no lamp or row keeps its last reading behind it, however
+    // long it stays up.
+    if (noticed && !outcome.ok() && !outcomeText(outcome).empty()) {
+        showNoReading();
+    }
+    return noticed;
+}
+
+void frmMain::showNoReading() {
+    showRow(0, std::string());
+    showRow(8, std::string());
+    if (m_monitor) {
+        m_monitor->showNoReading();
+    }
+}
+
+void frmMain::askForPoll() {
+    if (!m_pollAsked) {
+        m_pollAsked = true;
+        QCoreApplication::postEvent(this, new QEvent(kPollEvent), Qt::LowEventPriority);
+    }
+}
+
+frmMain::CommandRun::CommandRun(frmMain& panel)
+    : m_panel(panel)
+    , m_busy(panel.m_exchanging, true) {
+}
+
+frmMain::CommandRun::~CommandRun() {
+    m_panel.m_sinceCommand.start();
 }
 
 void frmMain::buildControls() {
@@ -98,18 +144,19 @@ void frmMain::buildControls() {
             caption->setGeometry(twipsRect(left, row == 0 ? 480 : 1200, 255, 255));
             caption->setAlignment((place == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop);
         }
-        connect(button(this, QStringLiteral("Y%1onCmd").arg(k), QStringLiteral("ON"),
-                       twipsRect(240 + 720 * k, 1560, 495, 375)),
+        connect(commandButton(this, QStringLiteral("Y%1onCmd").arg(k), QStringLiteral("ON"),
+                              twipsRect(240 + 720 * k, 1560, 495, 375)),
                 &QPushButton::clicked, this, [this, k] { YonCmd_Click(k); });
-        connect(button(this, QStringLiteral("Y%1offCmd").arg(k), QStringLiteral("OFF"),
-                       twipsRect(240 + 720 * k, 2160, 495, 375)),
+        connect(commandButton(this, QStringLiteral("Y%1offCmd").arg(k), QStringLiteral("OFF"),
+                              twipsRect(240 + 720 * k, 2160, 495, 375)),
                 &QPushButton::clicked, this, [this, k] { YoffCmd_Click(k); });
     }
-    connect(button(this, QStringLiteral("AllonCmd"), tr("全  开"), twipsRect(240, 2880, 1095, 375)),
+    connect(commandButton(this, QStringLiteral("AllonCmd"), tr("全  开"),
+                          twipsRect(240, 2880, 1095, 375)),
             &QPushButton::clicked, this, &frmMain::AllonCmd_Click);
-    connect(
-        button(this, QStringLiteral("AlloffCmd"), tr("全  关"), twipsRect(2400, 2880, 1095, 375)),
-        &QPushButton::clicked, this, &frmMain::AlloffCmd_Click);
+    connect(commandButton(this, QStringLiteral("AlloffCmd"), tr("全  关"),
+                          twipsRect(2400, 2880, 1095, 375)),
+            &QPushButton::clicked, this, &frmMain::AlloffCmd_Click);
     connect(button(this, QStringLiteral("ExitCmd"), tr("退  出"), twipsRect(4680, 2880, 1095, 375)),
             &QPushButton::clicked, this, &frmMain::ExitCmd_Click);
 
@@ -124,12 +171,10 @@ void frmMain::buildControls() {
     // A tick asks for the poll behind the input already queued: clicks that came in while an
     // exchange blocked the window go first, so that on a slow line the polls, not the
     // operator's clicks, wait.
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (!m_pollAsked) {
-            m_pollAsked = true;
-            QCoreApplication::postEvent(this, new QEvent(kPollEvent), Qt::LowEventPriority);
-        }
-    });
+    connect(Timer1, &QTimer::timeout, this, &frmMain::askForPoll);
+    m_catchUp = new QTimer(this);
+    m_catchUp->setSingleShot(true);
+    connect(m_catchUp, &QTimer::timeout, this, &frmMain::askForPoll);
 
     // No lamp claims to know before the first reading.
     showRow(0, std::string());
@@ -163,8 +208,9 @@ void frmMain::showRow(int firstPlace, const std::string& bits) {
 
 void frmMain::Timer1_Timer() {
     // A time-out box runs an event loop of its own, in which this timer still ticks: those
-    // ticks are skipped, so a dead line shows one box at a time, not one a second.
-    if (m_exchanging) {
+    // ticks are skipped, so a dead line shows one box at a time, not one a second. No poll
+    // starts while any box is up.
+    if (m_exchanging || boxIsUp()) {
         return;
     }
     QScopedValueRollback busy(m_exchanging, true);
@@ -235,7 +281,11 @@ void frmMain::openMonitor() {
 }
 
 void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
-    QScopedValueRollback busy(m_exchanging, true);
+    // The monitor goes with the window: nothing it asks for is written after that.
+    if (!isVisible()) {
+        return;
+    }
+    const CommandRun command(*this);
     Outcome outcome = writeRow(MSComm1, row, value);
     if (outcome.kind == Outcome::Kind::Refused && row.span.extended) {
         outcome.detail = row.name.toStdString();
@@ -244,26 +294,26 @@ void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
 }
 
 void frmMain::YonCmd_Click(int output) {
-    QScopedValueRollback busy(m_exchanging, true);
+    const CommandRun command(*this);
     PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
     Bit_Set(MSComm1, PlcAddr);
 }
 
 void frmMain::YoffCmd_Click(int output) {
-    QScopedValueRollback busy(m_exchanging, true);
+    const CommandRun command(*this);
     PlcAddr = FindAddr_Bit("Y" + std::to_string(output));
     Bit_Rst(MSComm1, PlcAddr);
 }
 
 void frmMain::AllonCmd_Click() {
-    QScopedValueRollback busy(m_exchanging, true);
+    const CommandRun command(*this);
     WriteData = 255;
     PlcAddr = FindAddr_Byte("Y0");
     Byte_Write(MSComm1, PlcAddr, WriteData);
 }
 
 void frmMain::AlloffCmd_Click() {
-    QScopedValueRollback busy(m_exchanging, true);
+    const CommandRun command(*this);
     WriteData = 0;
     PlcAddr = FindAddr_Byte("Y0");
     Byte_Write(MSComm1, PlcAddr, WriteData);
@@ -272,13 +322,13 @@ void frmMain::AlloffCmd_Click() {
 void frmMain::ExitCmd_Click() {
     // Closing the panel closes the program's last window: quitting on the last window is
     // held off until the About window is up, which then ends the program when it closes.
-    const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
     close();
     auto* about = new frmAbout();
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->show();
-    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
 }
 
 void frmMain::contextMenuEvent(QContextMenuEvent* event) {
@@ -305,16 +355,27 @@ void frmMain::choosePort() {
 bool frmMain::event(QEvent* event) {
     if (event->type() == kPollEvent) {
         m_pollAsked = false;
-        if (Timer1->isActive()) {
-            Timer1_Timer();
+        if (!Timer1->isActive()) {
+            return true;
         }
+        // While the operator's commands follow one another, the poll waits for them.
+        if (m_sinceCommand.isValid() && m_sinceCommand.elapsed() < kCommandsFirstMs) {
+            m_catchUp->start(int(kCommandsFirstMs - m_sinceCommand.elapsed()));
+            return true;
+        }
+        Timer1_Timer();
         return true;
     }
     return QWidget::event(event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // The timer goes with the window: no poll runs after it has closed.
+    // The timer goes with the window: no poll runs after it has closed. So does the monitor,
+    // whose values would no longer be read and whose edits would still be written.
     Timer1->stop();
+    m_catchUp->stop();
+    if (m_monitor) {
+        m_monitor->close();
+    }
     event->accept();
 }

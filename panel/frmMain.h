@@ -5,7 +5,9 @@
 #include "link/RepeatedFailures.h"
 #include "platform/MSComm.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -77,8 +79,28 @@ private:
     // press always shows its own.
     bool shouldNotice(const Outcome& outcome);
 
+    // Every lamp and monitor row shows no reading.
+    void showNoReading();
+    // Posts the poll behind the input already queued.
+    void askForPoll();
+
+    // An operator's command: the window is busy while it runs, and the poll waits after it.
+    class CommandRun {
+    public:
+        explicit CommandRun(frmMain& panel);
+        ~CommandRun();
+
+    private:
+        frmMain& m_panel;
+        QScopedValueRollback<bool> m_busy;
+    };
+
     // Set while an exchange of this window runs, its time-out box included.
     bool m_exchanging = false;
+    // Since the last command ended; invalid before the first.
+    QElapsedTimer m_sinceCommand;
+    // The poll put off behind commands.
+    QTimer* m_catchUp = nullptr;
     bool m_polling = false;
     bool m_pollAsked = false;
     static constexpr QEvent::Type kPollEvent = QEvent::Type(QEvent::User + 1);

@@ -109,7 +109,8 @@ public:
     // The 1 ms reads that the waits have taken since the port was last opened.
     int readsSinceOpen() const { return m_readsSinceOpen; }
 
-    // Why the last open or wait failed. The detail: for NoPermission the group that owns the
+    // Why the last open or wait failed. The detail: for Busy the holder, "NAME PID", where
+    // its lock file tells it; for NoPermission the group that owns the
     // device, for ConnectionClosed what the server said first (if it said anything), for
     // other causes the system's own words; it may be empty.
     PortFailure failure() const { return m_failure; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/SerialTransport.h"
 
+#include "platform/PortHolder.h"
 #include "platform/PseudoTerminal.h"
 
 #include <QFileInfo>
@@ -22,7 +23,14 @@ bool SerialTransport::open(const QString& device, const PortSetup& setup) {
         const QFileInfo file(device);
         const PortFailure failure =
             classifyOpenError(m_port.error(), file.isReadable() && file.isWritable());
-        fail(failure, failure == PortFailure::NoPermission ? file.group() : m_port.errorString());
+        QString detail = failure == PortFailure::NoPermission ? file.group() : m_port.errorString();
+        // A busy port names its holder where its lock file tells it: "lampbench-bridge 1234".
+        if (failure == PortFailure::Busy) {
+            if (const auto holder = portHolder(device)) {
+                detail = QStringLiteral("%1 %2").arg(holder->program).arg(holder->pid);
+            }
+        }
+        fail(failure, detail);
         m_port.clearError();
         return false;
     }

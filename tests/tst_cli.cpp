@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -25,6 +26,7 @@ private slots:
     void watchPrintsChanges_data();
     void watchPrintsChanges();
     void watchReportsALostLineOnce();
+    void watchReportsARefusalOnce();
     void watchWordsInFewFrames();
     void words_data();
     void words();
@@ -54,6 +56,23 @@ struct Controller {
 };
 
 // Reads lines of `process` until one holds `text`; false when none comes in a long while.
+// The messages among `lines` of standard error, after their time stamp, which has the
+// form of a result's; a message without one fails the test.
+QStringList reports(const QStringList& lines) {
+    static const QRegularExpression stamped(
+        QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} lampbench-cli: (.*)$"));
+    QStringList texts;
+    for (const QString& line : lines.filter(QStringLiteral("lampbench-cli: "))) {
+        const auto match = stamped.match(line);
+        if (!match.hasMatch()) {
+            qWarning("no time stamp: %s", qPrintable(line));
+            return {QStringLiteral("(no time stamp) ") + line};
+        }
+        texts << match.captured(1);
+    }
+    return texts;
+}
+
 bool lineWith(QProcess& process, const QString& text, QStringList* seen = nullptr) {
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
@@ -310,18 +329,42 @@ void tst_Cli::watchReportsALostLineOnce() {
     for (int poll = 0; poll < 3; ++poll) {
         QVERIFY(lineWith(watch, QStringLiteral("open failure"), &seen));
     }
-    const QStringList reports = seen.filter(QStringLiteral("lampbench-cli: "));
-    QCOMPARE(reports, QStringList{"lampbench-cli: 无法打开串口 " + link + "：设备不存在！"});
+    QCOMPARE(reports(seen), QStringList{"无法打开串口 " + link + "：设备不存在！"});
 
-    // Plugged back in, the byte is shown again.
+    // Plugged back in: told once, and the byte is shown again.
     QVERIFY(QFile::rename(away, link));
-    QVERIFY(lineWith(watch, link + QStringLiteral(" ok")));
+    seen.clear();
+    QVERIFY(lineWith(watch, link + QStringLiteral(" ok"), &seen));
+    QVERIFY(lineWith(watch, QStringLiteral("line back after"), &seen));
+    QCOMPARE(reports(seen).size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^line back after [0-9]+ s$"))
+                 .match(reports(seen).first())
+                 .hasMatch(),
+             qPrintable(reports(seen).first()));
     watch.setReadChannel(QProcess::StandardOutput);
     QVERIFY(lineWith(watch, QStringLiteral("Y0-Y7 = A5")));
     watch.setReadChannel(QProcess::StandardError);
     ::kill(pid_t(watch.processId()), SIGTERM);
     QVERIFY(watch.waitForFinished(20000));
     QCOMPARE(watch.exitCode(), 0);
+}
+
+void tst_Cli::watchReportsARefusalOnce() {
+    // D1000 exists only on FX3U/FX3G controllers: this one refuses its frame every round,
+    // while Y0-Y7 reads well in between.
+    Controller controller;
+    QProcess watch;
+    watch.setReadChannel(QProcess::StandardError);
+    watch.start(QStringLiteral(LAMPBENCH_CLI),
+                {"--port", controller.device(), "--trace", "watch", "Y0", "D1000"});
+    QStringList seen;
+    for (int round = 0; round < 4; ++round) {
+        QVERIFY(lineWith(watch, QStringLiteral(" NAK"), &seen));
+    }
+    QCOMPARE(reports(seen),
+             QStringList{"PLC 拒绝了 D1000 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！"});
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    QVERIFY(watch.waitForFinished(20000));
 }
 
 void tst_Cli::words_data() {

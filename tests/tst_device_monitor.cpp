@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
+#include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -31,6 +34,14 @@ private slots:
     void failedReadShowsNoReading();
     void enterWrites_data();
     void enterWrites();
+    void editingOnPurpose_data();
+    void editingOnPurpose();
+    void staleEnterWritesNothing();
+    void refusedValues_data();
+    void refusedValues();
+    void closesWithThePanel_data();
+    void closesWithThePanel();
+    void deleteAndLook();
     void openedFromTheMenu();
     void rowsAreKept();
     void cleanup();
@@ -195,7 +206,7 @@ void tst_DeviceMonitor::liveValuesInFewFrames() {
     // Another type, the same bytes: shown anew at the next poll.
     monitor->findChild<QComboBox*>(QStringLiteral("type0"))->setCurrentText(QStringLiteral("hex"));
     line.panel.Timer1_Timer();
-    QCOMPARE(value(monitor, 0), QStringLiteral("04D2"));
+    QCOMPARE(value(monitor, 0), QStringLiteral("0x04D2"));
     QVERIFY(messages.texts.isEmpty());
 }
 
@@ -271,6 +282,209 @@ void tst_DeviceMonitor::enterWrites() {
                                                       std::size_t(row.span.bytes))),
                  memory);
     }
+}
+
+void tst_DeviceMonitor::editingOnPurpose_data() {
+    QTest::addColumn<QString>("keys"); // typed on the selected value, one key each
+    QTest::addColumn<bool>("editing"); // an editor is open after them
+    // A stray key on a selected value, then Enter: Enter begins an edit, nothing is written.
+    QTest::newRow("7, Enter") << "7\n" << true;
+    QTest::newRow("a stray key") << "7" << false;
+    QTest::newRow("F2") << "\t" << true; // \t stands for F2 here
+    QTest::newRow("Enter, 7, Esc") << "\n7\e" << false;
+}
+
+void tst_DeviceMonitor::editingOnPurpose() {
+    QFETCH(QString, keys);
+    QFETCH(bool, editing);
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    line.panel.Timer1_Timer();
+    QTableWidget* rows = table(monitor);
+    rows->setFocus();
+    rows->setCurrentCell(0, 2);
+    line.plc.takeReceived();
+    for (const QChar c : keys) {
+        QWidget* to = rows->viewport()->findChild<QLineEdit*>();
+        if (!to) {
+            to = rows;
+        }
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(to, Qt::Key_Return);
+        } else if (c == QLatin1Char('\t')) {
+            QTest::keyClick(to, Qt::Key_F2);
+        } else if (c == QLatin1Char('\x1b')) {
+            QTest::keyClick(to, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(to, c.toLatin1());
+        }
+    }
+    QCoreApplication::processEvents();
+    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QCOMPARE(editor && editor->isVisible(), editing);
+    QCOMPARE(line.plc.takeReceived(), std::string());
+    QCOMPARE(line.plc.peek(false, 0x10C8, 2), std::string("D204"));
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_DeviceMonitor::staleEnterWritesNothing() {
+    // An Enter that waited in the queue while an exchange blocked the window is a write
+    // aimed at a window that did not answer: dropped. The typing before it is kept.
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    line.panel.Timer1_Timer();
+    line.plc.takeReceived();
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(0, 2);
+    rows->editItem(rows->item(0, 2));
+    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    const auto key = [&](int code, const QString& text, qint64 age) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* event = new QKeyEvent(type, code, Qt::NoModifier, text);
+            event->setTimestamp(static_cast<quint64>(StaleInputFilter::nowMs() - age));
+            QCoreApplication::postEvent(editor, event);
+        }
+    };
+    key(Qt::Key_5, QStringLiteral("5"), 0);
+    key(Qt::Key_5, QStringLiteral("5"), 2000);
+    key(Qt::Key_Return, QStringLiteral("\r"), 2000);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(editor->text(), QStringLiteral("55"));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(line.plc.takeReceived(), std::string());
+    // A fresh Enter writes it.
+    key(Qt::Key_Return, QStringLiteral("\r"), 0);
+    QTRY_COMPARE(line.plc.peek(false, 0x10CA, 2), std::string("3700"));
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_DeviceMonitor::refusedValues_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("too big for int16")
+        << "D100"
+        << "70000" << QStringLiteral("“70000”不是 int16 的值：应为 -32768 至 32767 的整数");
+    QTest::newRow("no number") << "D100"
+                               << "abc"
+                               << QStringLiteral(
+                                      "“abc”不是 int16 的值：应为 -32768 至 32767 的整数");
+    QTest::newRow("no bit") << "Y3"
+                            << "2" << QStringLiteral("“2”不是位的值：应为 0 或 1（ON 或 OFF）");
+}
+
+void tst_DeviceMonitor::refusedValues() {
+    QFETCH(QString, device);
+    QFETCH(QString, typed);
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(device));
+    line.panel.Timer1_Timer();
+    line.plc.takeReceived();
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(0, 2);
+    rows->editItem(rows->item(0, 2));
+    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    // The edit is confirmed once the view takes the Enter in: the box comes then.
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->buttons().first()->click();
+        }
+    });
+    answer.start(10);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!shown.isEmpty());
+    QTEST(shown, "why");
+    QCOMPARE(line.plc.takeReceived(), std::string());
+}
+
+void tst_DeviceMonitor::closesWithThePanel_data() {
+    QTest::addColumn<bool>("exit"); // else the close box
+    QTest::newRow("退出") << true;
+    QTest::newRow("the close box") << false;
+}
+
+void tst_DeviceMonitor::closesWithThePanel() {
+    QFETCH(bool, exit);
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    line.panel.Timer1_Timer();
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(0, 2);
+    rows->editItem(rows->item(0, 2));
+    if (exit) {
+        line.panel.findChild<QPushButton*>(QStringLiteral("ExitCmd"))->click();
+    } else {
+        line.panel.close();
+    }
+    QVERIFY(!monitor->isVisible());
+    // An edit begun before cannot write after.
+    if (auto* editor = rows->viewport()->findChild<QLineEdit*>()) {
+        editor->setText(QStringLiteral("55"));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    line.plc.takeReceived();
+    emit monitor->writeAsked(monitor->rows().first(), QStringLiteral("55"));
+    QCOMPARE(line.plc.takeReceived(), std::string());
+    QCOMPARE(line.plc.peek(false, 0x10CA, 2), std::string("0500"));
+}
+
+void tst_DeviceMonitor::deleteAndLook() {
+    QPoint place;
+    QSize size;
+    {
+        PanelLine line;
+        fill(line.plc);
+        DeviceMonitor* monitor = openMonitor(line);
+        // Opened beside the panel, never over it.
+        QVERIFY(!monitor->frameGeometry().intersects(line.panel.frameGeometry()));
+        for (const char* device : {"D100", "D101", "C200", "Y3"}) {
+            QVERIFY(monitor->addRow(QString::fromLatin1(device)));
+        }
+        line.panel.Timer1_Timer();
+        QTableWidget* rows = table(monitor);
+        QVERIFY(rows->item(0, 2)->textAlignment() & Qt::AlignRight);
+        // Delete removes the rows selected.
+        rows->setFocus();
+        rows->selectRow(1);
+        rows->selectionModel()->select(rows->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(rows, Qt::Key_Delete);
+        QStringList left;
+        for (const MonitorRow& row : monitor->rows()) {
+            left << row.device;
+        }
+        QCOMPARE(left, (QStringList{"D100", "Y3"}));
+        monitor->resize(500, 300);
+        monitor->move(40, 30);
+        place = monitor->pos();
+        size = monitor->size();
+        monitor->close();
+    }
+    // Size and place are kept.
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QCOMPARE(monitor->size(), size);
+    QCOMPARE(monitor->pos(), place);
 }
 
 void tst_DeviceMonitor::openedFromTheMenu() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/MessageTexts.h"
+#include "panel/DeviceMonitor.h"
 #include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
@@ -7,19 +8,29 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QInputDevice>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 // The main window: its controls, the poll that lights the lamps, and the output buttons.
 class tst_frmMain : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void controls_data();
     void controls();
     void window();
@@ -35,10 +46,98 @@ private slots:
     void clicksDuringAnExchange_data();
     void clicksDuringAnExchange();
     void pressBeforeALongExchange();
+    void silentLineLetsTheOperatorChooseAPort();
+    void noReadingBehindABox_data();
+    void noReadingBehindABox();
     void cleanup();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 Q_DECLARE_METATYPE(simulator::Fault)
+
+namespace {
+
+// Input that the window system queued while an exchange blocked the window: made by the
+// operator's hand on another thread, each event with the time it was made, and delivered
+// when the window serves its queue again, to the widget that has it then.
+class QueuedInput : public QObject {
+public:
+    // `target` is where the event goes: "panel", the "box" or "menu" that is up, or a
+    // widget by name in the window that is up.
+    void post(const QString& target, QEvent* input) {
+        QCoreApplication::postEvent(this, new Delivery(target, input));
+    }
+
+    QWidget* panel = nullptr;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != kDelivery) {
+            return QObject::event(event);
+        }
+        auto* delivery = static_cast<Delivery*>(event);
+        if (QWidget* to = resolve(delivery->target)) {
+            QApplication::sendEvent(to, delivery->input.get());
+        }
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kDelivery = QEvent::Type(QEvent::User + 100);
+    struct Delivery : QEvent {
+        Delivery(QString to, QEvent* event)
+            : QEvent(kDelivery)
+            , target(std::move(to))
+            , input(event) {}
+        QString target;
+        std::unique_ptr<QEvent> input;
+    };
+
+    QWidget* resolve(const QString& target) const {
+        if (target == QLatin1String("panel")) {
+            return panel;
+        }
+        if (target == QLatin1String("menu")) {
+            return QApplication::activePopupWidget();
+        }
+        QWidget* window = QApplication::activeModalWidget();
+        if (target == QLatin1String("box") || !window) {
+            return window;
+        }
+        return window->findChild<QWidget*>(target);
+    }
+};
+
+// Counts the boxes shown while it lives.
+class BoxCount : public QObject {
+public:
+    BoxCount() { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (auto* box = qobject_cast<QMessageBox*>(object); box && event->type() == QEvent::Show) {
+            ++shown;
+            texts << box->text();
+        }
+        return false;
+    }
+    int shown = 0;
+    QStringList texts;
+};
+
+QKeyEvent* key(QEvent::Type type, int code, const QString& text = QString(),
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    auto* event = new QKeyEvent(type, code, modifiers, text);
+    event->setTimestamp(static_cast<quint64>(StaleInputFilter::nowMs()));
+    return event;
+}
+
+} // namespace
+
+void tst_frmMain::initTestCase() {
+    // A port chosen in a test is kept here, not in the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
 
 void tst_frmMain::controls_data() {
     QTest::addColumn<QString>("name");
@@ -215,7 +314,9 @@ void tst_frmMain::failedRead_data() {
                                        << "--------" << none << 2;
     QTest::newRow("outputs time out") << simulator::Fault::Silence << 0 << "--------"
                                       << "--------" << timeout << 1;
-    QTest::newRow("inputs time out") << simulator::Fault::Silence << 1 << "11111111"
+    // The box of the inputs' time-out has the output lamps show no reading too: behind a
+    // box that can stay up for long, none of them claims a reading.
+    QTest::newRow("inputs time out") << simulator::Fault::Silence << 1 << "--------"
                                      << "--------" << timeout << 2;
     QTest::newRow("outputs garbled") << simulator::Fault::BadChecksum << 0 << "--------"
                                      << "--------" << checksum << 1;
@@ -402,6 +503,9 @@ void tst_frmMain::clicksDuringAnExchange_data() {
     // A device server on a busy network: every poll blocks over half a second, yet no click
     // waits long, and none is lost.
     QTest::newRow("slow server, a click every 0.8 s") << 260 << 800 << 10 << 10 << 10;
+    // The same server, the operator clicking every 0.3 s: the clicks alone keep the line
+    // busy, so the poll waits behind them instead of pushing the last ones past the second.
+    QTest::newRow("slow server, a click every 0.3 s") << 260 << 300 << 20 << 20 << 20;
     // Answers a second late: clicks made while the window did not answer are dropped, and
     // none is carried out seconds after it was made.
     QTest::newRow("answers a second late, 20 clicks in a second") << 1000 << 50 << 20 << 1 << 3;
@@ -478,6 +582,140 @@ void tst_frmMain::pressBeforeALongExchange() {
     QCoreApplication::processEvents();
     QVERIFY(!on->isDown());
     QCOMPARE(line.plc.takeReceived(), std::string());
+}
+
+void tst_frmMain::silentLineLetsTheOperatorChooseAPort() {
+    // A controller that never answers, the monitor open: every poll blocks the window for
+    // its whole read budget. The operator dismisses the box, opens the port window from the
+    // menu, types another device into its field and chooses it, at a human pace, each key
+    // queued while the window is blocked.
+    PanelLine line;
+    simulator::VirtualController healthy;
+    healthy.setByte(0xA0, 0x81);
+    const QString healthyPath = QString::fromStdString(healthy.devicePath());
+    line.plc.injectFault(simulator::Fault::Silence, -1);
+    line.panel.openMonitor();
+    line.timer()->start();
+
+    BoxCount boxes;
+    std::atomic<bool> boxUp{false};
+    std::atomic<bool> done{false};
+    QElapsedTimer sinceDone;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        boxUp = boxUp || box;
+        // Any box after the first fails the test; dismissed, it does not hang it. So does
+        // input that never came through, leaving a window up long after the hand is done.
+        if (done && !sinceDone.isValid()) {
+            sinceDone.start();
+        }
+        const bool stuck = sinceDone.isValid() && sinceDone.elapsed() > 15000;
+        if (boxes.shown > 1 || stuck) {
+            line.timer()->stop();
+        }
+        if (box && (boxes.shown > 1 || stuck)) {
+            box->buttons().first()->click();
+        } else if (QWidget* popup = QApplication::activePopupWidget(); popup && stuck) {
+            popup->close();
+        } else if (QWidget* window = QApplication::activeModalWidget(); window && stuck) {
+            window->close();
+        }
+    });
+    watch.start(20);
+
+    QueuedInput queue;
+    queue.panel = &line.panel;
+    // The events the hand makes name the keyboard: made here, not on the hand's thread.
+    QInputDevice::primaryKeyboard();
+    QPointingDevice::primaryPointingDevice();
+    QElapsedTimer sinceOk;
+    std::thread hand([&] {
+        const auto pause = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        };
+        const auto press = [&](const QString& to, int code, const QString& text = QString(),
+                               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            queue.post(to, key(QEvent::KeyPress, code, text, modifiers));
+            queue.post(to, key(QEvent::KeyRelease, code, text, modifiers));
+        };
+        for (int i = 0; i < 1000 && !boxUp; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        press(QStringLiteral("box"), Qt::Key_Return);
+        pause();
+        auto* menu =
+            new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(10, 10), QPoint(10, 10));
+        menu->setTimestamp(static_cast<quint64>(StaleInputFilter::nowMs()));
+        queue.post(QStringLiteral("panel"), menu);
+        pause();
+        press(QStringLiteral("menu"), Qt::Key_Down);
+        pause();
+        press(QStringLiteral("menu"), Qt::Key_Return);
+        pause();
+        press(QStringLiteral("device"), Qt::Key_A, QString(), Qt::ControlModifier);
+        for (const QChar c : healthyPath) {
+            press(QStringLiteral("device"), Qt::Key_unknown, QString(c));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        pause();
+        press(QStringLiteral("device"), Qt::Key_Return);
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(boxUp, 20000);
+    sinceOk.start();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    hand.join();
+    // No key was lost: the whole device name reached the field, and was chosen.
+    QTRY_COMPARE_WITH_TIMEOUT(line.panel.MSComm1.deviceChoice(), healthyPath, 30000);
+    qInfo("chosen %.1f s after the box came up", double(sinceOk.elapsed()) / 1000.0);
+    QCOMPARE(boxes.shown, 1);
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("读取超时！")});
+    // The chosen controller answers: the lamps light again.
+    QTRY_COMPARE_WITH_TIMEOUT(line.row('Y'), QStringLiteral("10000001"), 10000);
+    line.timer()->stop();
+    watch.stop();
+    QCOMPARE(boxes.shown, 1);
+}
+
+void tst_frmMain::noReadingBehindABox_data() {
+    QTest::addColumn<QString>("button"); // empty: the poll fails
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the poll times out") << QString() << QStringLiteral("读取超时！");
+    QTest::newRow("a force times out") << QStringLiteral("Y2onCmd") << QStringLiteral("置位超时！");
+}
+
+void tst_frmMain::noReadingBehindABox() {
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    PanelLine line;
+    line.plc.setByte(0xA0, 0xFF);
+    line.plc.setByte(0x80, 0xFF);
+    line.panel.openMonitor();
+    auto* monitor = line.panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor->addRow(QStringLiteral("Y3")));
+    auto* rows = monitor->findChild<QTableWidget*>(QStringLiteral("monitorRows"));
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("11111111"));
+    QCOMPARE(rows->item(0, 2)->text(), QStringLiteral("1"));
+
+    // While the box is up, nothing claims a reading.
+    line.plc.injectFault(simulator::Fault::Silence, -1);
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->text(), message);
+        seen = line.row('Y') + line.row('X') + QLatin1Char(' ') + rows->item(0, 2)->text();
+        box->buttons().first()->click();
+    });
+    if (button.isEmpty()) {
+        line.panel.Timer1_Timer();
+    } else {
+        line.panel.findChild<QPushButton*>(button)->click();
+    }
+    QCOMPARE(seen, QStringLiteral("---------------- ") + DeviceMonitor::noReadingText());
+    line.plc.clearFault();
 }
 
 void tst_frmMain::cleanup() {

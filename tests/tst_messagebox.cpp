@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/MessageBox.h"
 #include "link/FailureNotice.h"
+#include "tests/support/BoxFits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,8 @@ class tst_MessageBox : public QObject {
     Q_OBJECT
 private slots:
     void showsModalCriticalBox();
+    void showsItsWholeTitleAndText_data();
+    void showsItsWholeTitleAndText();
     void handlerTakesTheBox();
 };
 
@@ -33,6 +36,24 @@ void tst_MessageBox::showsModalCriticalBox() {
     showCriticalMessage("系统提示!", "读取超时！");
     QVERIFY(inspected);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_MessageBox::showsItsWholeTitleAndText_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a time-out") << QStringLiteral("系统提示!") << QStringLiteral("读取超时！");
+    QTest::newRow("a time-out, in English")
+        << QStringLiteral("System message") << QStringLiteral("Read timed out!");
+    QTest::newRow("a port held by another program")
+        << QStringLiteral("系统提示!")
+        << QStringLiteral("无法打开串口 /dev/ttyUSB0：已被其他程序占用（lampbench-bridge，PID "
+                          "1234）！");
+}
+
+void tst_MessageBox::showsItsWholeTitleAndText() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QVERIFY(boxShowsAllOf(title, text));
 }
 
 void tst_MessageBox::handlerTakesTheBox() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/Exchange.h"
+#include "link/MessageTexts.h"
 #include "link/RepeatedFailures.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void afterRead();
     void repeatedFailures_data();
     void repeatedFailures();
+    void busyPortNamesItsHolder_data();
+    void busyPortNamesItsHolder();
 };
 
 using State = ReplyScanner::State;
@@ -42,9 +45,11 @@ void tst_Outcomes::afterRead() {
 namespace {
 
 Outcome outcome(Outcome::Kind kind, PortFailure cause = PortFailure::None,
-                const char* device = "/dev/ttyUSB0", const char* detail = "") {
+                const char* device = "/dev/ttyUSB0", const char* detail = "",
+                const char* command = "0") {
     Outcome o;
     o.kind = kind;
+    o.command = command;
     o.cause = cause;
     o.device = device;
     o.detail = detail;
@@ -62,8 +67,8 @@ void tst_Outcomes::repeatedFailures_data() {
     QTest::newRow("a device that stays away")
         << QList<Outcome>{missing, missing, missing} << QList<bool>{true, false, false};
     QTest::newRow("back but silent, then away again")
-        << QList<Outcome>{missing, missing, timedOut, missing, missing}
-        << QList<bool>{true, false, true, true, false};
+        << QList<Outcome>{missing, missing, timedOut, timedOut, missing, missing}
+        << QList<bool>{true, false, true, false, true, false};
     QTest::newRow("a valid exchange in between")
         << QList<Outcome>{missing, outcome(K::Ok), missing} << QList<bool>{true, true, true};
     QTest::newRow("another device")
@@ -82,8 +87,19 @@ void tst_Outcomes::repeatedFailures_data() {
         outcome(K::OpenFailed, PortFailure::ConnectTimeout, "tcp:10.0.0.5:4001");
     QTest::newRow("a server that never accepts")
         << QList<Outcome>{noAnswer, noAnswer, noAnswer} << QList<bool>{true, true, true};
-    QTest::newRow("time-outs are always news")
-        << QList<Outcome>{timedOut, timedOut} << QList<bool>{true, true};
+    // A silent line: the poll's read is told once; a force that times out, another
+    // operation, is news, and so is the read again after it.
+    const Outcome forceTimedOut = outcome(K::TimedOut, PortFailure::None, "/dev/ttyUSB0", "", "7");
+    QTest::newRow("a silent line")
+        << QList<Outcome>{timedOut, timedOut, forceTimedOut, timedOut, timedOut}
+        << QList<bool>{true, false, true, true, false};
+    QTest::newRow("a silent line, then an answer")
+        << QList<Outcome>{timedOut, outcome(K::Ok), timedOut} << QList<bool>{true, true, true};
+    QTest::newRow("silent on another device")
+        << QList<Outcome>{timedOut, outcome(K::TimedOut, PortFailure::None, "/dev/ttyUSB1")}
+        << QList<bool>{true, true};
+    QTest::newRow("silent, then another failure")
+        << QList<Outcome>{timedOut, outcome(K::Corrupt), timedOut} << QList<bool>{true, true, true};
 }
 
 void tst_Outcomes::repeatedFailures() {
@@ -95,6 +111,26 @@ void tst_Outcomes::repeatedFailures() {
         got << repeats.isNews(o);
     }
     QCOMPARE(got, news);
+}
+
+void tst_Outcomes::busyPortNamesItsHolder_data() {
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("text");
+    const QString plain = QStringLiteral("无法打开串口 /dev/ttyUSB0：已被其他程序占用！");
+    QTest::newRow("a holder from its lock file")
+        << "lampbench-bridge 1234"
+        << QStringLiteral(
+               "无法打开串口 /dev/ttyUSB0：已被其他程序占用（lampbench-bridge，PID 1234）！");
+    // Where the holder cannot be told, the text stays as it is.
+    QTest::newRow("no lock file") << "Permission error while locking the device" << plain;
+    QTest::newRow("nothing") << QString() << plain;
+}
+
+void tst_Outcomes::busyPortNamesItsHolder() {
+    QFETCH(QString, detail);
+    QTEST(QString::fromStdString(
+              portFailureText(PortFailure::Busy, "/dev/ttyUSB0", detail.toStdString())),
+          "text");
 }
 
 QTEST_GUILESS_MAIN(tst_Outcomes)

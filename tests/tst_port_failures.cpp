@@ -99,8 +99,11 @@ void tst_PortFailures::heldByAnotherProgram() {
         QSerialPort holder(path);
         QVERIFY(holder.open(QIODevice::ReadWrite));
         QCOMPARE(Bit_Set(*line.port, "0500"), std::string());
+        // Its lock file names the holder: this test.
         QCOMPARE(messages.texts,
-                 QStringList{QStringLiteral("无法打开串口 %1：已被其他程序占用！").arg(path)});
+                 QStringList{QStringLiteral("无法打开串口 %1：已被其他程序占用（%2，PID %3）！")
+                                 .arg(path, QCoreApplication::applicationName())
+                                 .arg(QCoreApplication::applicationPid())});
         QVERIFY(!line.port->PortOpen());
         QVERIFY(!line.plc.bit(0x500));
     }

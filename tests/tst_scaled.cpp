@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
+#include "panel/DeviceMonitor.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
+#include "tests/support/BoxFits.h"
 #include "tests/support/LinkPlacement.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // The windows on a screen scaled by 2: every picture is drawn from its 2x file, not blown
 // up from the 1x one, and the windows keep their layout in logical pixels.
@@ -16,6 +23,8 @@ private slots:
     void picturesAreSharp();
     void iconsHaveTheirLargerSizes();
     void linkBesideTheAddress();
+    void boxesShowTheirWholeTitle();
+    void monitorOpensBesideThePanel();
 };
 
 void tst_Scaled::picturesAreSharp_data() {
@@ -62,9 +71,53 @@ void tst_Scaled::linkBesideTheAddress() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
+void tst_Scaled::boxesShowTheirWholeTitle() {
+    QVERIFY(boxShowsAllOf(QStringLiteral("系统提示!"), QStringLiteral("读取超时！")));
+    QVERIFY(boxShowsAllOf(QStringLiteral("System message"), QStringLiteral("Read timed out!")));
+}
+
+void tst_Scaled::monitorOpensBesideThePanel() {
+    // A 1920 x 1080 screen at 2x has room for 960 x 540: the monitor opens beside the
+    // panel, never over it.
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(960, 540));
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
+    panel.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    panel.show();
+    panel.openMonitor();
+    auto* monitor = panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor && monitor->isVisible());
+    QVERIFY2(!monitor->frameGeometry().intersects(panel.frameGeometry()),
+             qPrintable(QStringLiteral("monitor at %1,%2 %3x%4")
+                            .arg(monitor->x())
+                            .arg(monitor->y())
+                            .arg(monitor->width())
+                            .arg(monitor->height())));
+    QVERIFY2(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(monitor->frameGeometry()),
+        qPrintable(QStringLiteral("monitor at %1,%2 %3x%4, panel at %5,%6")
+                       .arg(monitor->x())
+                       .arg(monitor->y())
+                       .arg(monitor->width())
+                       .arg(monitor->height())
+                       .arg(panel.x())
+                       .arg(panel.y())));
+    panel.close();
+}
+
 int main(int argc, char** argv) {
-    // As a desktop at 2x sets it, before the application starts.
+    // As a desktop at 2x sets it, before the application starts, on a screen of 1920 x 1080.
     qputenv("QT_SCALE_FACTOR", "2");
+    QTemporaryDir screens;
+    QFile config(screens.filePath(QStringLiteral("screen.json")));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
+                         "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]})") < 0) {
+        return 1;
+    }
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication app(argc, argv);
     tst_Scaled test;
     return QTest::qExec(&test, argc, argv);

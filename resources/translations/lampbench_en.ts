@@ -93,6 +93,42 @@
         <source>位</source>
         <translation>bit</translation>
     </message>
+    <message>
+        <source>应为 -32768 至 32767 的整数</source>
+        <translation>a whole number from -32768 to 32767</translation>
+    </message>
+    <message>
+        <source>应为 0 至 65535 的整数</source>
+        <translation>a whole number from 0 to 65535</translation>
+    </message>
+    <message>
+        <source>应为 -2147483648 至 2147483647 的整数</source>
+        <translation>a whole number from -2147483648 to 2147483647</translation>
+    </message>
+    <message>
+        <source>应为 0 至 4294967295 的整数</source>
+        <translation>a whole number from 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>应为十进制数，如 1.5</source>
+        <translation>a decimal number, such as 1.5</translation>
+    </message>
+    <message>
+        <source>应为 0x00000000 至 0xFFFFFFFF</source>
+        <translation>0x00000000 to 0xFFFFFFFF</translation>
+    </message>
+    <message>
+        <source>应为 0x0000 至 0xFFFF</source>
+        <translation>0x0000 to 0xFFFF</translation>
+    </message>
+    <message>
+        <source>“%1”不是位的值：应为 0 或 1（ON 或 OFF）</source>
+        <translation>“%1” is no value of a bit: 0 or 1 (ON or OFF)</translation>
+    </message>
+    <message>
+        <source>“%1”不是 %2 的值：%3</source>
+        <translation>“%1” is no value of %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>Link</name>
@@ -187,6 +223,10 @@
     <message>
         <source>PLC 拒绝了 %1 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！</source>
         <translation>The PLC refused %1: only FX3U/FX3G-class controllers have these devices!</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1：已被其他程序占用（%2，PID %3）！</source>
+        <translation>Cannot open serial port %1: in use by another program (%2, PID %3)!</translation>
     </message>
 </context>
 <context>

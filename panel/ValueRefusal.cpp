@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "panel/ValueRefusal.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// What the row's type takes, as the refusal says it.
+QString takes(const MonitorRow& row) {
+    const bool wide = row.span.bytes == 4;
+    switch (row.type) {
+    case ValueType::Int16:
+        return QCoreApplication::translate("DeviceMonitor", "应为 -32768 至 32767 的整数");
+    case ValueType::UInt16:
+        return QCoreApplication::translate("DeviceMonitor", "应为 0 至 65535 的整数");
+    case ValueType::Int32:
+        return QCoreApplication::translate("DeviceMonitor",
+                                           "应为 -2147483648 至 2147483647 的整数");
+    case ValueType::UInt32:
+        return QCoreApplication::translate("DeviceMonitor", "应为 0 至 4294967295 的整数");
+    case ValueType::Float:
+        return QCoreApplication::translate("DeviceMonitor", "应为十进制数，如 1.5");
+    case ValueType::Hex:
+        return wide ? QCoreApplication::translate("DeviceMonitor", "应为 0x00000000 至 0xFFFFFFFF")
+                    : QCoreApplication::translate("DeviceMonitor", "应为 0x0000 至 0xFFFF");
+    }
+    return QString();
+}
+
+bool isBitValue(const QString& value) {
+    for (const char* named : {"0", "1", "ON", "OFF"}) {
+        if (value == QLatin1String(named)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString valueRefusal(const MonitorRow& row, const QString& text) {
+    const QString value = text.trimmed();
+    if (row.bit) {
+        return isBitValue(value.toUpper())
+                   ? QString()
+                   : QCoreApplication::translate("DeviceMonitor",
+                                                 "“%1”不是位的值：应为 0 或 1（ON 或 OFF）")
+                         .arg(value);
+    }
+    if (encodeValue(value.toStdString(), row.type, row.span.bytes)) {
+        return QString();
+    }
+    return QCoreApplication::translate("DeviceMonitor", "“%1”不是 %2 的值：%3")
+        .arg(value, QLatin1String(valueTypeName(row.type)), takes(row));
+}
