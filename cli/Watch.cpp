@@ -24,9 +24,7 @@ QString timeNow() {
 }
 
 void reportAt(const QString& text) {
-    std::fprintf(stderr, "%s lampbench-cli: %s\n", consoleBytes(timeNow()).constData(),
-                 consoleBytes(text).constData());
-    std::fflush(stderr);
+    writeLine(stderr, timeNow() + QStringLiteral(" lampbench-cli: ") + text);
 }
 
 } // namespace

@@ -316,7 +316,7 @@ void DeviceMonitor::showValues(const MemoryImage& image) {
     for (int i = 0; i < m_rows.size(); ++i) {
         QString value = rowValue(m_rows[i], image);
         // As the CLI writes it: "0x10E1" reads as no number in scientific notation.
-        if (!value.isEmpty() && !m_rows[i].bit && m_rows[i].type == ValueType::Hex) {
+        if (!value.isEmpty() && !m_rows[i].isBit() && m_rows[i].type == ValueType::Hex) {
             value.prepend(QLatin1String("0x"));
         }
         QTableWidgetItem* item = m_table->item(i, kValue);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "panel/ValueRefusal.h"
 
+#include "points/PointValues.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -27,28 +29,19 @@ QString takes(const MonitorRow& row) {
     return QString();
 }
 
-bool isBitValue(const QString& value) {
-    for (const char* named : {"0", "1", "ON", "OFF"}) {
-        if (value == QLatin1String(named)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 QString valueRefusal(const MonitorRow& row, const QString& text) {
     const QString value = text.trimmed();
-    if (row.bit) {
-        return isBitValue(value.toUpper())
-                   ? QString()
-                   : QCoreApplication::translate("DeviceMonitor",
-                                                 "“%1”不是位的值：应为 0 或 1（ON 或 OFF）")
-                         .arg(value);
-    }
-    if (encodeValue(value.toStdString(), row.type, row.span.bytes)) {
+    // The one parser of a user's value decides; this only words its refusal for the monitor.
+    QString why;
+    if (pointWrite(row, value, &why)) {
         return QString();
+    }
+    if (row.isBit()) {
+        return QCoreApplication::translate("DeviceMonitor",
+                                           "“%1”不是位的值：应为 0 或 1（ON 或 OFF）")
+            .arg(value);
     }
     return QCoreApplication::translate("DeviceMonitor", "“%1”不是 %2 的值：%3")
         .arg(value, QLatin1String(valueTypeName(row.type)), takes(row));

@@ -124,7 +124,7 @@ void tst_bridge_broker::reconnectsAfterTls() {
     simulator::VirtualController plc;
     plc.poke(false, kD100, "0500");
     BridgeRun bridge(
-        kBridge, QStringLiteral("[broker]\nurl=mqtts://localhost:%1\nprefix=plant\nca_file=%2\n"
+        kBridge, QStringLiteral("[broker]\nurl=mqtts://127.0.0.1:%1\nprefix=plant\nca_file=%2\n"
                                 "cert_file=%3\nkey_file=%4\n")
                          .arg(broker.port())
                          .arg(client.caFile, client.certFile, client.keyFile) +

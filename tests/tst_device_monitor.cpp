@@ -471,7 +471,7 @@ void tst_DeviceMonitor::deleteAndLook() {
         QTest::keyClick(rows, Qt::Key_Delete);
         QStringList left;
         for (const MonitorRow& row : monitor->rows()) {
-            left << row.device;
+            left << row.name;
         }
         QCOMPARE(left, (QStringList{"D100", "Y3"}));
         monitor->resize(500, 300);
