@@ -2,6 +2,7 @@
 #include "panel/DeviceMonitor.h"
 
 #include "panel/Icons.h"
+#include "panel/MonitorLog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,6 +58,10 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     layout->addWidget(m_table);
     layout->addLayout(controls);
     layout->addWidget(m_refusal);
+    m_log = new MonitorLog(this);
+    connect(m_log, &MonitorLog::startAsked, this,
+            [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
+    layout->addWidget(m_log);
     resize(360, 420);
 
     const auto addTyped = [this] {
@@ -170,6 +175,7 @@ void DeviceMonitor::showValues(const MemoryImage& image) {
         item->setText(value.isEmpty() ? noReadingText() : value);
     }
     m_filling = false;
+    m_log->record(image);
 }
 
 void DeviceMonitor::showNoReading() {

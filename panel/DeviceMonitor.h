@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class MonitorLog;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -36,6 +37,9 @@ public:
     // The text a row without a fresh reading shows.
     static QString noReadingText();
 
+    // The CSV log of the polls the monitor shows.
+    MonitorLog* log() const { return m_log; }
+
 signals:
     void writeAsked(const MonitorRow& row, const QString& value);
 
@@ -50,4 +54,5 @@ private:
     QLineEdit* m_newDevice = nullptr;
     QLabel* m_refusal = nullptr;
     bool m_filling = false;
+    MonitorLog* m_log = nullptr;
 };

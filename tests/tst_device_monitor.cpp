@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
+#include "panel/MonitorLog.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -33,6 +37,7 @@ private slots:
     void enterWrites();
     void openedFromTheMenu();
     void rowsAreKept();
+    void logOfThePolls();
     void cleanup();
 
 private:
@@ -309,6 +314,63 @@ void tst_DeviceMonitor::rowsAreKept() {
         kept << row.saved();
     }
     QCOMPARE(kept, (QStringList{"D100:int16", "Y3"}));
+}
+
+void tst_DeviceMonitor::logOfThePolls() {
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    for (const char* device : {"D100", "Y3", "C200"}) {
+        QVERIFY(monitor->addRow(QString::fromLatin1(device)));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.csv"));
+    MonitorLog* log = monitor->log();
+    auto* button = log->findChild<QPushButton*>(QStringLiteral("logButton"));
+    QCOMPARE(button->text(), QStringLiteral("开始记录"));
+    log->start(path, monitor->rows(), LogSplit::None);
+    // The file is named while the log runs.
+    QCOMPARE(button->text(), QStringLiteral("停止记录"));
+    QVERIFY(log->findChild<QLabel*>(QStringLiteral("logFile"))
+                ->text()
+                .contains(QDir::toNativeSeparators(path)));
+    // A row added later is not logged: the columns are the header's.
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+
+    struct Poll {
+        simulator::Fault fault;
+        const char* values;
+    };
+    // clang-format off
+    const Poll polls[] = {
+        {simulator::Fault::None,    "1234,1,100000"},
+        {simulator::Fault::Silence, ",,"},  // pulled: no reading, never the last value
+        {simulator::Fault::HangUp,  ",,"},
+        {simulator::Fault::None,    "1234,1,100000"},
+    };
+    // clang-format on
+    for (const Poll& poll : polls) {
+        line.plc.injectFault(poll.fault, 100);
+        line.panel.Timer1_Timer();
+        line.plc.clearFault();
+    }
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("开始记录"));
+    QVERIFY(!log->running());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    QCOMPARE(rows.size(), 1 + int(std::size(polls)) + 1); // the last line end ends the text
+    QCOMPARE(rows[0], QByteArray("time,D100 int16,Y3 bit,C200 int32\r"));
+    const QRegularExpression stamp(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d,)"));
+    for (int i = 0; i < int(std::size(polls)); ++i) {
+        const QString row = QString::fromUtf8(rows[i + 1]);
+        QVERIFY2(stamp.match(row).hasMatch(), qPrintable(row));
+        QCOMPARE(row.section(QLatin1Char(','), 1), QString::fromLatin1(polls[i].values) + '\r');
+    }
 }
 
 void tst_DeviceMonitor::cleanup() {

@@ -190,6 +190,45 @@
     </message>
 </context>
 <context>
+    <name>MonitorLog</name>
+    <message>
+        <source>一个文件</source>
+        <translation>One file</translation>
+    </message>
+    <message>
+        <source>每小时一个文件</source>
+        <translation>A file each hour</translation>
+    </message>
+    <message>
+        <source>每天一个文件</source>
+        <translation>A file each day</translation>
+    </message>
+    <message>
+        <source>记录到文件</source>
+        <translation>Log to a file</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>记录已停止：%1</source>
+        <translation>The log stopped: %1</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop log</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start log</translation>
+    </message>
+    <message>
+        <source>记录到 %1</source>
+        <translation>Logging to %1</translation>
+    </message>
+</context>
+<context>
     <name>PortWindow</name>
     <message>
         <source>COM1（自动）</source>
