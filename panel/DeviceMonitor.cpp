@@ -2,6 +2,7 @@
 #include "panel/DeviceMonitor.h"
 
 #include "panel/Icons.h"
+#include "panel/LineStatus.h"
 #include "panel/MonitorLog.h"
 
 #include <QApplication>
@@ -62,7 +63,9 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
-    resize(360, 420);
+    m_lineStatus = new LineStatus(this);
+    layout->addWidget(m_lineStatus);
+    resize(360, 520);
 
     const auto addTyped = [this] {
         if (addRow(m_newDevice->text())) {
@@ -96,6 +99,10 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
 
 QString DeviceMonitor::noReadingText() {
     return tr("无读数");
+}
+
+void DeviceMonitor::watchLine(LineWatch* watch) {
+    m_lineStatus->watch(watch);
 }
 
 bool DeviceMonitor::addRow(const QString& device, const QString& type) {

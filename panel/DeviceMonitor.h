@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class LineStatus;
+class LineWatch;
 class MonitorLog;
 class QLabel;
 class QLineEdit;
@@ -39,6 +41,8 @@ public:
 
     // The CSV log of the polls the monitor shows.
     MonitorLog* log() const { return m_log; }
+    // Shows the line's health as `watch` counts it, in the status line.
+    void watchLine(LineWatch* watch);
 
 signals:
     void writeAsked(const MonitorRow& row, const QString& value);
@@ -55,4 +59,5 @@ private:
     QLabel* m_refusal = nullptr;
     bool m_filling = false;
     MonitorLog* m_log = nullptr;
+    LineStatus* m_lineStatus = nullptr;
 };

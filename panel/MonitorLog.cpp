@@ -78,6 +78,7 @@ void MonitorLog::record(const MemoryImage& image) {
         m_file.reset();
         showState();
         m_fileShown->setText(tr("记录已停止：%1").arg(*failure));
+        m_fileShown->show();
         return;
     }
     m_file->append(QDateTime::currentDateTime(), logValues(m_points, image));
@@ -92,4 +93,5 @@ void MonitorLog::showState() {
     } else {
         m_fileShown->clear();
     }
+    m_fileShown->setVisible(!m_fileShown->text().isEmpty());
 }

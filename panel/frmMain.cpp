@@ -11,6 +11,7 @@
 #include "panel/Captions.h"
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
+#include "panel/LineWatch.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
 #include "panel/PortSetting.h"
@@ -140,6 +141,7 @@ void frmMain::buildControls() {
     showFailuresInBoxes();
     m_previousFilter =
         setNoticeFilter([this](const Outcome& outcome) { return shouldNotice(outcome); });
+    m_lineWatch = new LineWatch(MSComm1, this);
 }
 
 void frmMain::Form_Load() {
@@ -229,6 +231,7 @@ void frmMain::openMonitor() {
     if (!m_monitor) {
         m_monitor = new DeviceMonitor(this);
         connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
+        m_monitor->watchLine(m_lineWatch);
     }
     m_monitor->show();
     m_monitor->raise();

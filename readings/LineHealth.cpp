@@ -90,7 +90,7 @@ void LineHealth::count(const Outcome& outcome, std::chrono::microseconds took, C
     }
     add(slot.counts, outcome.kind, took);
     if (!outcome.ok()) {
-        m_lastFailure = LastFailure{when, outcomeWords(outcome)};
+        m_lastFailure = LastFailure{when, outcome.kind, outcomeWords(outcome)};
     }
 }
 

@@ -29,9 +29,11 @@ struct HealthCounts {
     HealthCounts& operator+=(const HealthCounts& other);
 };
 
-// The last exchange that failed: when it ended, and the outcome's words (outcomeWords).
+// The last exchange that failed: when it ended, what it came to, and the outcome's words
+// (outcomeWords).
 struct LastFailure {
     QDateTime at;
+    Outcome::Kind kind = Outcome::Kind::TimedOut;
     std::string words;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
+#include "panel/LinkStatistics.h"
 #include "panel/MonitorLog.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
@@ -38,6 +39,7 @@ private slots:
     void openedFromTheMenu();
     void rowsAreKept();
     void logOfThePolls();
+    void lineStatusAndStatistics();
     void cleanup();
 
 private:
@@ -371,6 +373,58 @@ void tst_DeviceMonitor::logOfThePolls() {
         QVERIFY2(stamp.match(row).hasMatch(), qPrintable(row));
         QCOMPARE(row.section(QLatin1Char(','), 1), QString::fromLatin1(polls[i].values) + '\r');
     }
+}
+
+void tst_DeviceMonitor::lineStatusAndStatistics() {
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    // A poll is Y0-Y7, X0-X7 and the row's frame; a silent line times out on Y0-Y7.
+    line.panel.Timer1_Timer();
+    line.plc.injectFault(simulator::Fault::Silence, 100);
+    line.panel.Timer1_Timer();
+    line.plc.clearFault();
+
+    const QString port = QString::fromStdString(line.plc.devicePath());
+    const QString status = monitor->findChild<QLabel*>(QStringLiteral("lineStatus"))->text();
+    const QRegularExpression expected(
+        QStringLiteral("^") + QRegularExpression::escape(port) +
+        QStringLiteral(R"(，9600 波特\n成功 3 超时 1 拒绝（NAK） 0\n校验错误 0 应答无效 0 )"
+                       R"(端口故障 0\n平均 \d+\.\d 毫秒，最长 \d+\.\d 毫秒\n)"
+                       R"(上次故障：\d{4}-\d\d-\d\d \d\d:\d\d:\d\d 超时$)"));
+    QVERIFY2(expected.match(status).hasMatch(), qPrintable(status));
+
+    monitor->findChild<QPushButton*>(QStringLiteral("openStatistics"))->click();
+    auto* window = monitor->findChild<LinkStatistics*>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("链路统计"));
+    auto* cells = window->findChild<QTableWidget*>(QStringLiteral("statisticsTable"));
+    const auto column = [cells](int at) {
+        QStringList texts;
+        for (int row = 0; row < 7; ++row) { // the counts and the total
+            texts << cells->item(row, at)->text();
+        }
+        return texts;
+    };
+    const QStringList counted{"3", "1", "0", "0", "0", "0", "4"};
+    QCOMPARE(column(0), counted);
+    QCOMPARE(column(1), counted);
+    // Another poll shows in the open window.
+    line.panel.Timer1_Timer();
+    QCOMPARE(column(0), (QStringList{"6", "1", "0", "0", "0", "0", "7"}));
+
+    window->findChild<QPushButton*>(QStringLiteral("resetStatistics"))->click();
+    const QStringList none{"0", "0", "0", "0", "0", "0", "0"};
+    QCOMPARE(column(0), none);
+    QCOMPARE(column(1), none);
+    QCOMPARE(cells->item(7, 0)->text(), QStringLiteral("—"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lastFailure"))->text(),
+             QStringLiteral("上次故障：无"));
+    QVERIFY(monitor->findChild<QLabel*>(QStringLiteral("lineStatus"))
+                ->text()
+                .contains(QStringLiteral("成功 0 超时 0")));
 }
 
 void tst_DeviceMonitor::cleanup() {

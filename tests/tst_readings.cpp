@@ -166,6 +166,7 @@ void tst_Readings::healthAfterAFault() {
     } else {
         QVERIFY(health.lastFailure());
         QCOMPARE(health.lastFailure()->words, outcomeWords(outcome));
+        QCOMPARE(health.lastFailure()->kind, outcome.kind);
         QVERIFY(health.lastFailure()->at >= before && health.lastFailure()->at <= after);
     }
 

@@ -95,6 +95,25 @@
     </message>
 </context>
 <context>
+    <name>LineStatus</name>
+    <message>
+        <source>链路统计…</source>
+        <translation>Link statistics…</translation>
+    </message>
+    <message>
+        <source>%1，%2 波特</source>
+        <translation>%1, %2 baud</translation>
+    </message>
+    <message>
+        <source>平均 %1 毫秒，最长 %2 毫秒</source>
+        <translation>mean %1 ms, longest %2 ms</translation>
+    </message>
+    <message>
+        <source>上次故障：%1</source>
+        <translation>last failure: %1</translation>
+    </message>
+</context>
+<context>
     <name>Link</name>
     <message>
         <source>系统提示!</source>
@@ -187,6 +206,94 @@
     <message>
         <source>PLC 拒绝了 %1 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！</source>
         <translation>The PLC refused %1: only FX3U/FX3G-class controllers have these devices!</translation>
+    </message>
+</context>
+<context>
+    <name>LinkStatistics</name>
+    <message>
+        <source>链路统计</source>
+        <translation>Link statistics</translation>
+    </message>
+    <message>
+        <source>累计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>最近一分钟</source>
+        <translation>Last minute</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Time-outs</translation>
+    </message>
+    <message>
+        <source>拒绝（NAK）</source>
+        <translation>Refused (NAK)</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Checksum errors</translation>
+    </message>
+    <message>
+        <source>应答无效</source>
+        <translation>Bad answers</translation>
+    </message>
+    <message>
+        <source>端口故障</source>
+        <translation>Port failures</translation>
+    </message>
+    <message>
+        <source>交换合计</source>
+        <translation>Exchanges</translation>
+    </message>
+    <message>
+        <source>平均（毫秒）</source>
+        <translation>Mean (ms)</translation>
+    </message>
+    <message>
+        <source>最长（毫秒）</source>
+        <translation>Longest (ms)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>上次故障：%1</source>
+        <translation>last failure: %1</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <comment>one failure</comment>
+        <translation>time-out</translation>
+    </message>
+    <message>
+        <source>拒绝（NAK）</source>
+        <comment>one failure</comment>
+        <translation>refused (NAK)</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <comment>one failure</comment>
+        <translation>checksum error</translation>
+    </message>
+    <message>
+        <source>端口故障</source>
+        <comment>one failure</comment>
+        <translation>port failure</translation>
+    </message>
+    <message>
+        <source>应答无效</source>
+        <comment>one failure</comment>
+        <translation>bad answer</translation>
     </message>
 </context>
 <context>
