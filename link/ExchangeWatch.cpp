@@ -6,7 +6,7 @@
 namespace {
 
 ExchangeWatch& currentWatch() {
-    static ExchangeWatch watch;
+    thread_local ExchangeWatch watch;
     return watch;
 }
 
