@@ -13,9 +13,11 @@
 
 // Puts the lines of a configuration on the broker: each line's points under
 // <prefix>/<line>/<point>, retained, when they change and all again every republish_s; the
-// line's state under <prefix>/<line>/status; its own under <prefix>/bridge/status, with
-// "offline" as the last will. Writes come in on <prefix>/<line>/<device>/set; whatever is
-// not carried out is answered on <prefix>/<line>/<device>/error.
+// line's state under <prefix>/<line>/status, and the counts of its exchanges
+// (readings/LineHealth.h) under <prefix>/<line>/stats every republish_s; its own under
+// <prefix>/bridge/status, with "offline" as the last will. Writes come in on
+// <prefix>/<line>/<device>/set; whatever is not carried out is answered on
+// <prefix>/<line>/<device>/error.
 class Bridge : public QObject {
     Q_OBJECT
 public:
