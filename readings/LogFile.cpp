@@ -18,7 +18,9 @@ bool toDisk(QFile& file) {
         return false;
     }
 #ifdef Q_OS_WIN
-    return ::_commit(file.handle()) == 0;
+    // A file Qt opened with the native calls may have no C runtime descriptor: then the
+    // row goes as far as the system's cache.
+    return file.handle() < 0 || ::_commit(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
 #endif
