@@ -187,6 +187,9 @@ void Bridge::publishLine(Line& line, bool all) {
         line.status = status;
         m_client->publish(lineTopic(line, QStringLiteral("status")), status.toUtf8(), true);
     }
+    if (all) {
+        m_client->publish(lineTopic(line, QStringLiteral("stats")), line.last.stats, true);
+    }
     for (qsizetype i = 0; i < line.config.points.size(); ++i) {
         const Point& point = line.config.points[i];
         const QByteArray& data = line.last.data[i];

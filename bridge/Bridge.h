@@ -13,12 +13,14 @@
 
 // Puts the lines of a configuration on the broker: each line's points under
 // <prefix>/<line>/<point>, retained, when they change and all again every republish_s; the
-// line's state under <prefix>/<line>/status; its own under <prefix>/bridge/status, with
-// "offline" as the last will. Writes come in on <prefix>/<line>/<device>/set; whatever is
-// not carried out is answered on <prefix>/<line>/<device>/error. A point that was not read
-// is published with the value null and the time it was first not read. The writes that
-// were published while the bridge was away from the broker never reach it: after such a
-// time it says so, once, on <prefix>/bridge/error.
+// line's state under <prefix>/<line>/status, and the counts of its exchanges
+// (readings/LineHealth.h) under <prefix>/<line>/stats every republish_s; its own under
+// <prefix>/bridge/status, with "offline" as the last will. Writes come in on
+// <prefix>/<line>/<device>/set; whatever is not carried out is answered on
+// <prefix>/<line>/<device>/error. A point that was not read is published with the value null
+// and the time it was first not read. The writes that were published while the bridge was
+// away from the broker never reach it: after such a time it says so, once, on
+// <prefix>/bridge/error.
 class Bridge : public QObject {
     Q_OBJECT
 public:

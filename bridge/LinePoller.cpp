@@ -3,6 +3,7 @@
 
 #include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
+#include "link/ExchangeWatch.h"
 #include "link/MessageTexts.h"
 #include "platform/MSComm.h"
 
@@ -43,6 +44,9 @@ LinePoller::LinePoller(const LineConfig& line)
 LinePoller::~LinePoller() = default;
 
 void LinePoller::start() {
+    setExchangeWatch([this](const Outcome& outcome, std::chrono::microseconds took) {
+        m_health.count(outcome, took);
+    });
     m_port = std::make_unique<MSComm>();
     applyLineSettings(*m_port);
     setLineSpeed(*m_port, m_line.baud);
@@ -108,6 +112,7 @@ void LinePoller::round() {
     }
     m_down = reading.online ? QString() : reading.cause;
     reading.ts = messageTime();
+    reading.stats = healthJson(m_health.sinceStart(), m_health.lastFailure());
     for (qsizetype i = 0; i < m_line.points.size(); ++i) {
         if (const auto data = image.bytesOf(m_line.points[i].span)) {
             reading.data[i] = QByteArray::fromStdString(*data);
@@ -155,6 +160,7 @@ void LinePoller::write(const LineWrite& write) {
 
 void LinePoller::stop() {
     m_stopping = true;
+    setExchangeWatch({});
     if (m_next) {
         m_next->stop();
     }

@@ -3,6 +3,7 @@
 
 #include "bridge/BridgeConfig.h"
 #include "link/MemorySpans.h"
+#include "readings/LineHealth.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,6 +22,7 @@ struct LineReading {
     QList<QByteArray> data;     // by point: its span's bytes as hex, empty when not read
     QList<QString> pointErrors; // by point: why a line that answers did not give it
     QString ts;
+    QByteArray stats; // the line's health since the start, as healthJson writes it
 };
 Q_DECLARE_METATYPE(LineReading)
 
@@ -82,4 +84,6 @@ private:
     std::atomic<bool> m_stopping = false;
     std::atomic<qint64> m_tick = steadyMs();
     QString m_down; // why the line does not answer, as the last exchange showed; empty: it does
+    // Every exchange on the poller's thread: this line's reads and writes.
+    LineHealth m_health;
 };

@@ -12,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -29,7 +30,8 @@ const char* const kDescription =
     "  on NAME, off NAME          force a bit device on or off (Y3, M100, TS5, T5, C7 ...)\n"
     "  watch [NAME ...]           read the devices once a second (default Y0 and X0), in as\n"
     "                             few frames as they allow, and print each change; Ctrl-C\n"
-    "                             ends it\n"
+    "                             ends it, and the counts of the exchanges go to standard\n"
+    "                             error; --interval, --count and --csv change it\n"
     "  probe                      tell what answers at the other end: the speed it answers\n"
     "                             at, and whether it has the extended commands; writes\n"
     "                             nothing\n"
@@ -147,7 +149,19 @@ ParsedCli parseCli(const QStringList& arguments) {
         QStringLiteral("baud"),
         QStringLiteral("The line's speed: 9600 (the default), 19200, 38400, 57600 or 115200."),
         QStringLiteral("BAUD"));
-    parser.addOptions({help, version, port, trace, json, type, baud});
+    const QCommandLineOption interval(
+        QStringLiteral("interval"),
+        QStringLiteral("watch: read the devices every MS milliseconds (10 to 3600000; 1000 "
+                       "unless given)."),
+        QStringLiteral("MS"));
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("watch: end after N rounds of reads."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("watch: print a CSV header, then one row each round: its time, and each "
+                       "device's value, empty where it was not read."));
+    parser.addOptions({help, version, port, trace, json, type, baud, interval, count, csv});
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                  QStringLiteral("read, write, on, off, watch or probe, "
                                                 "and its arguments."),
@@ -173,7 +187,8 @@ ParsedCli parseCli(const QStringList& arguments) {
             forParser,
             {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
              QStringLiteral("--version"), QStringLiteral("--port"), QStringLiteral("--trace"),
-             QStringLiteral("--json"), QStringLiteral("--type"), QStringLiteral("--baud")});
+             QStringLiteral("--json"), QStringLiteral("--type"), QStringLiteral("--baud"),
+             QStringLiteral("--interval"), QStringLiteral("--count"), QStringLiteral("--csv")});
         return refuse(unknown.isEmpty() ? shown(parser.errorText()) : unknown);
     }
     ParsedCli parsed;
@@ -224,6 +239,39 @@ ParsedCli parseCli(const QStringList& arguments) {
         }
         request.baud = speed.toInt();
     }
+    const auto whole = [&](const QCommandLineOption& option, int least, int most,
+                           std::optional<int>* value) {
+        const QString text = restored(parser.value(option));
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        if (!ok || number < least || number > most ||
+            !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) {
+            return QStringLiteral("--%1 '%2' is not from %3 to %4")
+                .arg(option.names().first(), shown(text))
+                .arg(least)
+                .arg(most);
+        }
+        *value = number;
+        return QString();
+    };
+    if (parser.isSet(interval)) {
+        std::optional<int> ms;
+        if (const QString why = whole(interval, 10, 3600000, &ms); !why.isEmpty()) {
+            return refuse(why);
+        }
+        request.intervalMs = *ms;
+    }
+    if (parser.isSet(count)) {
+        if (const QString why = whole(count, 1, std::numeric_limits<int>::max(), &request.count);
+            !why.isEmpty()) {
+            return refuse(why);
+        }
+    }
+    request.csv = parser.isSet(csv);
+    if (request.csv && request.json) {
+        return refuse(QStringLiteral("--csv and --json exclude each other"));
+    }
+    const bool watchOptions = parser.isSet(interval) || parser.isSet(count) || request.csv;
     const auto targetsOfName = [&](const QString& name, int count, QString* why) {
         const auto found = targetsOf(name, count, valueType, why);
         if (!found) {
@@ -240,6 +288,9 @@ ParsedCli parseCli(const QStringList& arguments) {
         return refuse(QStringLiteral("no command given"));
     }
     const QString command = words.takeFirst();
+    if (watchOptions && command != QLatin1String("watch")) {
+        return refuse(QStringLiteral("--interval, --count and --csv are for watch"));
+    }
     if (command == QLatin1String("read")) {
         request.command = CliRequest::Command::Read;
         if (words.isEmpty() || words.size() > 2) {

@@ -20,6 +20,11 @@ struct CliRequest {
     std::optional<QString> port;
     bool trace = false;
     bool json = false;
+    // watch: the time from the start of one round of reads to the next, how many rounds
+    // (none: until stopped), and whether each round is one row of CSV.
+    int intervalMs = 1000;
+    std::optional<int> count;
+    bool csv = false;
 };
 
 // The command line read: the request, or the status to exit with at once after the help,

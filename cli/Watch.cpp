@@ -5,8 +5,14 @@
 #include "cli/ConsoleText.h"
 #include "cli/ResultLine.h"
 #include "cli/StopRequests.h"
+#include "link/ExchangeWatch.h"
 #include "link/MemorySpans.h"
+#include "points/PointValues.h"
+#include "readings/CsvLog.h"
+#include "readings/LineHealth.h"
+#include "readings/TimeStamp.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTime>
@@ -16,15 +22,41 @@
 
 namespace {
 
-constexpr int kPeriodMs = 1000;
-
-// The time stamp of a result, and of a message about the line.
-QString timeNow() {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+LogColumn columnOf(const Target& target) {
+    return target.kind == Target::Kind::Word
+               ? logColumn(target.point)
+               : LogColumn{target.label, QStringLiteral("byte"), QString(), QString()};
 }
 
-void reportAt(const QString& text) {
-    writeLine(stderr, timeNow() + QStringLiteral(" lampbench-cli: ") + text);
+// A byte in decimal, as a spreadsheet plots it; a word as its type reads.
+QString csvValue(const Target& target, const std::optional<std::string>& data) {
+    if (!data) {
+        return QString();
+    }
+    return target.kind == Target::Kind::Word
+               ? valueText(target.point, *data)
+               : QString::number(QString::fromStdString(*data).toInt(nullptr, 16));
+}
+
+// The counts of the watch's exchanges on standard error, as the watch ends.
+void reportHealth(const LineHealth& health, bool json) {
+    if (json) {
+        writeLine(stderr, QString::fromUtf8(healthJson(health.sinceStart(), health.lastFailure())));
+        return;
+    }
+    reportFailure(healthLine(health.sinceStart()) + QStringLiteral("; ") +
+                  lastFailureLine(health.lastFailure()));
+}
+
+// The time stamp of a result, and of a message about the line: a script (JSON, CSV) gets the
+// whole time, a person the time of day.
+QString timeStamp(const QDateTime& time, bool whole) {
+    return whole ? isoTimeStamp(time) : time.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+void reportAt(const QString& text, bool whole) {
+    writeLine(stderr, timeStamp(QDateTime::currentDateTime(), whole) +
+                          QStringLiteral(" lampbench-cli: ") + text);
 }
 
 } // namespace
@@ -32,6 +64,20 @@ void reportAt(const QString& text) {
 int runWatch(const CliRequest& request, MSComm& port) {
     // Held back while the link works, so that an exchange is never cut short.
     StopRequests stops;
+    LineHealth health;
+    const ExchangeWatch before =
+        setExchangeWatch([&health](const Outcome& outcome, std::chrono::microseconds took) {
+            health.count(outcome, took);
+        });
+    if (request.csv) {
+        QList<LogColumn> columns;
+        for (const Target& target : request.targets) {
+            columns << columnOf(target);
+        }
+        const QByteArray header = csvHeader(columns);
+        std::fwrite(header.constData(), 1, static_cast<std::size_t>(header.size()), stdout);
+        std::fflush(stdout);
+    }
 
     std::vector<Span> spans;
     for (const Target& target : request.targets) {
@@ -50,8 +96,10 @@ int runWatch(const CliRequest& request, MSComm& port) {
     QDeadlineTimer next;
     MemoryImage image;
     bool stopped = false;
+    int rounds = 0;
+    const bool whole = request.json || request.csv;
     do {
-        next.setRemainingTime(kPeriodMs, Qt::PreciseTimer);
+        next.setRemainingTime(request.intervalMs, Qt::PreciseTimer);
         image.clear();
         for (std::size_t f = 0; f < plan.size(); ++f) {
             // A stop asked for during an exchange ends the watch once that exchange is over,
@@ -64,7 +112,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
             if (outcome.kind == Outcome::Kind::Refused) {
                 const QString refusal = failureText(outcome, request.targets);
                 if (refusals[f] != refusal) {
-                    reportAt(refusal);
+                    reportAt(refusal, whole);
                     refusals[f] = refusal;
                 }
                 continue;
@@ -73,7 +121,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
             if (!outcome.ok()) {
                 const QString failure = failureText(outcome, request.targets);
                 if (failure != lastFailure) {
-                    reportAt(failure);
+                    reportAt(failure, whole);
                     lastFailure = failure;
                     if (!failingSince.isValid()) {
                         failingSince.start();
@@ -83,12 +131,25 @@ int runWatch(const CliRequest& request, MSComm& port) {
             }
             if (failingSince.isValid()) {
                 reportAt(QStringLiteral("line back after %1 s")
-                             .arg(qRound(double(failingSince.elapsed()) / 1000.0)));
+                             .arg(qRound(double(failingSince.elapsed()) / 1000.0)),
+                         whole);
                 failingSince.invalidate();
             }
             lastFailure.clear();
         }
-        const QString time = timeNow();
+        ++rounds;
+        const QDateTime now = QDateTime::currentDateTime();
+        if (request.csv) {
+            QStringList values;
+            for (const Target& target : request.targets) {
+                values << csvValue(target, image.bytesOf(target.span));
+            }
+            const QByteArray row = csvRow(now, values);
+            std::fwrite(row.constData(), 1, static_cast<std::size_t>(row.size()), stdout);
+            std::fflush(stdout);
+            continue;
+        }
+        const QString time = timeStamp(now, whole);
         for (int i = 0; i < request.targets.size(); ++i) {
             const Target& target = request.targets[i];
             const auto data = image.bytesOf(target.span);
@@ -104,7 +165,10 @@ int runWatch(const CliRequest& request, MSComm& port) {
                 writeLine(stdout, line);
             }
         }
-    } while (!stopped && !stops.stopRequestedWithin(next.remainingTime()));
+    } while (!stopped && (!request.count || rounds < *request.count) &&
+             !stops.stopRequestedWithin(next.remainingTime()));
     port.setPortOpen(false);
+    setExchangeWatch(before);
+    reportHealth(health, request.json);
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "link/Exchange.h"
 
+#include "link/ExchangeWatch.h"
 #include "link/Frame.h"
 #include "link/ReadBudget.h"
 #include "link/Trace.h"
@@ -48,6 +49,7 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
     outcome.command = commandOf(frame);
     outcome.device = port.device().toStdString();
     ExchangeTrace trace(outcome.device);
+    const auto started = std::chrono::steady_clock::now();
     const auto finish = [&](Outcome::Kind kind) {
         outcome.kind = kind;
         trace.finish(outcome);
@@ -59,6 +61,8 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
         } else {
             port.closeConnection();
         }
+        watchExchange(outcome, std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now() - started));
         return outcome;
     };
     const auto portFailure = [&](Outcome::Kind kind) {

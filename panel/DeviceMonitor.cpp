@@ -4,6 +4,8 @@
 #include "desktop/MessageBox.h"
 #include "link/MessageTexts.h"
 #include "panel/Icons.h"
+#include "panel/LineStatus.h"
+#include "panel/MonitorLog.h"
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
@@ -125,6 +127,12 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     layout->addWidget(m_table);
     layout->addLayout(controls);
     layout->addWidget(m_refusal);
+    m_log = new MonitorLog(this);
+    connect(m_log, &MonitorLog::startAsked, this,
+            [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
+    layout->addWidget(m_log);
+    m_lineStatus = new LineStatus(this);
+    layout->addWidget(m_lineStatus);
     placeWindow();
 
     const auto addTyped = [this] {
@@ -197,7 +205,7 @@ void DeviceMonitor::placeWindow() {
     if (restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray())) {
         return;
     }
-    resize(360, 420);
+    resize(360, 520);
     QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen* screen = panel ? panel->screen() : QGuiApplication::primaryScreen();
     if (!panel || !screen) {
@@ -242,6 +250,10 @@ void DeviceMonitor::hideEvent(QHideEvent* event) {
 
 QString DeviceMonitor::noReadingText() {
     return tr("无读数");
+}
+
+void DeviceMonitor::watchLine(LineWatch* watch) {
+    m_lineStatus->watch(watch);
 }
 
 bool DeviceMonitor::addRow(const QString& device, const QString& type) {
@@ -310,6 +322,15 @@ void DeviceMonitor::rebuild() {
 }
 
 void DeviceMonitor::showValues(const MemoryImage& image) {
+    display(image);
+    m_log->record(image);
+}
+
+void DeviceMonitor::showNoReading() {
+    display(MemoryImage());
+}
+
+void DeviceMonitor::display(const MemoryImage& image) {
     QWidget* focus = QApplication::focusWidget();
     const bool editing = focus && m_table->viewport()->isAncestorOf(focus);
     m_filling = true;
@@ -327,8 +348,4 @@ void DeviceMonitor::showValues(const MemoryImage& image) {
         item->setText(value.isEmpty() ? noReadingText() : value);
     }
     m_filling = false;
-}
-
-void DeviceMonitor::showNoReading() {
-    showValues(MemoryImage());
 }

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+class LineStatus;
+class LineWatch;
+class MonitorLog;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -25,9 +28,10 @@ public:
     // The frames that read every row (planReads).
     const std::vector<Span>& plan() const { return m_plan; }
 
-    // Shows the values read into `image`; a row the image does not hold shows no reading.
+    // A poll's readings: shows the values read into `image` (a row the image does not hold
+    // shows no reading) and hands them to the log. Once a poll, whatever it read.
     void showValues(const MemoryImage& image);
-    // Every row shows no reading.
+    // Every row shows no reading, as before a failure's box; the log is not told.
     void showNoReading();
 
     // Adds a row for `device` ("D100", "TS5", "D0:float") as `type` (the name's own, or its
@@ -37,6 +41,11 @@ public:
 
     // The text a row without a fresh reading shows.
     static QString noReadingText();
+
+    // The CSV log of the polls the monitor shows.
+    MonitorLog* log() const { return m_log; }
+    // Shows the line's health as `watch` counts it, in the status line.
+    void watchLine(LineWatch* watch);
 
 signals:
     void writeAsked(const MonitorRow& row, const QString& value);
@@ -50,6 +59,7 @@ private:
     void removeSelectedRows();
     // The size and place kept, or at first beside the panel.
     void placeWindow();
+    void display(const MemoryImage& image);
     void rebuild();
     void keepRows();
     void changeType(int index, const QString& type);
@@ -60,4 +70,6 @@ private:
     QLineEdit* m_newDevice = nullptr;
     QLabel* m_refusal = nullptr;
     bool m_filling = false;
+    MonitorLog* m_log = nullptr;
+    LineStatus* m_lineStatus = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "panel/Captions.h"
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
+#include "panel/LineWatch.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
 #include "panel/PortSetting.h"
@@ -185,6 +186,7 @@ void frmMain::buildControls() {
     showFailuresInBoxes();
     m_previousFilter =
         setNoticeFilter([this](const Outcome& outcome) { return shouldNotice(outcome); });
+    m_lineWatch = new LineWatch(MSComm1, this);
 }
 
 void frmMain::Form_Load() {
@@ -239,7 +241,7 @@ void frmMain::pollMonitor(bool outputsRead) {
     }
     // Without a good read of the outputs the line is not there: no more boxes this tick.
     if (!outputsRead || m_monitor->plan().empty()) {
-        m_monitor->showNoReading();
+        m_monitor->showValues(MemoryImage()); // this poll read none of the rows
         return;
     }
     MemoryImage image;
@@ -275,6 +277,7 @@ void frmMain::openMonitor() {
     if (!m_monitor) {
         m_monitor = new DeviceMonitor(this);
         connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
+        m_monitor->watchLine(m_lineWatch);
     }
     m_monitor->show();
     m_monitor->raise();

@@ -14,6 +14,7 @@
 #include <string>
 
 class DeviceMonitor;
+class LineWatch;
 struct MonitorRow;
 class QLabel;
 class QTimer;
@@ -109,4 +110,6 @@ private:
     int m_baud = 9600;
     std::string m_monitorFailure;
     NoticeFilter m_previousFilter;
+    // Counts every exchange of the panel, for the monitor's status line.
+    LineWatch* m_lineWatch = nullptr;
 };

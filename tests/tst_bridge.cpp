@@ -227,6 +227,18 @@ void tst_bridge::publishesEveryLine() {
     QVERIFY(m_probe->waitFor("plant/remote/D100", valueIs(43), 15000, before));
     QVERIFY(m_probe->waitFor("plant/local/D100", valueIs(1234), 15000, before));
     QVERIFY(m_probe->waitFor("plant/local/Y7", valueIs(false), 15000, before));
+    // With every republish, each line's counts: its own exchanges, not another line's.
+    const auto counted = [](const char* count) {
+        return [count](const QByteArray& payload) {
+            const QJsonObject stats = QJsonDocument::fromJson(payload).object();
+            return stats.value(QLatin1String(count)).toInt() > 0 &&
+                   stats.value(QStringLiteral("exchanges")).toInt() ==
+                       stats.value(QLatin1String(count)).toInt();
+        };
+    };
+    QVERIFY(m_probe->waitFor("plant/local/stats", counted("good"), 15000, before));
+    QVERIFY(m_probe->waitFor("plant/remote/stats", counted("good"), 15000, before));
+    QVERIFY(m_probe->waitFor("plant/gone/stats", counted("portFailures"), 15000, before));
 
     // Stopped, it says so for itself and its lines.
     const qsizetype stopped = m_probe->mark();

@@ -28,6 +28,8 @@ private slots:
     void watchReportsALostLineOnce();
     void watchReportsARefusalOnce();
     void watchWordsInFewFrames();
+    void watchRounds_data();
+    void watchRounds();
     void words_data();
     void words();
     void probe_data();
@@ -176,6 +178,15 @@ void tst_Cli::refused_data() {
         << QStringList{"--type", "int32", "write", "T255", "1"} << "'T255'";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
+    QTest::newRow("an interval too short")
+        << QStringList{"--interval", "5", "watch"} << "--interval '5' is not from 10 to 3600000";
+    QTest::newRow("an interval that is no number")
+        << QStringList{"--interval", "1s", "watch"} << "--interval '1s'";
+    QTest::newRow("no rounds") << QStringList{"--count", "0", "watch"} << "--count '0'";
+    QTest::newRow("csv and json at once")
+        << QStringList{"--csv", "--json", "watch"} << "--csv and --json exclude each other";
+    QTest::newRow("csv for a read")
+        << QStringList{"--csv", "read", "Y0"} << "--interval, --count and --csv are for watch";
     QTest::newRow("value above a byte") << QStringList{"write", "Y0-Y7", "256"} << "'256'";
     QTest::newRow("negative value") << QStringList{"write", "Y0-Y7", "-1"} << "'-1'";
     QTest::newRow("negative count, named whole") << QStringList{"read", "Y0", "-1"} << "'-1'";
@@ -310,6 +321,91 @@ void tst_Cli::watchWordsInFewFrames() {
     QCOMPARE(seen.size(), 1);
     ::kill(pid_t(watch.processId()), SIGINT);
     QVERIFY(watch.waitForFinished(20000));
+}
+
+void tst_Cli::watchRounds_data() {
+    QTest::addColumn<QStringList>("arguments"); // after --port DEVICE
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<int>("faultyFrames"); // the first frames the fault spoils
+    // The lines on standard output, and the counts at the end of standard error; <T> is a
+    // whole time stamp with its zone, <MS> milliseconds.
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("counts");
+
+    using simulator::Fault;
+    const QString good = QStringLiteral("(0.0% failed); mean <MS> ms, longest <MS> ms; no failure");
+    QTest::newRow("csv rounds")
+        << QStringList{"--csv", "--count", "3",    "--interval", "50",
+                       "watch", "Y0",      "D100", "D0:float"}
+        << Fault::None << 0
+        << QStringList{"time,Y0-Y7 byte,D100 int16,D0 float", "<T>,165,1234,1.5",
+                       "<T>,165,1234,1.5", "<T>,165,1234,1.5"}
+        << "lampbench-cli: 9 exchanges: 9 good, 0 time-outs, 0 NAK, 0 checksum errors, 0 bad "
+           "answers, 0 port failures " +
+               good;
+    // A silent line leaves the cells empty, never the last values.
+    QTest::newRow("csv of a silent line")
+        << QStringList{"--csv", "--count", "2", "--interval", "50", "watch", "Y0", "D100"}
+        << Fault::Silence << 2 << QStringList{"time,Y0-Y7 byte,D100 int16", "<T>,,", "<T>,165,1234"}
+        << "lampbench-cli: 4 exchanges: 2 good, 2 time-outs, 0 NAK, 0 checksum errors, 0 bad "
+           "answers, 0 port failures (50.0% failed); mean <MS> ms, longest <MS> ms; last "
+           "failure <T> time-out";
+    QTest::newRow("csv with a wrong checksum")
+        << QStringList{"--csv", "--count", "1", "watch", "Y0", "D100"} << Fault::BadChecksum << 1
+        << QStringList{"time,Y0-Y7 byte,D100 int16", "<T>,,1234"}
+        << "lampbench-cli: 2 exchanges: 1 good, 0 time-outs, 0 NAK, 1 checksum error, 0 bad "
+           "answers, 0 port failures (50.0% failed); mean <MS> ms, longest <MS> ms; last "
+           "failure <T> checksum error";
+    QTest::newRow("json with the whole time")
+        << QStringList{"--json", "--count", "2", "--interval", "50", "watch", "D100"} << Fault::None
+        << 0
+        << QStringList{R"({"device":"D100","hex":"04D2","time":"<T>","type":"int16","value":1234})"}
+        << R"({"badAnswers":0,"checksumErrors":0,"exchanges":2,"good":2,"lastFailure":null,)"
+           R"("longestMs":<MS>,"meanMs":<MS>,"nak":0,"portFailures":0,"timeOuts":0})";
+    QTest::newRow("text rounds")
+        << QStringList{"--count", "2", "--interval", "50", "watch", "Y0"} << Fault::None << 0
+        << QStringList{"<TIME> Y0-Y7 = A5 (10100101)"}
+        << "lampbench-cli: 2 exchanges: 2 good, 0 time-outs, 0 NAK, 0 checksum errors, 0 bad "
+           "answers, 0 port failures " +
+               good;
+}
+
+void tst_Cli::watchRounds() {
+    QFETCH(QStringList, arguments);
+    QFETCH(simulator::Fault, fault);
+    QFETCH(int, faultyFrames);
+    QFETCH(QStringList, out);
+    QFETCH(QString, counts);
+
+    Controller controller;
+    controller.plc.poke(false, 0x10C8, "D204");     // D100 = 1234
+    controller.plc.poke(false, 0x1000, "0000C03F"); // D0 = 1.5 as a float
+    controller.plc.injectFault(fault, faultyFrames);
+    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
+    QCOMPARE(run.status, 0);
+
+    const auto pattern = [](const QString& text) {
+        QString escaped = QRegularExpression::escape(text);
+        escaped.replace(QLatin1String("\\<T\\>"),
+                        QLatin1String(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)"));
+        escaped.replace(QLatin1String("\\<TIME\\>"), QLatin1String(R"(\d\d:\d\d:\d\d\.\d{3})"));
+        escaped.replace(QLatin1String("\\<MS\\>"), QLatin1String(R"(\d+(\.\d)?)"));
+        return QRegularExpression(QLatin1Char('^') + escaped + QLatin1Char('$'));
+    };
+    const QStringList lines = run.out.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), out.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        // CSV rows end in CRLF, as spreadsheets read them.
+        if (arguments.contains(QStringLiteral("--csv"))) {
+            QVERIFY2(line.endsWith(QLatin1Char('\r')), qPrintable(line));
+            line.chop(1);
+        }
+        QVERIFY2(pattern(out[i]).match(line).hasMatch(), qPrintable(line));
+    }
+    // The counts come last, on standard error, so that standard output stays the data.
+    const QString last = run.err.trimmed().section(QLatin1Char('\n'), -1);
+    QVERIFY2(pattern(counts).match(last).hasMatch(), qPrintable(run.err));
 }
 
 void tst_Cli::watchReportsALostLineOnce() {

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
+#include "panel/LinkStatistics.h"
+#include "panel/MonitorLog.h"
 #include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -44,6 +49,8 @@ private slots:
     void deleteAndLook();
     void openedFromTheMenu();
     void rowsAreKept();
+    void logOfThePolls();
+    void lineStatusAndStatistics();
     void cleanup();
 
 private:
@@ -523,6 +530,115 @@ void tst_DeviceMonitor::rowsAreKept() {
         kept << row.saved();
     }
     QCOMPARE(kept, (QStringList{"D100:int16", "Y3"}));
+}
+
+void tst_DeviceMonitor::logOfThePolls() {
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    for (const char* device : {"D100", "Y3", "C200"}) {
+        QVERIFY(monitor->addRow(QString::fromLatin1(device)));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.csv"));
+    MonitorLog* log = monitor->log();
+    auto* button = log->findChild<QPushButton*>(QStringLiteral("logButton"));
+    QCOMPARE(button->text(), QStringLiteral("开始记录"));
+    log->start(path, monitor->rows(), LogSplit::None);
+    // The file is named while the log runs.
+    QCOMPARE(button->text(), QStringLiteral("停止记录"));
+    QVERIFY(log->findChild<QLabel*>(QStringLiteral("logFile"))
+                ->text()
+                .contains(QDir::toNativeSeparators(path)));
+    // A row added later is not logged: the columns are the header's.
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+
+    struct Poll {
+        simulator::Fault fault;
+        const char* values;
+    };
+    // clang-format off
+    const Poll polls[] = {
+        {simulator::Fault::None,    "1234,1,100000"},
+        {simulator::Fault::Silence, ",,"},  // pulled: no reading, never the last value
+        {simulator::Fault::HangUp,  ",,"},
+        {simulator::Fault::None,    "1234,1,100000"},
+    };
+    // clang-format on
+    for (const Poll& poll : polls) {
+        line.plc.injectFault(poll.fault, 100);
+        line.panel.Timer1_Timer();
+        line.plc.clearFault();
+    }
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("开始记录"));
+    QVERIFY(!log->running());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    QCOMPARE(rows.size(), 1 + int(std::size(polls)) + 1); // the last line end ends the text
+    QCOMPARE(rows[0], QByteArray("time,D100 int16,Y3 bit,C200 int32\r"));
+    const QRegularExpression stamp(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d,)"));
+    for (int i = 0; i < int(std::size(polls)); ++i) {
+        const QString row = QString::fromUtf8(rows[i + 1]);
+        QVERIFY2(stamp.match(row).hasMatch(), qPrintable(row));
+        QCOMPARE(row.section(QLatin1Char(','), 1), QString::fromLatin1(polls[i].values) + '\r');
+    }
+}
+
+void tst_DeviceMonitor::lineStatusAndStatistics() {
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    // A poll is Y0-Y7, X0-X7 and the row's frame; a silent line times out on Y0-Y7.
+    line.panel.Timer1_Timer();
+    line.plc.injectFault(simulator::Fault::Silence, 100);
+    line.panel.Timer1_Timer();
+    line.plc.clearFault();
+
+    const QString port = QString::fromStdString(line.plc.devicePath());
+    const QString status = monitor->findChild<QLabel*>(QStringLiteral("lineStatus"))->text();
+    const QRegularExpression expected(
+        QStringLiteral("^") + QRegularExpression::escape(port) +
+        QStringLiteral(R"(，9600 波特\n成功 3 超时 1 拒绝（NAK） 0\n校验错误 0 应答无效 0 )"
+                       R"(端口故障 0\n平均 \d+\.\d 毫秒，最长 \d+\.\d 毫秒\n)"
+                       R"(上次故障：\d{4}-\d\d-\d\d \d\d:\d\d:\d\d 超时$)"));
+    QVERIFY2(expected.match(status).hasMatch(), qPrintable(status));
+
+    monitor->findChild<QPushButton*>(QStringLiteral("openStatistics"))->click();
+    auto* window = monitor->findChild<LinkStatistics*>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("链路统计"));
+    auto* cells = window->findChild<QTableWidget*>(QStringLiteral("statisticsTable"));
+    const auto column = [cells](int at) {
+        QStringList texts;
+        for (int row = 0; row < 7; ++row) { // the counts and the total
+            texts << cells->item(row, at)->text();
+        }
+        return texts;
+    };
+    const QStringList counted{"3", "1", "0", "0", "0", "0", "4"};
+    QCOMPARE(column(0), counted);
+    QCOMPARE(column(1), counted);
+    // Another poll shows in the open window.
+    line.panel.Timer1_Timer();
+    QCOMPARE(column(0), (QStringList{"6", "1", "0", "0", "0", "0", "7"}));
+
+    window->findChild<QPushButton*>(QStringLiteral("resetStatistics"))->click();
+    const QStringList none{"0", "0", "0", "0", "0", "0", "0"};
+    QCOMPARE(column(0), none);
+    QCOMPARE(column(1), none);
+    QCOMPARE(cells->item(7, 0)->text(), QStringLiteral("—"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lastFailure"))->text(),
+             QStringLiteral("上次故障：无"));
+    QVERIFY(monitor->findChild<QLabel*>(QStringLiteral("lineStatus"))
+                ->text()
+                .contains(QStringLiteral("成功 0 超时 0")));
 }
 
 void tst_DeviceMonitor::cleanup() {

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     monitor->addRow(QStringLiteral("T5"));
     monitor->addRow(QStringLiteral("Y3"));
     monitor->addRow(QStringLiteral("D1000"));
-    monitor->resize(360, 260);
+    monitor->resize(360, 420);
     panel.Timer1_Timer();
     QApplication::processEvents();
 

@@ -131,6 +131,25 @@
     </message>
 </context>
 <context>
+    <name>LineStatus</name>
+    <message>
+        <source>链路统计…</source>
+        <translation>Link statistics…</translation>
+    </message>
+    <message>
+        <source>%1，%2 波特</source>
+        <translation>%1, %2 baud</translation>
+    </message>
+    <message>
+        <source>平均 %1 毫秒，最长 %2 毫秒</source>
+        <translation>mean %1 ms, longest %2 ms</translation>
+    </message>
+    <message>
+        <source>上次故障：%1</source>
+        <translation>last failure: %1</translation>
+    </message>
+</context>
+<context>
     <name>Link</name>
     <message>
         <source>系统提示!</source>
@@ -227,6 +246,133 @@
     <message>
         <source>无法打开串口 %1：已被其他程序占用（%2，PID %3）！</source>
         <translation>Cannot open serial port %1: in use by another program (%2, PID %3)!</translation>
+    </message>
+</context>
+<context>
+    <name>LinkStatistics</name>
+    <message>
+        <source>链路统计</source>
+        <translation>Link statistics</translation>
+    </message>
+    <message>
+        <source>累计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>最近一分钟</source>
+        <translation>Last minute</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Time-outs</translation>
+    </message>
+    <message>
+        <source>拒绝（NAK）</source>
+        <translation>Refused (NAK)</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Checksum errors</translation>
+    </message>
+    <message>
+        <source>应答无效</source>
+        <translation>Bad answers</translation>
+    </message>
+    <message>
+        <source>端口故障</source>
+        <translation>Port failures</translation>
+    </message>
+    <message>
+        <source>交换合计</source>
+        <translation>Exchanges</translation>
+    </message>
+    <message>
+        <source>平均（毫秒）</source>
+        <translation>Mean (ms)</translation>
+    </message>
+    <message>
+        <source>最长（毫秒）</source>
+        <translation>Longest (ms)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>上次故障：%1</source>
+        <translation>last failure: %1</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <comment>one failure</comment>
+        <translation>time-out</translation>
+    </message>
+    <message>
+        <source>拒绝（NAK）</source>
+        <comment>one failure</comment>
+        <translation>refused (NAK)</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <comment>one failure</comment>
+        <translation>checksum error</translation>
+    </message>
+    <message>
+        <source>端口故障</source>
+        <comment>one failure</comment>
+        <translation>port failure</translation>
+    </message>
+    <message>
+        <source>应答无效</source>
+        <comment>one failure</comment>
+        <translation>bad answer</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorLog</name>
+    <message>
+        <source>一个文件</source>
+        <translation>One file</translation>
+    </message>
+    <message>
+        <source>每小时一个文件</source>
+        <translation>A file each hour</translation>
+    </message>
+    <message>
+        <source>每天一个文件</source>
+        <translation>A file each day</translation>
+    </message>
+    <message>
+        <source>记录到文件</source>
+        <translation>Log to a file</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>记录已停止：%1</source>
+        <translation>The log stopped: %1</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop log</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start log</translation>
+    </message>
+    <message>
+        <source>记录到 %1</source>
+        <translation>Logging to %1</translation>
     </message>
 </context>
 <context>

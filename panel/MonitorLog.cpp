@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "panel/MonitorLog.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+MonitorLog::MonitorLog(QWidget* parent)
+    : QWidget(parent) {
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("logButton"));
+    m_split = new QComboBox(this);
+    m_split->setObjectName(QStringLiteral("logSplit"));
+    m_split->addItem(tr("一个文件"), QVariant::fromValue(int(LogSplit::None)));
+    m_split->addItem(tr("每小时一个文件"), QVariant::fromValue(int(LogSplit::Hourly)));
+    m_split->addItem(tr("每天一个文件"), QVariant::fromValue(int(LogSplit::Daily)));
+    m_fileShown = new QLabel(this);
+    m_fileShown->setObjectName(QStringLiteral("logFile"));
+    m_fileShown->setWordWrap(true);
+
+    auto* controls = new QHBoxLayout;
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->addWidget(m_button);
+    controls->addWidget(m_split);
+    controls->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(controls);
+    layout->addWidget(m_fileShown);
+
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (running()) {
+            stop();
+            return;
+        }
+        const QString path = QFileDialog::getSaveFileName(
+            this, tr("记录到文件"), QDir::home().filePath(QStringLiteral("lampbench.csv")),
+            tr("CSV 文件 (*.csv)"));
+        if (!path.isEmpty()) {
+            emit startAsked(path, LogSplit(m_split->currentData().toInt()));
+        }
+    });
+    showState();
+}
+
+MonitorLog::~MonitorLog() = default;
+
+QString MonitorLog::currentFile() const {
+    return m_file ? m_file->currentFile() : QString();
+}
+
+void MonitorLog::start(const QString& path, const QList<MonitorRow>& rows, LogSplit split) {
+    m_file.reset();
+    m_points.clear();
+    QList<LogColumn> columns;
+    for (const MonitorRow& row : rows) {
+        m_points << row;
+        columns << logColumn(row);
+    }
+    m_file = std::make_unique<LogFile>(path, columns, split);
+    showState();
+}
+
+void MonitorLog::stop() {
+    m_file.reset();
+    showState();
+}
+
+void MonitorLog::record(const MemoryImage& image) {
+    if (!m_file) {
+        return;
+    }
+    if (const auto failure = m_file->failure()) {
+        m_file.reset();
+        showState();
+        m_fileShown->setText(tr("记录已停止：%1").arg(*failure));
+        m_fileShown->show();
+        return;
+    }
+    m_file->append(QDateTime::currentDateTime(), logValues(m_points, image));
+    showState();
+}
+
+void MonitorLog::showState() {
+    m_button->setText(running() ? tr("停止记录") : tr("开始记录"));
+    m_split->setEnabled(!running());
+    if (running()) {
+        m_fileShown->setText(tr("记录到 %1").arg(QDir::toNativeSeparators(currentFile())));
+    } else {
+        m_fileShown->clear();
+    }
+    m_fileShown->setVisible(!m_fileShown->text().isEmpty());
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "link/MemorySpans.h"
+#include "panel/MonitorRows.h"
+#include "readings/LogFile.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The device monitor's CSV log (readings/CsvLog.h): a button that starts and stops it, the
+// choice of one file or a new one each hour or day, and the file being written, shown while
+// the log runs. The log's columns are the rows as they were when it started; each poll the
+// monitor shows is one row of it, written by a thread of its own (LogFile).
+class MonitorLog : public QWidget {
+    Q_OBJECT
+public:
+    explicit MonitorLog(QWidget* parent = nullptr);
+    ~MonitorLog() override;
+
+    bool running() const { return m_file != nullptr; }
+    // The file the log writes now; empty when it does not run.
+    QString currentFile() const;
+
+    // Starts a log of `rows` in `path` (split as asked); a log already running ends first.
+    void start(const QString& path, const QList<MonitorRow>& rows, LogSplit split);
+    // Ends the log, once every row polled is written.
+    void stop();
+    // One poll's readings of the rows, when the log runs: the values `image` holds, an
+    // empty cell for every other row.
+    void record(const MemoryImage& image);
+
+signals:
+    // Asks for the rows to log: the monitor answers with start().
+    void startAsked(const QString& path, LogSplit split);
+
+private:
+    void showState();
+
+    QPushButton* m_button = nullptr;
+    QComboBox* m_split = nullptr;
+    QLabel* m_fileShown = nullptr;
+    QList<Point> m_points;
+    std::unique_ptr<LogFile> m_file;
+};
