@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Sourced by ./scripts/windows: Qt's qtbase built for Windows (mingw-w64, posix threads) from
 # Debian's own source package, once, and kept in ~/.cache/lampbench/ under a key made of the
-# qt6-base version and the configure options. The system's apt configuration is not touched:
-# the source comes through a sources list and state folder of our own.
+# qt6-base version, the configure options and the toolchain file. The system's apt
+# configuration is not touched: the source comes through a sources list and state folder of
+# our own.
 
 LAMPBENCH_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/lampbench"
 
@@ -24,8 +25,8 @@ LAMPBENCH_QT_PATH_MAP='-ffile-prefix-map=@WORK@/='
 lampbench_windows_qt() {
     local version key prefix work lock
     version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
-    key="$(printf '%s\n' "$version" "${LAMPBENCH_QT_OPTIONS[@]}" "$LAMPBENCH_QT_PATH_MAP" |
-        sha256sum | cut -c1-12)"
+    key="$( (printf '%s\n' "$version" "${LAMPBENCH_QT_OPTIONS[@]}" "$LAMPBENCH_QT_PATH_MAP" &&
+        cat "$LAMPBENCH_ROOT/packaging/windows/mingw-w64.cmake") | sha256sum | cut -c1-12)"
     prefix="$LAMPBENCH_CACHE/qtbase-mingw-$key"
     work="$LAMPBENCH_CACHE/qtbase-work-$key"
     mkdir -p "$LAMPBENCH_CACHE"
