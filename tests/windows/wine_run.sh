@@ -33,13 +33,15 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
     # A home nobody may use, and a folder beside it only root may enter.
     chmod 755 "$work"
+    # (wine-run copied there: the source tree may be closed to nobody too.)
     mkdir "$work/home"
-    chown nobody:nogroup "$work/home"
+    cp "$wine_run" "$work/home/"
+    chown -R nobody:nogroup "$work/home"
     mkdir -m 700 "$work/closed"
     code=0
     (cd "$work/closed" && setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
-        env PATH="$PATH" HOME="$work/home" WINEPREFIX="$work/home/wine" "$wine_run" cmd /c exit 0) \
-        >"$work/out" 2>&1 || code=$?
+        env PATH="$PATH" HOME="$work/home" WINEPREFIX="$work/home/wine" "$work/home/wine-run" \
+        cmd /c exit 0) >"$work/out" 2>&1 || code=$?
     if [ "$code" -ne 0 ] && grep -q "may not enter the current folder" "$work/out"; then
         pass "no program for nobody in a folder nobody may not enter"
     else
