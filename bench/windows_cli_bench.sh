@@ -10,10 +10,14 @@ work="$(mktemp -d)"
 export WINEPREFIX="$WINEPREFIX-end-to-end"
 "$root/build/simulator/lampbench-sim" --link "$work/plc" >/dev/null 2>&1 &
 sim=$!
-trap 'kill $sim; wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $sim; wineserver -k 2>/dev/null; wineserver --wait; rm -rf "$work"' EXIT
 while [ ! -e "$work/plc" ]; do sleep 0.05; done
-# Wine's server started once, so that each run is the program and not Wine's start.
+# COM1 mapped by one call, then Wine's server started once for the prefix and kept (the
+# prefix's lock held meanwhile), so that each run is the program and not Wine's start.
 LAMPBENCH_COM1="$work/plc" "$root/scripts/wine-run" cmd /c exit 0 >/dev/null 2>&1
+exec {lock}>"$WINEPREFIX.lock"
+flock "$lock"
+wineserver --persistent
 ms() { date +%s%N; }
 exchangeMs() { # the trace's first line to its outcome line, in ms
     awk 'NR==1 {split($1, a, "[:.]"); s=a[1]*3600000+a[2]*60000+a[3]*1000+a[4]}
