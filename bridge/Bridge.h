@@ -3,6 +3,8 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/LinePoller.h"
+#include "bridge/ModbusGateway.h"
+#include "bridge/ModbusServer.h"
 #include "bridge/MqttClient.h"
 
 #include <QObject>
@@ -57,4 +59,7 @@ private:
     std::vector<std::unique_ptr<Line>> m_lines;
     std::unique_ptr<MqttClient> m_client;
     QTimer m_republish;
+    // With a [modbus] section: the lines with a unit served over Modbus TCP.
+    std::unique_ptr<ModbusGateway> m_gateway;
+    std::unique_ptr<ModbusServer> m_modbus;
 };
