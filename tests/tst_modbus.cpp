@@ -10,7 +10,9 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SuiteLink.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -118,6 +120,8 @@ private slots:
     void failedWriteIsNotRepeated();
     void answersWhatNoClientSends_data();
     void answersWhatNoClientSends();
+    void anotherClient_data();
+    void anotherClient();
     void dropsClients();
 
 private:
@@ -538,6 +542,48 @@ void tst_modbus::answersWhatNoClientSends() {
         got += socket.readAll();
     }
     QCOMPARE(got.toHex(), expected.toHex());
+}
+
+void tst_modbus::anotherClient_data() {
+    QTest::addColumn<QString>("request"); // as modbus_client.js takes it
+    QTest::addColumn<QString>("answer");  // the line it prints
+
+    // After the writes: of the polled devices only those they left alone.
+    QTest::newRow("D8000, polled") << "read-holding:8000:1"
+                                   << R"({"data":[5]})";
+    QTest::newRow("Y10-Y11") << "read-coils:13064:2"
+                             << R"({"data":[1,0]})";
+    QTest::newRow("X0-X2") << "read-discrete:13312:3"
+                           << R"({"data":[1,1,0]})";
+    QTest::newRow("CN200, low word first") << "read-holding:9224:2"
+                                           << R"({"data":[34464,1]})";
+    QTest::newRow("write D200") << "write-register:200:77"
+                                << R"({"data":[]})";
+    QTest::newRow("write Y4") << "write-coil:13060:1"
+                              << R"({"data":[]})";
+    QTest::newRow("write D101, not in the write list") << "write-register:101:5"
+                                                       << R"("code":1})";
+    QTest::newRow("past the map") << "read-holding:9336:1"
+                                  << R"("code":2})";
+}
+
+void tst_modbus::anotherClient() {
+    QFETCH(QString, request);
+    QFETCH(QString, answer);
+    const QString modules = QStringLiteral(LAMPBENCH_NODE_MODULES);
+    QVERIFY2(QFileInfo::exists(modules + QStringLiteral("/modbus-serial")),
+             "modbus-serial is not installed (npm install --prefix build/modbus-client "
+             "modbus-serial@8.0.25, as the test command does)");
+    m_fx3u.poke(false, 0x0C00, "A0860100");
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), modules);
+    node.setProcessEnvironment(environment);
+    node.start(QStringLiteral("node"), {QStringLiteral(LAMPBENCH_MODBUS_CLIENT),
+                                        QString::number(m_port), QStringLiteral("1"), request});
+    QVERIFY(node.waitForFinished(30000));
+    const QString out = QString::fromUtf8(node.readAllStandardOutput()).trimmed();
+    QVERIFY2(out.endsWith(answer), qPrintable(out + node.readAllStandardError()));
 }
 
 void tst_modbus::dropsClients() {
