@@ -127,6 +127,16 @@ ModbusAnswer ModbusGateway::serve(const ModbusRequest& request) {
     case 6:
     case 16:
         return writeRegisters(**line, request);
+    case 23: {
+        // The write first, then the read, as the protocol has it.
+        ModbusRequest write = request;
+        write.address = request.writeAddress;
+        write.count = static_cast<int>(request.registers.size());
+        if (const ModbusAnswer written = writeRegisters(**line, write); written.exception) {
+            return written;
+        }
+        return read(**line, request);
+    }
     default:
         return read(**line, request);
     }

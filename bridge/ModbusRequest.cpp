@@ -41,6 +41,9 @@ ModbusRequest modbusRequest(const std::uint8_t* adu, int length, int header) {
     case 16:
         most = MODBUS_MAX_WRITE_REGISTERS;
         break;
+    case 23:
+        most = MODBUS_MAX_WR_READ_REGISTERS;
+        break;
     default:
         request.exception = MODBUS_EXCEPTION_ILLEGAL_FUNCTION;
         return request;
@@ -78,6 +81,27 @@ ModbusRequest modbusRequest(const std::uint8_t* adu, int length, int header) {
             for (int i = 0; i < request.count; ++i) {
                 request.registers.push_back(wordAt(pdu + 6 + 2 * i));
             }
+        }
+    }
+    if (request.function == 23) {
+        // Then the write: its address, count, byte count and values.
+        if (pduLength < 10) {
+            request.exception = MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE;
+            return request;
+        }
+        request.writeAddress = wordAt(pdu + 5);
+        const int written = wordAt(pdu + 7);
+        if (written < 1 || written > MODBUS_MAX_WR_WRITE_REGISTERS || pdu[9] != 2 * written ||
+            pduLength < 10 + 2 * written) {
+            request.exception = MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE;
+            return request;
+        }
+        for (int i = 0; i < written; ++i) {
+            request.registers.push_back(wordAt(pdu + 10 + 2 * i));
+        }
+        if (request.writeAddress + written > 0x10000) {
+            request.exception = MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
+            return request;
         }
     }
     if (request.address + request.count > 0x10000) {

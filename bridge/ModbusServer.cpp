@@ -3,6 +3,7 @@
 
 #include "bridge/ModbusGateway.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <modbus/modbus.h>
@@ -53,6 +54,19 @@ int reply(modbus_t* ctx, const std::uint8_t* query, int length, const ModbusRequ
     case 16:
         map = modbus_mapping_new_start_address(0, 0, 0, 0, start, count, 0, 0);
         break;
+    case 23: {
+        // One mapping over the write and the read: the library puts the write in first.
+        const int first = std::min<int>(start, request.writeAddress);
+        const int end = std::max<int>(
+            start + count, request.writeAddress + static_cast<int>(request.registers.size()));
+        map = modbus_mapping_new_start_address(0, 0, 0, 0, first, end - first, 0, 0);
+        if (map) {
+            for (std::size_t i = 0; i < answer.registers.size(); ++i) {
+                map->tab_registers[start - first + static_cast<int>(i)] = answer.registers[i];
+            }
+        }
+        break;
+    }
     default:
         map = modbus_mapping_new_start_address(0, 0, 0, 0, 0, 0, start, count);
         break;
@@ -63,7 +77,7 @@ int reply(modbus_t* ctx, const std::uint8_t* query, int length, const ModbusRequ
     for (std::size_t i = 0; i < answer.bits.size(); ++i) {
         (request.function == 2 ? map->tab_input_bits : map->tab_bits)[i] = answer.bits[i];
     }
-    for (std::size_t i = 0; i < answer.registers.size(); ++i) {
+    for (std::size_t i = 0; i < answer.registers.size() && request.function != 23; ++i) {
         (request.function == 4 ? map->tab_input_registers : map->tab_registers)[i] =
             answer.registers[i];
     }

@@ -47,14 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const int f = request.function;
-    check(f == 1 || f == 2 || f == 3 || f == 4 || f == 5 || f == 6 || f == 15 || f == 16);
-    const int most = f <= 2 ? 2000 : f <= 4 ? 125 : f <= 6 ? 1 : f == 15 ? 1968 : 123;
+    check(f == 1 || f == 2 || f == 3 || f == 4 || f == 5 || f == 6 || f == 15 || f == 16 ||
+          f == 23);
+    const int most = f <= 2    ? 2000
+                     : f <= 4  ? 125
+                     : f <= 6  ? 1
+                     : f == 15 ? 1968
+                     : f == 16 ? 123
+                               : 125;
     check(request.count >= 1 && request.count <= most);
     check(request.address + request.count <= 0x10000);
     const bool writesBits = f == 5 || f == 15;
     const bool writesRegisters = f == 6 || f == 16;
     check(request.bits.size() == (writesBits ? std::size_t(request.count) : 0));
-    check(request.registers.size() == (writesRegisters ? std::size_t(request.count) : 0));
+    if (f == 23) {
+        check(!request.registers.empty() && request.registers.size() <= 121 &&
+              request.writeAddress + request.registers.size() <= 0x10000);
+    } else {
+        check(request.registers.size() == (writesRegisters ? std::size_t(request.count) : 0));
+    }
     for (const auto bit : request.bits) {
         check(bit <= 1);
     }

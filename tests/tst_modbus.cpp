@@ -263,6 +263,12 @@ void tst_modbus::decodesRequests_data() {
                                << 2 << QList<int>{1, 2};
     QTest::newRow("registers with data missing")
         << QByteArray::fromHex("1000C80002040001") << 3 << 0 << QList<int>{};
+    QTest::newRow("read and write")
+        << QByteArray::fromHex("170064000100C800020400010002") << 0 << 1 << QList<int>{1, 2};
+    QTest::newRow("read and write, a byte count short")
+        << QByteArray::fromHex("170064000100C80002030001") << 3 << 0 << QList<int>{};
+    QTest::newRow("read and write of 122")
+        << QByteArray::fromHex("170064000100C8007A") << 3 << 0 << QList<int>{};
     QTest::newRow("past 0xFFFF") << QByteArray::fromHex("03FFFF0002") << 2 << 0 << QList<int>{};
     QTest::newRow("diagnostics") << QByteArray::fromHex("0800000000") << 1 << 0 << QList<int>{};
     QTest::newRow("report server id") << QByteArray::fromHex("11") << 1 << 0 << QList<int>{};
@@ -522,6 +528,11 @@ void tst_modbus::answersWhatNoClientSends_data() {
     QTest::newRow("report server id") << QByteArray::fromHex("11") << QByteArray::fromHex("9101");
     QTest::newRow("mask write") << QByteArray::fromHex("160064FFFF0000")
                                 << QByteArray::fromHex("9601");
+    QTest::newRow("write D200-D201, then read them")
+        << QByteArray::fromHex("1700C8000200C800020400050006")
+        << QByteArray::fromHex("170400050006");
+    QTest::newRow("read and write of D101, not in the write list")
+        << QByteArray::fromHex("170064000100650001020007") << QByteArray::fromHex("9701");
     QTest::newRow("126 registers")
         << QByteArray::fromHex("030000007E") << QByteArray::fromHex("8303");
     QTest::newRow("coils with a short byte count")
