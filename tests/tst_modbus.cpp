@@ -147,6 +147,8 @@ void tst_modbus::initTestCase() {
     m_fx3u.poke(false, 0x00A0, "0501");     // Y0, Y2, Y10
     m_fx3u.poke(false, 0x0080, "03");       // X0, X1
     m_fx3u.poke(false, 0x10C8, "D2042A00"); // D100 1234, D101 42
+    m_fx3u.poke(false, 0x13FE, "0100");     // D511 1
+    m_fx3u.poke(true, 0x4400, "0200");      // D512 2
     m_fx3u.poke(true, 0x47D0, "0700");      // D1000 7
     m_fx3u.poke(true, 0x7E7E, "0900");      // D7999 9
     m_fx3u.poke(false, 0x0E00, "0500");     // D8000 5
@@ -381,6 +383,8 @@ void tst_modbus::reads_data() {
     QTest::newRow("D100, polled") << 1 << "4" << 100 << 1 << V{1234} << "";
     QTest::newRow("D100 as an input register") << 1 << "3" << 100 << 1 << V{1234} << "";
     QTest::newRow("D100-D101, partly on demand") << 1 << "4" << 100 << 2 << V{1234, 42} << "";
+    QTest::newRow("D511-D512 over both maps") << 1 << "4" << 511 << 2 << V{1, 2} << "";
+    QTest::newRow("CN199-CN200 over both sizes") << 1 << "4" << 0x2407 << 3 << V{0, 34464, 1} << "";
     QTest::newRow("D1000 extended") << 1 << "4" << 1000 << 1 << V{7} << "";
     QTest::newRow("D7999") << 1 << "4" << 0x1F3F << 1 << V{9} << "";
     QTest::newRow("D8000") << 1 << "4" << 0x1F40 << 1 << V{5} << "";
