@@ -120,6 +120,7 @@ private slots:
     void failedWriteIsNotRepeated();
     void answersWhatNoClientSends_data();
     void answersWhatNoClientSends();
+    void refusesAStaleValue();
     void anotherClient_data();
     void anotherClient();
     void dropsClients();
@@ -557,6 +558,26 @@ void tst_modbus::answersWhatNoClientSends() {
         got += socket.readAll();
     }
     QCOMPARE(got.toHex(), expected.toHex());
+}
+
+void tst_modbus::refusesAStaleValue() {
+    // A controller that answers each frame half a second late, polled every 100 ms: its
+    // values are fresh just after a round and older than two periods most of the time.
+    simulator::VirtualController plc;
+    plc.poke(false, 0x10C8, "D204");
+    plc.setAnswerDelay(std::chrono::milliseconds(500));
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
+                                    "1:%2\n")
+                             .arg(m_broker->port())
+                             .arg(port) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=1\nperiod_ms=100\nread=D100"));
+    QTRY_VERIFY_WITH_TIMEOUT(mbpoll(port, options(1, "4", 100, 1)).values == QList<qint64>{1234},
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mbpoll(port, options(1, "4", 100, 1)).failure.contains(kNoAnswer),
+                             30000);
 }
 
 void tst_modbus::anotherClient_data() {
