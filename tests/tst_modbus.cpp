@@ -121,6 +121,7 @@ private slots:
     void answersWhatNoClientSends_data();
     void answersWhatNoClientSends();
     void refusesAStaleValue();
+    void floodStarvesNoOtherLine();
     void anotherClient_data();
     void anotherClient();
     void dropsClients();
@@ -578,6 +579,43 @@ void tst_modbus::refusesAStaleValue() {
                              30000);
     QTRY_VERIFY_WITH_TIMEOUT(mbpoll(port, options(1, "4", 100, 1)).failure.contains(kNoAnswer),
                              30000);
+}
+
+void tst_modbus::floodStarvesNoOtherLine() {
+    // Eight clients keep a slow line busy with reads of 125 registers on demand; the other
+    // line's polled values stay fresh all the while.
+    simulator::VirtualController slow;
+    slow.setAnswerDelay(std::chrono::milliseconds(50));
+    simulator::VirtualController other;
+    other.poke(false, 0x10C8, "D204");
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(
+        kBridge,
+        QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n")
+                .arg(m_broker->port())
+                .arg(port) +
+            lineSection("slow", QString::fromStdString(linkInSuiteFolder(slow)),
+                        "unit=1\nperiod_ms=100\nread=Y0") +
+            lineSection("other", QString::fromStdString(linkInSuiteFolder(other)),
+                        "unit=2\nperiod_ms=100\nread=D100"));
+    QVERIFY(waitAnswering(port, 2, 100));
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int client = 0; client < 8; ++client) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+        for (int request = 0; request < 20; ++request) {
+            socket->write(rawRequest(1, QByteArray::fromHex("030000007D")));
+        }
+        QVERIFY(socket->waitForBytesWritten(5000));
+        flood.push_back(std::move(socket));
+    }
+    for (int read = 0; read < 20; ++read) {
+        const Polled polled = mbpoll(port, options(2, "4", 100, 1));
+        QVERIFY2(polled.values == QList<qint64>{1234}, qPrintable(polled.failure));
+    }
+    // The flood did reach its line: its reads of D0-D31 in 64-byte frames.
+    QVERIFY(slow.takeReceived().find("0100040") != std::string::npos);
 }
 
 void tst_modbus::anotherClient_data() {
