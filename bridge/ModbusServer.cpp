@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <modbus/modbus.h>
 #include <poll.h>
@@ -174,6 +175,9 @@ void ModbusServer::accept() {
         }
         const int socket = accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket < 0) {
+            // Out of descriptors, say: the connection waits, and polling for it again at once
+            // would only spin.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
         const std::lock_guard lock(m_mutex);
