@@ -71,6 +71,10 @@ bool Bridge::start(QString* why) {
     if (!m_client->start(why)) {
         return false;
     }
+    if (m_config.modbus.enabled) {
+        m_gateway = std::make_unique<ModbusGateway>();
+        m_modbus = std::make_unique<ModbusServer>(m_config.modbus, *m_gateway);
+    }
     for (const LineConfig& config : m_config.lines) {
         auto line = std::make_unique<Line>();
         line->config = config;
@@ -88,11 +92,14 @@ bool Bridge::start(QString* why) {
                 [this, at](const LineWrite& write, const QString& failure) {
                     onWritten(*at, write, failure);
                 });
+        if (m_gateway && config.unit != 0) {
+            m_gateway->addLine(config, line->poller);
+        }
         line->thread.start();
         m_lines.push_back(std::move(line));
     }
     m_republish.start();
-    return true;
+    return !m_modbus || m_modbus->start(why);
 }
 
 void Bridge::stop() {
@@ -100,6 +107,11 @@ void Bridge::stop() {
         return;
     }
     m_republish.stop();
+    if (m_modbus) {
+        // Before the lines: a request that waits for one is answered as it goes.
+        m_gateway->stop();
+        m_modbus->stop();
+    }
     QList<std::pair<QString, QByteArray>> farewell;
     for (const auto& line : m_lines) {
         farewell.append({lineTopic(*line, QStringLiteral("status")),

@@ -3,6 +3,8 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/LinePoller.h"
+#include "bridge/ModbusGateway.h"
+#include "bridge/ModbusServer.h"
 #include "bridge/MqttClient.h"
 
 #include <QObject>
@@ -74,4 +76,7 @@ private:
     QTimer m_republish;
     bool m_wasConnected = false;
     QString m_awaySince; // when the broker was lost, until it is back
+    // With a [modbus] section: the lines with a unit served over Modbus TCP.
+    std::unique_ptr<ModbusGateway> m_gateway;
+    std::unique_ptr<ModbusServer> m_modbus;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -252,7 +253,8 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
                          .arg(line.name));
         return;
     }
-    if (!section.allowOnly({"port", "period_ms", "baud", "read", "write", "write_expiry_ms"})) {
+    if (!section.allowOnly(
+            {"port", "period_ms", "baud", "read", "write", "write_expiry_ms", "unit"})) {
         return;
     }
     line.port = section.required(QStringLiteral("port"));
@@ -266,6 +268,7 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
         return;
     }
     line.periodMs = section.number(QStringLiteral("period_ms"), 1000, 50, 3600000);
+    line.unit = section.number(QStringLiteral("unit"), 0, 1, 247);
     line.baud = section.number(QStringLiteral("baud"), 9600, 9600, 115200);
     line.writeExpiryMs = section.number(QStringLiteral("write_expiry_ms"), 5000, 100, 600000);
     if (!section.failed() && !isLineSpeed(line.baud)) {
@@ -303,6 +306,58 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
         }
         line.writables << *writables;
     }
+}
+
+void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
+    Section section(settings, QStringLiteral("modbus"), why);
+    if (!section.allowOnly({"listen", "max_clients", "idle_s"})) {
+        return;
+    }
+    const QString listen = section.required(QStringLiteral("listen"));
+    if (section.failed()) {
+        return;
+    }
+    // libmodbus listens on IPv4 alone.
+    const QString host = listen.section(QLatin1Char(':'), 0, -2);
+    bool portOk = false;
+    const uint port = listen.section(QLatin1Char(':'), -1).toUInt(&portOk);
+    if (QHostAddress(host).protocol() != QAbstractSocket::IPv4Protocol || !portOk || port < 1 ||
+        port > 65535) {
+        section.fail(QStringLiteral("listen"),
+                     QStringLiteral("'%1' is not IPV4-ADDRESS:PORT (0.0.0.0:1502 for every "
+                                    "interface)")
+                         .arg(listen));
+        return;
+    }
+    modbus.enabled = true;
+    modbus.host = QHostAddress(host).toString();
+    modbus.port = static_cast<quint16>(port);
+    modbus.maxClients = section.number(QStringLiteral("max_clients"), 16, 1, 256);
+    modbus.idleSeconds = section.number(QStringLiteral("idle_s"), 60, 1, 3600);
+}
+
+// Each unit selects one line, and a unit needs a server.
+QString unitProblem(const BridgeConfig& config) {
+    QList<int> units;
+    for (const LineConfig& line : config.lines) {
+        if (line.unit == 0) {
+            continue;
+        }
+        if (!config.modbus.enabled) {
+            return QStringLiteral("[line.%1] unit: there is no [modbus] section to serve it")
+                .arg(line.name);
+        }
+        if (units.contains(line.unit)) {
+            return QStringLiteral("[line.%1] unit: %2 already selects another line")
+                .arg(line.name)
+                .arg(line.unit);
+        }
+        units << line.unit;
+    }
+    if (config.modbus.enabled && units.isEmpty()) {
+        return QStringLiteral("[modbus]: no line has a unit (unit=1 in a [line.NAME])");
+    }
+    return QString();
 }
 
 } // namespace
@@ -368,9 +423,11 @@ std::optional<BridgeConfig> loadFrom(const QString& path, QString* why) {
             LineConfig line;
             readLine(settings, group, line, &problem);
             config.lines << line;
+        } else if (group == QLatin1String("modbus")) {
+            readModbus(settings, config.modbus, &problem);
         } else {
-            problem = QStringLiteral("[%1]: unknown section (the bridge knows [broker] and "
-                                     "[line.NAME])")
+            problem = QStringLiteral("[%1]: unknown section (the bridge knows [broker], "
+                                     "[line.NAME] and [modbus])")
                           .arg(group);
         }
     }
@@ -379,6 +436,9 @@ std::optional<BridgeConfig> loadFrom(const QString& path, QString* why) {
     }
     if (problem.isEmpty() && config.lines.isEmpty()) {
         problem = QStringLiteral("[line.NAME]: no line to serve");
+    }
+    if (problem.isEmpty()) {
+        problem = unitProblem(config);
     }
     if (!problem.isEmpty()) {
         *why = QStringLiteral("%1: %2").arg(path, problem);

@@ -32,11 +32,22 @@ struct LineConfig {
     int writeExpiryMs = 5000; // a write not started this long after it came is not carried out
     QList<Point> points;
     QList<Writable> writables;
+    int unit = 0; // the Modbus unit identifier that selects the line; 0: not served
+};
+
+// The Modbus TCP server, as the [modbus] section says; no section, no server.
+struct ModbusConfig {
+    bool enabled = false;
+    QString host; // an IPv4 address; 0.0.0.0 for every interface
+    quint16 port = 502;
+    int maxClients = 16;
+    int idleSeconds = 60; // a client that sends nothing this long, or stops reading, goes
 };
 
 struct BridgeConfig {
     BrokerConfig broker;
     QList<LineConfig> lines;
+    ModbusConfig modbus;
 };
 
 // Reads the INI file at `path` (read with QSettings, so that the same keys serve every

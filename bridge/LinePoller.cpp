@@ -158,6 +158,10 @@ void LinePoller::write(const LineWrite& write) {
     emit written(write, outcome.ok() ? QString() : failureText(outcome));
 }
 
+void LinePoller::runQueued(const std::function<void(MSComm*)>& job) {
+    job(m_stopping ? nullptr : m_port.get());
+}
+
 void LinePoller::stop() {
     m_stopping = true;
     setExchangeWatch({});

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class MSComm;
@@ -64,6 +65,9 @@ public slots:
     void start();
     // Carries `write` out between two rounds and answers with written().
     void write(const LineWrite& write);
+    // Runs `job` between two rounds, in order with the writes, on the line's port; with no
+    // port (nullptr) once the poller stops.
+    void runQueued(const std::function<void(MSComm*)>& job);
     // Closes the line and ends the poller's thread.
     void stop();
 

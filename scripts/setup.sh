@@ -8,7 +8,7 @@ LAMPBENCH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # manual pages, libmosquitto the bridge), the CJK font the Chinese captions are drawn with,
 # and Qt's own strings in Chinese.
 LAMPBENCH_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev
-    qt6-tools-dev qt6-l10n-tools help2man libmosquitto-dev fonts-wqy-microhei
+    qt6-tools-dev qt6-l10n-tools help2man libmosquitto-dev libmodbus-dev fonts-wqy-microhei
     qt6-translations-l10n)
 
 lampbench_missing_packages() {
@@ -71,6 +71,10 @@ lampbench_test_unprivileged() {
         copy="$(mktemp -d)"
         chmod 755 "$copy"
         git -C "$LAMPBENCH_ROOT" ls-files -z | (cd "$LAMPBENCH_ROOT" && xargs -0 cp --parents -t "$copy")
+        # What the test command installed from npm under build/ goes along.
+        if [ -d "$LAMPBENCH_ROOT/build/modbus-client" ]; then
+            mkdir -p "$copy/build" && cp -r "$LAMPBENCH_ROOT/build/modbus-client" "$copy/build/"
+        fi
         chown -R nobody:nogroup "$copy"
         "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen bash -c \
             "cmake -S '$copy' -B '$copy/build' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&

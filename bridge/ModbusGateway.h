@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "bridge/BridgeConfig.h"
+#include "bridge/ModbusRequest.h"
+#include "link/MemorySpans.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class LinePoller;
+struct LineReading;
+
+// What a request is answered with: an exception, or the values it read (none for a write).
+struct ModbusAnswer {
+    int exception = 0;
+    std::vector<std::uint8_t> bits;
+    std::vector<std::uint16_t> registers;
+};
+
+// Answers Modbus requests from the lines: reads of the devices a line polls from its latest
+// round, reads of others and every write through the line's own queue, between its rounds
+// and in order with its other writes. The unit identifier selects the line.
+class ModbusGateway {
+public:
+    ModbusGateway() = default;
+    ModbusGateway(const ModbusGateway&) = delete;
+    ModbusGateway& operator=(const ModbusGateway&) = delete;
+
+    // Serves `line` (it has a unit), which `poller` polls; before the first request.
+    void addLine(const LineConfig& line, LinePoller* poller);
+    // Answers `request`; blocks until it is (a write once the controller answered it). From
+    // any thread but a poller's.
+    ModbusAnswer serve(const ModbusRequest& request);
+    // Answers the requests that wait, and every later one, with exception 0x0B.
+    void stop() { m_stopping = true; }
+
+private:
+    struct Line {
+        LineConfig config;
+        LinePoller* poller = nullptr;
+        std::mutex mutex; // guards what follows: the poller's thread sets it
+        bool read = false;
+        bool online = false;
+        MemoryImage polled;
+        std::chrono::steady_clock::time_point readAt;
+    };
+    using Work = std::function<Outcome(MSComm&, MemoryImage&)>;
+
+    void onRead(Line& line, const LineReading& reading);
+    ModbusAnswer read(Line& line, const ModbusRequest& request);
+    ModbusAnswer writeBits(Line& line, const ModbusRequest& request);
+    ModbusAnswer writeRegisters(Line& line, const ModbusRequest& request);
+    // Carries `work` out in the line's queue and waits for it.
+    std::pair<Outcome, MemoryImage> onLine(Line& line, Work work);
+
+    std::vector<std::unique_ptr<Line>> m_lines;
+    std::atomic<bool> m_stopping = false;
+};

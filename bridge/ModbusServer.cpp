@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#include "bridge/ModbusServer.h"
+
+#include "bridge/ModbusGateway.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <modbus/modbus.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A connection's own context, which sends and receives on `socket`.
+struct Context {
+    explicit Context(int socket)
+        : ctx(modbus_new_tcp("127.0.0.1", 502)) {
+        if (ctx) {
+            modbus_set_socket(ctx, socket);
+        }
+    }
+    ~Context() {
+        if (ctx) {
+            modbus_free(ctx);
+        }
+    }
+    modbus_t* ctx;
+};
+
+// Answers `query` with the values of `answer`, through a mapping of just the request's
+// addresses: the library checks it and composes the answer.
+int reply(modbus_t* ctx, const std::uint8_t* query, int length, const ModbusRequest& request,
+          const ModbusAnswer& answer) {
+    if (answer.exception) {
+        return modbus_reply_exception(ctx, query, static_cast<unsigned>(answer.exception));
+    }
+    const int start = request.address;
+    const int count = request.count;
+    modbus_mapping_t* map = nullptr;
+    switch (request.function) {
+    case 1:
+    case 5:
+    case 15:
+        map = modbus_mapping_new_start_address(start, count, 0, 0, 0, 0, 0, 0);
+        break;
+    case 2:
+        map = modbus_mapping_new_start_address(0, 0, start, count, 0, 0, 0, 0);
+        break;
+    case 3:
+    case 6:
+    case 16:
+        map = modbus_mapping_new_start_address(0, 0, 0, 0, start, count, 0, 0);
+        break;
+    case 23: {
+        // One mapping over the write and the read: the library puts the write in first.
+        const int first = std::min<int>(start, request.writeAddress);
+        const int end = std::max<int>(
+            start + count, request.writeAddress + static_cast<int>(request.registers.size()));
+        map = modbus_mapping_new_start_address(0, 0, 0, 0, first, end - first, 0, 0);
+        if (map) {
+            for (std::size_t i = 0; i < answer.registers.size(); ++i) {
+                map->tab_registers[start - first + static_cast<int>(i)] = answer.registers[i];
+            }
+        }
+        break;
+    }
+    default:
+        map = modbus_mapping_new_start_address(0, 0, 0, 0, 0, 0, start, count);
+        break;
+    }
+    if (!map) {
+        return modbus_reply_exception(ctx, query, MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE);
+    }
+    for (std::size_t i = 0; i < answer.bits.size(); ++i) {
+        (request.function == 2 ? map->tab_input_bits : map->tab_bits)[i] = answer.bits[i];
+    }
+    for (std::size_t i = 0; i < answer.registers.size() && request.function != 23; ++i) {
+        (request.function == 4 ? map->tab_input_registers : map->tab_registers)[i] =
+            answer.registers[i];
+    }
+    const int sent = modbus_reply(ctx, query, length, map);
+    modbus_mapping_free(map);
+    return sent;
+}
+
+} // namespace
+
+ModbusServer::ModbusServer(const ModbusConfig& config, ModbusGateway& gateway)
+    : m_config(config)
+    , m_gateway(gateway) {
+}
+
+ModbusServer::~ModbusServer() {
+    stop();
+}
+
+bool ModbusServer::start(QString* why) {
+    const QByteArray host = m_config.host.toLatin1();
+    modbus_t* ctx = modbus_new_tcp(host.constData(), m_config.port);
+    if (ctx) {
+        m_listening = modbus_tcp_listen(ctx, m_config.maxClients);
+    }
+    const int error = errno;
+    if (!ctx || m_listening < 0) {
+        *why = QStringLiteral("modbus %1:%2: cannot listen: %3%4")
+                   .arg(m_config.host)
+                   .arg(m_config.port)
+                   .arg(QString::fromLocal8Bit(std::strerror(error)))
+                   .arg(error == EACCES ? QStringLiteral(" (a port below 1024 needs privilege)")
+                                        : QString());
+        if (ctx) {
+            modbus_free(ctx);
+        }
+        return false;
+    }
+    // The listening socket is ours from here on; the context only made it.
+    modbus_set_socket(ctx, -1);
+    modbus_free(ctx);
+    m_wake = eventfd(0, EFD_CLOEXEC);
+    m_accepting = std::thread([this] { accept(); });
+    return true;
+}
+
+void ModbusServer::stop() {
+    if (!m_accepting.joinable()) {
+        return;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t woken = write(m_wake, &one, sizeof one);
+    m_accepting.join();
+    close(m_listening);
+    close(m_wake);
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto& client : m_clients) {
+            shutdown(client->socket, SHUT_RDWR);
+        }
+    }
+    for (const auto& client : m_clients) {
+        client->thread.join();
+        close(client->socket);
+    }
+    m_clients.clear();
+}
+
+void ModbusServer::reapDone() {
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        if ((*it)->done) {
+            (*it)->thread.join();
+            close((*it)->socket);
+            it = m_clients.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ModbusServer::accept() {
+    for (;;) {
+        pollfd waits[2] = {{m_listening, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        if (poll(waits, 2, 1000) < 0 && errno != EINTR) {
+            return;
+        }
+        if (waits[1].revents) {
+            return;
+        }
+        reapDone();
+        if (!(waits[0].revents & POLLIN)) {
+            continue;
+        }
+        const int socket = accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0) {
+            // Out of descriptors, say: the connection waits, and polling for it again at once
+            // would only spin.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        const std::lock_guard lock(m_mutex);
+        if (static_cast<int>(m_clients.size()) >= m_config.maxClients) {
+            close(socket);
+            continue;
+        }
+        // A client that stops reading fails the send after the idle time, and goes.
+        const timeval idle{m_config.idleSeconds, 0};
+        setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
+        auto client = std::make_unique<Client>();
+        client->socket = socket;
+        Client* at = client.get();
+        client->thread = std::thread([this, at] { serve(*at); });
+        m_clients.push_back(std::move(client));
+    }
+}
+
+void ModbusServer::serve(Client& client) {
+    Context context(client.socket);
+    if (context.ctx) {
+        modbus_set_indication_timeout(context.ctx, static_cast<std::uint32_t>(m_config.idleSeconds),
+                                      0);
+        std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+        const int header = modbus_get_header_length(context.ctx);
+        for (;;) {
+            // -1: the client closed, sent nothing for the idle time, or sent what is no
+            // Modbus frame; the connection goes.
+            const int length = modbus_receive(context.ctx, query);
+            if (length < 0) {
+                break;
+            }
+            if (length == 0) {
+                continue;
+            }
+            const ModbusRequest request = modbusRequest(query, length, header);
+            const ModbusAnswer answer = m_gateway.serve(request);
+            if (reply(context.ctx, query, length, request, answer) < 0) {
+                break;
+            }
+        }
+        // The socket is closed by whoever reaps the client, not by the context.
+        modbus_set_socket(context.ctx, -1);
+    }
+    shutdown(client.socket, SHUT_RDWR);
+    client.done = true;
+}

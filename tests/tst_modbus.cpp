@@ -1,0 +1,691 @@
+// SPDX-License-Identifier: MIT
+// lampbench-bridge over Modbus TCP: the real program against virtual controllers on ptys,
+// with Debian's mbpoll as the client, and the map and the request decoding on their own.
+
+#include "bridge/ModbusMap.h"
+#include "bridge/ModbusRequest.h"
+#include "simulator/VirtualController.h"
+#include "tests/support/BridgeRun.h"
+#include "tests/support/Broker.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/SuiteLink.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kBridge = QStringLiteral(LAMPBENCH_BRIDGE);
+
+// The libmodbus words mbpoll prints for each exception.
+const QString kIllegalFunction = QStringLiteral("Illegal function");
+const QString kIllegalAddress = QStringLiteral("Illegal data address");
+const QString kServerFailure = QStringLiteral("Slave device or server failure");
+const QString kNoPath = QStringLiteral("Gateway path unavailable");
+const QString kNoAnswer = QStringLiteral("Target device failed to respond");
+
+// What one run of mbpoll printed: the values it read, or the failure it reports.
+struct Polled {
+    QList<qint64> values;
+    QString failure;
+    bool written = false;
+};
+
+// mbpoll once against the bridge on `port`, with PDU addresses (-0), with `options` and,
+// for a write, `values`.
+Polled mbpoll(quint16 port, const QStringList& options, const QStringList& values = {}) {
+    QProcess process;
+    QStringList arguments{"-m", "tcp", "-0", "-1", "-o", "5", "-p", QString::number(port)};
+    arguments << options << QStringLiteral("127.0.0.1");
+    if (!values.isEmpty()) {
+        // A write takes its count from its values.
+        const qsizetype count = arguments.indexOf(QStringLiteral("-c"));
+        arguments.remove(count, 2);
+        arguments << QStringLiteral("--") << values;
+    }
+    process.start(QStringLiteral("mbpoll"), arguments);
+    process.waitForFinished(60000);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    Polled polled;
+    static const QRegularExpression value(QStringLiteral("^\\[\\d+\\]:\\s+(-?\\d+)"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = value.globalMatch(out); it.hasNext();) {
+        polled.values << it.next().captured(1).toLongLong();
+    }
+    polled.written = out.contains(QLatin1String("Written"));
+    if (err.contains(QLatin1String("failed"))) {
+        polled.failure = err.trimmed();
+    }
+    return polled;
+}
+
+QStringList options(int unit, const QString& table, int address, int count = 1) {
+    return {"-a", QString::number(unit),    "-t", table,
+            "-r", QString::number(address), "-c", QString::number(count)};
+}
+
+QString lineSection(const QString& name, const QString& port, const QString& more) {
+    return QStringLiteral("[line.%1]\nport=%2\n%3\n").arg(name, port, more);
+}
+
+// Waits until `unit` answers a read of `address` with values, or `seconds` pass.
+bool waitAnswering(quint16 port, int unit, int address, int seconds = 30) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < seconds * 1000) {
+        if (!mbpoll(port, options(unit, "4", address)).values.isEmpty()) {
+            return true;
+        }
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// A request of ours, for what no client here sends: the MBAP header and `pdu`.
+QByteArray rawRequest(int unit, const QByteArray& pdu) {
+    QByteArray adu;
+    adu.append('\x00').append('\x07').append('\x00').append('\x00');
+    adu.append(static_cast<char>((pdu.size() + 1) >> 8)).append(static_cast<char>(pdu.size() + 1));
+    adu.append(static_cast<char>(unit)).append(pdu);
+    return adu;
+}
+
+} // namespace
+
+class tst_modbus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mapsEveryRow_data();
+    void mapsEveryRow();
+    void decodesRequests_data();
+    void decodesRequests();
+    void refusesABadConfiguration_data();
+    void refusesABadConfiguration();
+    void refusesAPortInUse();
+    void reads_data();
+    void reads();
+    void writes_data();
+    void writes();
+    void failedWriteIsNotRepeated_data();
+    void failedWriteIsNotRepeated();
+    void answersWhatNoClientSends_data();
+    void answersWhatNoClientSends();
+    void refusesAStaleValue();
+    void floodStarvesNoOtherLine();
+    void anotherClient_data();
+    void anotherClient();
+    void dropsClients();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Broker> m_broker;
+    simulator::VirtualController m_fx3u;
+    simulator::VirtualController m_fx2n;
+    std::unique_ptr<BridgeRun> m_bridge;
+    quint16 m_port = 0;
+};
+
+void tst_modbus::initTestCase() {
+    QVERIFY2(!systemProgram(QStringLiteral("mbpoll")).isEmpty(),
+             "mbpoll is not installed (apt install mbpoll)");
+    m_broker = std::make_unique<Broker>();
+    QVERIFY2(m_broker->isListening(), qPrintable(m_broker->error()));
+    m_fx3u.setModel(simulator::VirtualController::Model::FX3U);
+    m_fx3u.poke(false, 0x0100, "81");       // M0, M7
+    m_fx3u.poke(false, 0x01BF, "80");       // M1535
+    m_fx3u.poke(false, 0x0000, "02");       // S1
+    m_fx3u.poke(false, 0x00C0, "20");       // TS5
+    m_fx3u.poke(false, 0x01C0, "08");       // CS3
+    m_fx3u.poke(false, 0x00A0, "0501");     // Y0, Y2, Y10
+    m_fx3u.poke(false, 0x0080, "03");       // X0, X1
+    m_fx3u.poke(false, 0x10C8, "D2042A00"); // D100 1234, D101 42
+    m_fx3u.poke(false, 0x13FE, "0100");     // D511 1
+    m_fx3u.poke(true, 0x4400, "0200");      // D512 2
+    m_fx3u.poke(true, 0x47D0, "0700");      // D1000 7
+    m_fx3u.poke(true, 0x7E7E, "0900");      // D7999 9
+    m_fx3u.poke(false, 0x0E00, "0500");     // D8000 5
+    m_fx3u.poke(true, 0x8258, "0300");      // D8300 3
+    m_fx3u.poke(false, 0x080A, "6400");     // T5 100
+    m_fx3u.poke(false, 0x0A0A, "0B00");     // C5 11
+    m_fx3u.poke(false, 0x0C00, "A0860100"); // C200 100000
+    m_fx2n.poke(false, 0x10C8, "2A00");     // D100 42
+    const QString fx3u = QString::fromStdString(linkInSuiteFolder(m_fx3u));
+    const QString fx2n = QString::fromStdString(linkInSuiteFolder(m_fx2n));
+    m_port = unusedLoopbackPort();
+    // The FX2N's line polls once only, so that a fault set for a write meets the write.
+    m_bridge = std::make_unique<BridgeRun>(
+        kBridge,
+        QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n")
+                .arg(m_broker->port())
+                .arg(m_port) +
+            lineSection("fx3u", fx3u,
+                        "unit=1\nperiod_ms=200\nread=X0 Y0 M0 S0 TS0 CS0 D100 D8000 T5 C5 C200\n"
+                        "write=Y0 M0 S0 D100 D200 D201 C200") +
+            lineSection("fx2n", fx2n, "unit=2\nperiod_ms=3600000\nread=D100\nwrite=D100 D1000") +
+            lineSection("gone", m_dir.filePath("ttyUSB9"), "unit=3\nread=Y0"));
+    QVERIFY(m_bridge->isRunning());
+    QVERIFY(waitAnswering(m_port, 1, 100));
+    QVERIFY(waitAnswering(m_port, 2, 100));
+}
+
+void tst_modbus::mapsEveryRow_data() {
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("device"); // empty: none there
+    QTest::addColumn<int>("byte");       // the register's or the bit's byte address
+    QTest::addColumn<bool>("extended");
+
+    const int coils = static_cast<int>(ModbusTable::Coils);
+    const int inputs = static_cast<int>(ModbusTable::DiscreteInputs);
+    const int registers = static_cast<int>(ModbusTable::HoldingRegisters);
+    QTest::newRow("M0") << coils << 0x0000 << "M0" << 0x100 << false;
+    QTest::newRow("M1535, the port's last") << coils << 0x05FF << "M1535" << 0x1BF << false;
+    QTest::newRow("M1536 past the port") << coils << 0x0600 << "" << 0 << false;
+    QTest::newRow("M8000 past the port") << coils << 0x1E00 << "" << 0 << false;
+    QTest::newRow("S999") << coils << 0x23E7 << "S999" << 0x07C << false;
+    QTest::newRow("S1000 past the port") << coils << 0x23E8 << "" << 0 << false;
+    QTest::newRow("TS255") << coils << 0x30FF << "TS255" << 0x0DF << false;
+    QTest::newRow("TS256 past the port") << coils << 0x3100 << "" << 0 << false;
+    QTest::newRow("CS7") << inputs << 0x3207 << "CS7" << 0x1C0 << false;
+    QTest::newRow("Y10 counts in octal") << coils << 0x3308 << "Y10" << 0x0A1 << false;
+    QTest::newRow("Y377") << coils << 0x33FF << "Y377" << 0x0BF << false;
+    QTest::newRow("X377 as an input") << inputs << 0x34FF << "X377" << 0x09F << false;
+    QTest::newRow("X0 is no coil") << coils << 0x3400 << "" << 0 << false;
+    QTest::newRow("past the bits") << inputs << 0x3500 << "" << 0 << false;
+    QTest::newRow("D0") << registers << 0x0000 << "D0" << 0x1000 << false;
+    QTest::newRow("D512 extended") << registers << 0x0200 << "D512" << 0x4400 << true;
+    QTest::newRow("D7999") << registers << 0x1F3F << "D7999" << 0x7E7E << true;
+    QTest::newRow("D8000") << registers << 0x1F40 << "D8000" << 0x0E00 << false;
+    QTest::newRow("D8511") << registers << 0x213F << "D8511" << 0x83FE << true;
+    QTest::newRow("TN0") << registers << 0x2140 << "T0" << 0x0800 << false;
+    QTest::newRow("TN255") << registers << 0x223F << "T255" << 0x09FE << false;
+    QTest::newRow("TN256 past the port") << registers << 0x2240 << "" << 0 << false;
+    QTest::newRow("CN199") << registers << 0x2407 << "C199" << 0x0B8E << false;
+    QTest::newRow("CN200 low word") << registers << 0x2408 << "C200" << 0x0C00 << false;
+    QTest::newRow("CN200 high word") << registers << 0x2409 << "C200" << 0x0C02 << false;
+    QTest::newRow("CN255 high word") << registers << 0x2477 << "C255" << 0x0CDE << false;
+    QTest::newRow("past the registers") << registers << 0x2478 << "" << 0 << false;
+}
+
+void tst_modbus::mapsEveryRow() {
+    QFETCH(int, table);
+    QFETCH(int, address);
+    QFETCH(QString, device);
+    QFETCH(int, byte);
+    QFETCH(bool, extended);
+    const auto kind = static_cast<ModbusTable>(table);
+    const auto at = static_cast<std::uint16_t>(address);
+    if (kind == ModbusTable::HoldingRegisters) {
+        const auto reg = modbusRegister(at);
+        QCOMPARE(reg.has_value(), !device.isEmpty());
+        if (reg) {
+            QCOMPARE(reg->device, device);
+            QCOMPARE(reg->span, (Span{extended, static_cast<std::uint32_t>(byte), 2}));
+        }
+        return;
+    }
+    const auto bit = modbusBit(kind, at);
+    QCOMPARE(bit.has_value(), !device.isEmpty());
+    if (bit) {
+        QCOMPARE(bit->name, device);
+        QCOMPARE(bit->span, (Span{false, static_cast<std::uint32_t>(byte), 1}));
+    }
+}
+
+void tst_modbus::decodesRequests_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<int>("exception");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("values");
+
+    QTest::newRow("read 125 registers")
+        << QByteArray::fromHex("03000A007D") << 0 << 125 << QList<int>{};
+    QTest::newRow("read 126 registers")
+        << QByteArray::fromHex("03000A007E") << 3 << 0 << QList<int>{};
+    QTest::newRow("read no coil") << QByteArray::fromHex("0100000000") << 3 << 0 << QList<int>{};
+    QTest::newRow("read 2001 coils") << QByteArray::fromHex("01000007D1") << 3 << 0 << QList<int>{};
+    QTest::newRow("force on") << QByteArray::fromHex("053303FF00") << 0 << 1 << QList<int>{1};
+    QTest::newRow("force with 0x1234")
+        << QByteArray::fromHex("0533031234") << 3 << 0 << QList<int>{};
+    QTest::newRow("write one register")
+        << QByteArray::fromHex("06006410E1") << 0 << 1 << QList<int>{0x10E1};
+    QTest::newRow("write coils") << QByteArray::fromHex("0F0000000A020D01") << 0 << 10
+                                 << QList<int>{1, 0, 1, 1, 0, 0, 0, 0, 1, 0};
+    QTest::newRow("coils with a short byte count")
+        << QByteArray::fromHex("0F0000000A010D") << 3 << 0 << QList<int>{};
+    QTest::newRow("registers") << QByteArray::fromHex("1000C8000204000100 02").replace(' ', "") << 0
+                               << 2 << QList<int>{1, 2};
+    QTest::newRow("registers with data missing")
+        << QByteArray::fromHex("1000C80002040001") << 3 << 0 << QList<int>{};
+    QTest::newRow("read and write")
+        << QByteArray::fromHex("170064000100C800020400010002") << 0 << 1 << QList<int>{1, 2};
+    QTest::newRow("read and write, a byte count short")
+        << QByteArray::fromHex("170064000100C80002030001") << 3 << 0 << QList<int>{};
+    QTest::newRow("read and write of 122")
+        << QByteArray::fromHex("170064000100C8007A") << 3 << 0 << QList<int>{};
+    QTest::newRow("past 0xFFFF") << QByteArray::fromHex("03FFFF0002") << 2 << 0 << QList<int>{};
+    QTest::newRow("diagnostics") << QByteArray::fromHex("0800000000") << 1 << 0 << QList<int>{};
+    QTest::newRow("report server id") << QByteArray::fromHex("11") << 1 << 0 << QList<int>{};
+    QTest::newRow("a function code alone") << QByteArray::fromHex("03") << 3 << 0 << QList<int>{};
+}
+
+void tst_modbus::decodesRequests() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(int, exception);
+    QFETCH(int, count);
+    QFETCH(QList<int>, values);
+    const QByteArray adu = QByteArray::fromHex("00070000000009") + pdu;
+    const ModbusRequest request = modbusRequest(
+        reinterpret_cast<const std::uint8_t*>(adu.constData()), static_cast<int>(adu.size()), 7);
+    QCOMPARE(request.exception, exception);
+    QCOMPARE(request.unit, 9);
+    if (exception == 0) {
+        QCOMPARE(request.count, count);
+        QList<int> got;
+        for (auto bit : request.bits) {
+            got << bit;
+        }
+        for (auto reg : request.registers) {
+            got << reg;
+        }
+        QCOMPARE(got, values);
+    }
+}
+
+void tst_modbus::refusesABadConfiguration_data() {
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("named");
+
+    const QString broker = QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:1883\n");
+    const QString modbus = QStringLiteral("[modbus]\nlisten=127.0.0.1:1502\n");
+    const QString line = lineSection("l", "/dev/null", "read=Y0\nunit=1");
+    QTest::newRow("a host name") << broker + "[modbus]\nlisten=localhost:1502\n" + line
+                                 << "[modbus] listen: 'localhost:1502' is not IPV4-ADDRESS:PORT";
+    QTest::newRow("no port") << broker + "[modbus]\nlisten=0.0.0.0\n" + line
+                             << "[modbus] listen: '0.0.0.0' is not IPV4-ADDRESS:PORT";
+    QTest::newRow("port 70000") << broker + "[modbus]\nlisten=0.0.0.0:70000\n" + line
+                                << "[modbus] listen: '0.0.0.0:70000'";
+    QTest::newRow("no listen") << broker + "[modbus]\nmax_clients=4\n" + line
+                               << "[modbus] listen: missing";
+    QTest::newRow("no clients") << broker + modbus + "max_clients=0\n" + line
+                                << "[modbus] max_clients: '0' is not a number from 1 to 256";
+    QTest::newRow("unit 0") << broker + modbus + lineSection("l", "/dev/null", "read=Y0\nunit=0")
+                            << "[line.l] unit: '0' is not a number from 1 to 247";
+    QTest::newRow("unit 248") << broker + modbus +
+                                     lineSection("l", "/dev/null", "read=Y0\nunit=248")
+                              << "[line.l] unit: '248' is not a number from 1 to 247";
+    QTest::newRow("one unit for two lines")
+        << broker + modbus + line + lineSection("m", "/dev/null", "read=Y0\nunit=1")
+        << "[line.m] unit: 1 already selects another line";
+    QTest::newRow("a unit and no server") << broker + line << "[line.l] unit: there is no [modbus]";
+    QTest::newRow("a server and no unit")
+        << broker + modbus + lineSection("l", "/dev/null", "read=Y0")
+        << "[modbus]: no line has a unit";
+    QTest::newRow("misspelt key") << broker + modbus + "listen_port=1502\n" + line
+                                  << "[modbus] listen_port: unknown key";
+}
+
+void tst_modbus::refusesABadConfiguration() {
+    QFETCH(QString, config);
+    QFETCH(QString, named);
+    BridgeRun run(kBridge, config);
+    QCOMPARE(run.exitStatus(), 2);
+    const QStringList lines = run.stop().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("lampbench-bridge: ") + run.path()),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(named), qPrintable(lines[0]));
+}
+
+void tst_modbus::refusesAPortInUse() {
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    BridgeRun run(kBridge, QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\n"
+                                          "listen=127.0.0.1:%2\n")
+                                   .arg(m_broker->port())
+                                   .arg(taken.serverPort()) +
+                               lineSection("l", m_dir.filePath("ttyUSB8"), "read=Y0\nunit=1"));
+    QCOMPARE(run.exitStatus(), 2);
+    const QString err = run.stop();
+    QVERIFY2(err.contains(QStringLiteral("lampbench-bridge: modbus 127.0.0.1:%1: cannot listen")
+                              .arg(taken.serverPort())),
+             qPrintable(err));
+}
+
+void tst_modbus::reads_data() {
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("table"); // as mbpoll's -t takes it
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<qint64>>("values");
+    QTest::addColumn<QString>("failure");
+
+    using V = QList<qint64>;
+    QTest::newRow("M0-M7, polled") << 1 << "0" << 0x0000 << 8 << V{1, 0, 0, 0, 0, 0, 0, 1} << "";
+    QTest::newRow("M0 as an input") << 1 << "1" << 0x0000 << 1 << V{1} << "";
+    QTest::newRow("M1535 on demand") << 1 << "0" << 0x05FF << 1 << V{1} << "";
+    QTest::newRow("M8000, past the port") << 1 << "0" << 0x1E00 << 1 << V{} << kIllegalAddress;
+    QTest::newRow("S0-S2") << 1 << "0" << 0x2000 << 3 << V{0, 1, 0} << "";
+    QTest::newRow("TS5") << 1 << "0" << 0x3005 << 1 << V{1} << "";
+    QTest::newRow("CS3") << 1 << "1" << 0x3203 << 1 << V{1} << "";
+    QTest::newRow("Y0-Y7") << 1 << "0" << 0x3300 << 8 << V{1, 0, 1, 0, 0, 0, 0, 0} << "";
+    QTest::newRow("Y7 and Y10 over two bytes") << 1 << "0" << 0x3307 << 2 << V{0, 1} << "";
+    QTest::newRow("X0-X2") << 1 << "1" << 0x3400 << 3 << V{1, 1, 0} << "";
+    QTest::newRow("X0 is no coil") << 1 << "0" << 0x3400 << 1 << V{} << kIllegalAddress;
+    QTest::newRow("D100, polled") << 1 << "4" << 100 << 1 << V{1234} << "";
+    QTest::newRow("D100 as an input register") << 1 << "3" << 100 << 1 << V{1234} << "";
+    QTest::newRow("D100-D101, partly on demand") << 1 << "4" << 100 << 2 << V{1234, 42} << "";
+    QTest::newRow("D511-D512 over both maps") << 1 << "4" << 511 << 2 << V{1, 2} << "";
+    QTest::newRow("CN199-CN200 over both sizes") << 1 << "4" << 0x2407 << 3 << V{0, 34464, 1} << "";
+    QTest::newRow("D1000 extended") << 1 << "4" << 1000 << 1 << V{7} << "";
+    QTest::newRow("D7999") << 1 << "4" << 0x1F3F << 1 << V{9} << "";
+    QTest::newRow("D8000") << 1 << "4" << 0x1F40 << 1 << V{5} << "";
+    QTest::newRow("D8300 extended") << 1 << "4" << 0x206C << 1 << V{3} << "";
+    QTest::newRow("TN5") << 1 << "4" << 0x2145 << 1 << V{100} << "";
+    QTest::newRow("TN256, past the port") << 1 << "4" << 0x2240 << 1 << V{} << kIllegalAddress;
+    QTest::newRow("CN5") << 1 << "4" << 0x2345 << 1 << V{11} << "";
+    QTest::newRow("CN200, low word first") << 1 << "4" << 0x2408 << 2 << V{34464, 1} << "";
+    QTest::newRow("CN200 as a 32-bit value") << 1 << "4:int" << 0x2408 << 1 << V{100000} << "";
+    QTest::newRow("125 registers on demand") << 1 << "4" << 0 << 125 << V{} << "";
+    QTest::newRow("past the map") << 1 << "4" << 0x2478 << 1 << V{} << kIllegalAddress;
+    QTest::newRow("D1000 on an FX2N") << 2 << "4" << 1000 << 1 << V{} << kIllegalAddress;
+    QTest::newRow("D100 on the FX2N") << 2 << "4" << 100 << 1 << V{42} << "";
+    QTest::newRow("a line that is offline") << 3 << "0" << 0x3300 << 1 << V{} << kNoAnswer;
+    QTest::newRow("no line of that unit") << 9 << "4" << 100 << 1 << V{} << kNoPath;
+}
+
+void tst_modbus::reads() {
+    QFETCH(int, unit);
+    QFETCH(QString, table);
+    QFETCH(int, address);
+    QFETCH(int, count);
+    QFETCH(QList<qint64>, values);
+    QFETCH(QString, failure);
+    if (unit == 3) {
+        // Offline once its first round has failed.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !mbpoll(m_port, options(unit, table, address, count)).failure.isEmpty(), 20000);
+    }
+    const Polled polled = mbpoll(m_port, options(unit, table, address, count));
+    if (!failure.isEmpty()) {
+        QVERIFY2(polled.failure.contains(failure), qPrintable(polled.failure));
+        return;
+    }
+    QVERIFY2(polled.failure.isEmpty(), qPrintable(polled.failure));
+    QCOMPARE(polled.values.size(), count);
+    if (!values.isEmpty()) {
+        QCOMPARE(polled.values, values);
+    }
+}
+
+void tst_modbus::writes_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("extended"); // where the controller keeps it
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("Y3 on") << "0" << 0x3303 << QStringList{"1"} << false << 0xA0 << "05"
+                           << "0D"
+                           << "";
+    QTest::newRow("Y0 off") << "0" << 0x3300 << QStringList{"0"} << false << 0xA0 << "05"
+                            << "04"
+                            << "";
+    QTest::newRow("M0-M7 at once")
+        << "0" << 0x0000 << QStringList{"1", "1", "0", "0", "1", "0", "0", "0"} << false << 0x100
+        << "81"
+        << "13"
+        << "";
+    QTest::newRow("S2 on") << "0" << 0x2002 << QStringList{"1"} << false << 0x000 << "00"
+                           << "04"
+                           << "";
+    QTest::newRow("D100") << "4" << 100 << QStringList{"4321"} << false << 0x10C8 << "D204"
+                          << "E110"
+                          << "";
+    QTest::newRow("D200-D201 in one frame")
+        << "4" << 200 << QStringList{"1", "2"} << false << 0x1190 << "00000000"
+        << "01000200"
+        << "";
+    QTest::newRow("CN200 whole") << "4:int" << 0x2408 << QStringList{"100001"} << false << 0x0C00
+                                 << "A0860100"
+                                 << "A1860100"
+                                 << "";
+    QTest::newRow("half of CN200")
+        << "4" << 0x2408 << QStringList{"5"} << false << 0x0C00 << "A0860100"
+        << "A0860100" << kIllegalAddress;
+    QTest::newRow("Y10, not in the write list")
+        << "0" << 0x3308 << QStringList{"0"} << false << 0xA1 << "01"
+        << "01" << kIllegalFunction;
+    QTest::newRow("D101, not in the write list")
+        << "4" << 101 << QStringList{"7"} << false << 0x10CA << "2A00"
+        << "2A00" << kIllegalFunction;
+    QTest::newRow("X0, an input") << "0" << 0x3400 << QStringList{"1"} << false << 0x80 << "03"
+                                  << "03" << kIllegalAddress;
+}
+
+void tst_modbus::writes() {
+    QFETCH(QString, table);
+    QFETCH(int, address);
+    QFETCH(QStringList, values);
+    QFETCH(bool, extended);
+    QFETCH(int, byte);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, failure);
+    m_fx3u.poke(extended, static_cast<std::size_t>(byte), before.toStdString());
+    const Polled polled = mbpoll(m_port, options(1, table, address, int(values.size())), values);
+    if (failure.isEmpty()) {
+        QVERIFY2(polled.written, qPrintable(polled.failure));
+    } else {
+        QVERIFY2(polled.failure.contains(failure), qPrintable(polled.failure));
+    }
+    // The answer comes after the controller's ACK: what it holds is written by then.
+    QCOMPARE(QString::fromStdString(m_fx3u.peek(extended, static_cast<std::size_t>(byte),
+                                                static_cast<std::size_t>(after.size() / 2))),
+             after);
+}
+
+void tst_modbus::failedWriteIsNotRepeated_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("frame"); // the write's frame, from its command on
+
+    QTest::newRow("NAK") << static_cast<int>(simulator::Fault::Nak) << 100 << "110C802";
+    QTest::newRow("no answer") << static_cast<int>(simulator::Fault::Silence) << 100 << "110C802";
+    QTest::newRow("D1000 on an FX2N")
+        << static_cast<int>(simulator::Fault::None) << 1000 << "E1047D002";
+}
+
+void tst_modbus::failedWriteIsNotRepeated() {
+    QFETCH(int, fault);
+    QFETCH(int, address);
+    QFETCH(QString, frame);
+    m_fx2n.poke(false, 0x10C8, "2A00");
+    m_fx2n.takeReceived();
+    m_fx2n.injectFault(static_cast<simulator::Fault>(fault));
+    const Polled polled =
+        mbpoll(m_port, options(2, "4", address), QStringList{QStringLiteral("99")});
+    m_fx2n.clearFault();
+    QVERIFY2(polled.failure.contains(kServerFailure), qPrintable(polled.failure));
+    QCOMPARE(m_fx2n.peek(false, 0x10C8, 2), std::string("2A00"));
+    const QString received = QString::fromStdString(m_fx2n.takeReceived());
+    QCOMPARE(received.count(frame), 1);
+}
+
+void tst_modbus::answersWhatNoClientSends_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<QByteArray>("answer"); // the answer's PDU
+
+    QTest::newRow("diagnostics") << QByteArray::fromHex("0800000000")
+                                 << QByteArray::fromHex("8801");
+    QTest::newRow("report server id") << QByteArray::fromHex("11") << QByteArray::fromHex("9101");
+    QTest::newRow("mask write") << QByteArray::fromHex("160064FFFF0000")
+                                << QByteArray::fromHex("9601");
+    QTest::newRow("write D200-D201, then read them")
+        << QByteArray::fromHex("1700C8000200C800020400050006")
+        << QByteArray::fromHex("170400050006");
+    QTest::newRow("read and write of D101, not in the write list")
+        << QByteArray::fromHex("170064000100650001020007") << QByteArray::fromHex("9701");
+    QTest::newRow("126 registers")
+        << QByteArray::fromHex("030000007E") << QByteArray::fromHex("8303");
+    QTest::newRow("coils with a short byte count")
+        << QByteArray::fromHex("0F0000000A010D") << QByteArray::fromHex("8F03");
+}
+
+void tst_modbus::answersWhatNoClientSends() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(QByteArray, answer);
+    m_fx3u.waitIdle();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_port);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(rawRequest(1, pdu));
+    const QByteArray expected = rawRequest(1, answer);
+    QByteArray got;
+    while (got.size() < expected.size() && socket.waitForReadyRead(5000)) {
+        got += socket.readAll();
+    }
+    QCOMPARE(got.toHex(), expected.toHex());
+}
+
+void tst_modbus::refusesAStaleValue() {
+    // A controller that answers each frame half a second late, polled every 100 ms: its
+    // values are fresh just after a round and older than two periods most of the time.
+    simulator::VirtualController plc;
+    plc.poke(false, 0x10C8, "D204");
+    plc.setAnswerDelay(std::chrono::milliseconds(500));
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
+                                    "1:%2\n")
+                             .arg(m_broker->port())
+                             .arg(port) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=1\nperiod_ms=100\nread=D100"));
+    QTRY_VERIFY_WITH_TIMEOUT(mbpoll(port, options(1, "4", 100, 1)).values == QList<qint64>{1234},
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mbpoll(port, options(1, "4", 100, 1)).failure.contains(kNoAnswer),
+                             30000);
+}
+
+void tst_modbus::floodStarvesNoOtherLine() {
+    // Eight clients keep a slow line busy with reads of 125 registers on demand; the other
+    // line's polled values stay fresh all the while.
+    simulator::VirtualController slow;
+    slow.setAnswerDelay(std::chrono::milliseconds(50));
+    simulator::VirtualController other;
+    other.poke(false, 0x10C8, "D204");
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(
+        kBridge,
+        QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n")
+                .arg(m_broker->port())
+                .arg(port) +
+            lineSection("slow", QString::fromStdString(linkInSuiteFolder(slow)),
+                        "unit=1\nperiod_ms=100\nread=Y0") +
+            lineSection("other", QString::fromStdString(linkInSuiteFolder(other)),
+                        "unit=2\nperiod_ms=100\nread=D100"));
+    QVERIFY(waitAnswering(port, 2, 100));
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int client = 0; client < 8; ++client) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+        for (int request = 0; request < 20; ++request) {
+            socket->write(rawRequest(1, QByteArray::fromHex("030000007D")));
+        }
+        QVERIFY(socket->waitForBytesWritten(5000));
+        flood.push_back(std::move(socket));
+    }
+    for (int read = 0; read < 20; ++read) {
+        const Polled polled = mbpoll(port, options(2, "4", 100, 1));
+        QVERIFY2(polled.values == QList<qint64>{1234}, qPrintable(polled.failure));
+    }
+    // The flood did reach its line: its reads of D0-D31 in 64-byte frames.
+    QVERIFY(slow.takeReceived().find("0100040") != std::string::npos);
+}
+
+void tst_modbus::anotherClient_data() {
+    QTest::addColumn<QString>("request"); // as modbus_client.js takes it
+    QTest::addColumn<QString>("answer");  // the line it prints
+
+    // After the writes: of the polled devices only those they left alone.
+    QTest::newRow("D8000, polled") << "read-holding:8000:1"
+                                   << R"({"data":[5]})";
+    QTest::newRow("Y10-Y11") << "read-coils:13064:2"
+                             << R"({"data":[1,0]})";
+    QTest::newRow("X0-X2") << "read-discrete:13312:3"
+                           << R"({"data":[1,1,0]})";
+    QTest::newRow("CN200, low word first") << "read-holding:9224:2"
+                                           << R"({"data":[34464,1]})";
+    QTest::newRow("write D200") << "write-register:200:77"
+                                << R"({"data":[]})";
+    QTest::newRow("write Y4") << "write-coil:13060:1"
+                              << R"({"data":[]})";
+    QTest::newRow("write D101, not in the write list") << "write-register:101:5"
+                                                       << R"("code":1})";
+    QTest::newRow("past the map") << "read-holding:9336:1"
+                                  << R"("code":2})";
+}
+
+void tst_modbus::anotherClient() {
+    QFETCH(QString, request);
+    QFETCH(QString, answer);
+    const QString modules = QStringLiteral(LAMPBENCH_NODE_MODULES);
+    QVERIFY2(QFileInfo::exists(modules + QStringLiteral("/modbus-serial")),
+             "modbus-serial is not installed (npm install --prefix build/modbus-client "
+             "modbus-serial@8.0.25, as the test command does)");
+    m_fx3u.poke(false, 0x0C00, "A0860100");
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), modules);
+    node.setProcessEnvironment(environment);
+    node.start(QStringLiteral("node"), {QStringLiteral(LAMPBENCH_MODBUS_CLIENT),
+                                        QString::number(m_port), QStringLiteral("1"), request});
+    QVERIFY(node.waitForFinished(30000));
+    const QString out = QString::fromUtf8(node.readAllStandardOutput()).trimmed();
+    QVERIFY2(out.endsWith(answer), qPrintable(out + node.readAllStandardError()));
+}
+
+void tst_modbus::dropsClients() {
+    // A bridge of its own that takes two clients and drops one idle for a second.
+    simulator::VirtualController plc;
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
+                                    "1:%2\nmax_clients=2\nidle_s=1\n")
+                             .arg(m_broker->port())
+                             .arg(port) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=1\nperiod_ms=200\nread=D100"));
+    QVERIFY(waitAnswering(port, 1, 100));
+    QTcpSocket first;
+    QTcpSocket second;
+    QTcpSocket third;
+    for (QTcpSocket* socket : {&first, &second, &third}) {
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+    }
+    // The third is one too many; the other two go when they have sent nothing for a while.
+    QTRY_COMPARE_WITH_TIMEOUT(third.state(), QAbstractSocket::UnconnectedState, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(first.state(), QAbstractSocket::UnconnectedState, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QAbstractSocket::UnconnectedState, 15000);
+    // With them gone, the bridge serves again.
+    QVERIFY(waitAnswering(port, 1, 100));
+}
+
+QTEST_GUILESS_MAIN(tst_modbus)
+#include "tst_modbus.moc"
