@@ -2,6 +2,9 @@
 #include "panel/DeviceMonitor.h"
 
 #include "panel/Icons.h"
+#ifdef LAMPBENCH_TREND
+#include "panel/TrendWindow.h"
+#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +15,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +58,12 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     controls->addWidget(m_newDevice);
     controls->addWidget(add);
     controls->addWidget(remove);
+#ifdef LAMPBENCH_TREND
+    auto* trend = new QPushButton(tr("趋势…"), this);
+    trend->setObjectName(QStringLiteral("openTrend"));
+    controls->addWidget(trend);
+    connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
+#endif
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addLayout(controls);
@@ -170,6 +181,22 @@ void DeviceMonitor::showValues(const MemoryImage& image) {
         item->setText(value.isEmpty() ? noReadingText() : value);
     }
     m_filling = false;
+    emit valuesShown(image);
+}
+
+QList<MonitorRow> DeviceMonitor::chosenRows() const {
+    QList<int> selected;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        selected << index.row();
+    }
+    std::sort(selected.begin(), selected.end());
+    QList<MonitorRow> chosen;
+    for (const int row : std::as_const(selected)) {
+        if (row < m_rows.size()) {
+            chosen << m_rows[row];
+        }
+    }
+    return chosen.isEmpty() ? m_rows : chosen;
 }
 
 void DeviceMonitor::showNoReading() {

@@ -36,8 +36,13 @@ public:
     // The text a row without a fresh reading shows.
     static QString noReadingText();
 
+    // The rows selected, or every row when none is.
+    QList<MonitorRow> chosenRows() const;
+
 signals:
     void writeAsked(const MonitorRow& row, const QString& value);
+    // Each poll's readings of the rows, as showValues was given them.
+    void valuesShown(const MemoryImage& image);
 
 private:
     void rebuild();
