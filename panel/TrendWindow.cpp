@@ -2,6 +2,7 @@
 #include "panel/TrendWindow.h"
 
 #include "desktop/MessageBox.h"
+#include "link/MessageTexts.h"
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
 #include "panel/TrendReading.h"
@@ -397,8 +398,7 @@ void TrendWindow::exportAsked(bool png) {
         return;
     }
     if (!(png ? exportPng(path) : exportCsv(path))) {
-        showCriticalMessage(tr("系统提示!").toStdString(),
-                            tr("无法写入 %1").arg(path).toStdString());
+        showCriticalMessage(shownText(kMsgTitle), tr("无法写入 %1").arg(path).toStdString());
     }
 }
 

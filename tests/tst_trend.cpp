@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
+#include "panel/Language.h"
 #include "panel/TrendReading.h"
 #include "panel/TrendStore.h"
 #include "panel/TrendWindow.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -35,6 +37,8 @@ private slots:
     void csvExport_data();
     void csvExport();
     void pngExport();
+    void languages_data();
+    void languages();
 
 private:
     QTemporaryDir m_settings;
@@ -369,6 +373,38 @@ void tst_Trend::pngExport() {
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
              given.trend.plot()->toPixmap().toImage().convertToFormat(QImage::Format_RGB32));
     QVERIFY(!given.trend.exportPng(dir.filePath(QStringLiteral("no/such/folder.png"))));
+}
+
+void tst_Trend::languages_data() {
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("monitorButton");
+    QTest::newRow("Chinese") << UiLanguage::Chinese << "趋势"
+                             << "趋势…";
+    QTest::newRow("English") << UiLanguage::English << "Trend"
+                             << "Trend…";
+}
+
+void tst_Trend::languages() {
+    QFETCH(UiLanguage, language);
+    QFETCH(QString, title);
+    QFETCH(QString, monitorButton);
+    installTranslations(*qApp, language);
+    DeviceMonitor monitor;
+    QCOMPARE(monitor.findChild<QPushButton*>(QStringLiteral("openTrend"))->text(), monitorButton);
+    TrendWindow trend({row("D100")});
+    QCOMPARE(trend.windowTitle(), title);
+    // Every caption fits its button.
+    trend.show();
+    QStringList tooBig;
+    for (auto* button : trend.findChildren<QPushButton*>()) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+        if (needed > button->width()) {
+            tooBig << button->text();
+        }
+    }
+    QVERIFY2(tooBig.isEmpty(), qPrintable(tooBig.join(QLatin1Char('\n'))));
+    installTranslations(*qApp, UiLanguage::Chinese);
 }
 
 QTEST_MAIN(tst_Trend)
