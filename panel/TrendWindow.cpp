@@ -86,11 +86,14 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     m_plot->xAxis->setTicker(ticker);
     m_plot->legend->setVisible(true);
     m_plot->setNoAntialiasingOnDrag(true);
+    // A line a row drawn as one polyline, and one pixel wide: 24 hours of 32 rows repaint
+    // some ten times faster than with the default segments two pixels wide (trend_bench).
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
     for (int i = 0; i < m_rows.size(); ++i) {
         QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
         graph->setData(m_store.series(i));
         graph->setName(rowTitle(m_rows[i]));
-        graph->setPen(QPen(rowColour(i), 2));
+        graph->setPen(QPen(rowColour(i), 1));
         graph->setAdaptiveSampling(true);
     }
     m_cursor = new QCPItemStraightLine(m_plot);
