@@ -17,6 +17,7 @@
 #include <QTest>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The monitor's trend: its bounded store of readings, the gap where the line was silent, the
@@ -254,10 +255,15 @@ void tst_Trend::plotDrawnAsGiven() {
     const int x = int(plot->xAxis->coordToPixel(secondsAt(time)));
     const int y = int(plot->yAxis->coordToPixel(100));
     const QColor colour = TrendWindow::rowColour(0);
+    // The line's colour over the white ground, blended as antialiasing blends it: each
+    // channel the same part of the way from white to the colour, at least a third of it.
     const auto isRows = [&](int row) {
         const QColor c = image.pixelColor(x, row);
-        return std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
-               std::abs(c.blue() - colour.blue()) < 40;
+        const double parts[] = {(255.0 - c.red()) / (255 - colour.red()),
+                                (255.0 - c.green()) / (255 - colour.green()),
+                                (255.0 - c.blue()) / (255 - colour.blue())};
+        const auto [least, most] = std::minmax_element(std::begin(parts), std::end(parts));
+        return *least >= 0.33 && *most - *least < 0.2;
     };
     bool seen = false;
     for (int dy = -3; dy <= 3; ++dy) {
