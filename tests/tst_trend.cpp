@@ -27,6 +27,8 @@ class tst_Trend : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void readings_data();
+    void readings();
     void store_data();
     void store();
     void memoryIsBounded();
@@ -112,6 +114,46 @@ void tst_Trend::initTestCase() {
 
 void tst_Trend::init() {
     QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+}
+
+void tst_Trend::readings_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("data"); // the point's bytes as read; empty: not read
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<QString>("value"); // "-": no reading
+    QTest::newRow("a bit on") << "Y3"
+                              << "08" << 1.0 << 0.0 << "1";
+    QTest::newRow("a bit off") << "Y3"
+                               << "F7" << 1.0 << 0.0 << "0";
+    QTest::newRow("a negative word") << "D100"
+                                     << "FBFF" << 1.0 << 0.0 << "-5";
+    QTest::newRow("hex, as the number its digits are") << "D100:hex"
+                                                       << "D204" << 1.0 << 0.0 << "1234";
+    QTest::newRow("a float") << "D0:float"
+                             << "0000C03F" << 1.0 << 0.0 << "1.5";
+    QTest::newRow("a float that is no number") << "D0:float"
+                                               << "0000C07F" << 1.0 << 0.0 << "-";
+    QTest::newRow("scaled: gain and offset") << "D100"
+                                             << "D204" << 0.1 << -3.0 << "120.4";
+    QTest::newRow("not read") << "D100" << QString() << 1.0 << 0.0 << "-";
+}
+
+void tst_Trend::readings() {
+    QFETCH(QString, device);
+    QFETCH(QString, data);
+    QFETCH(double, gain);
+    QFETCH(double, offset);
+    QFETCH(QString, value);
+    MonitorRow point = *monitorRow(device);
+    point.gain = gain;
+    point.offset = offset;
+    MemoryImage image;
+    if (!data.isEmpty()) {
+        image.put(point.span, data.toStdString());
+    }
+    const auto read = trendValue(point, image);
+    QCOMPARE(read ? QString::number(*read) : QStringLiteral("-"), value);
 }
 
 void tst_Trend::store_data() {
