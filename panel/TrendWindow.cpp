@@ -6,6 +6,7 @@
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
 #include "panel/TrendReading.h"
+#include "panel/TrendTexts.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimeZone>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
@@ -31,38 +31,6 @@ constexpr double kFirstSpan = 60;
 
 double secondsOf(const QDateTime& at) {
     return double(at.toMSecsSinceEpoch()) / 1000.0;
-}
-
-QString rowTitle(const MonitorRow& row) {
-    QString title = row.typedName();
-    if (!row.label.isEmpty()) {
-        title += QLatin1Char(' ') + row.label;
-    }
-    if (!row.unit.isEmpty()) {
-        title += QStringLiteral(" [%1]").arg(row.unit);
-    }
-    return title;
-}
-
-QString number(double value) {
-    return QString::number(value, 'g', 12);
-}
-
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// The time as ISO 8601 in the local zone, with its offset from UTC.
-QString isoTime(double seconds) {
-    const auto ms = qint64(std::llround(seconds * 1000.0));
-    const int offset = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(offset)).toString(Qt::ISODateWithMs);
 }
 
 } // namespace
@@ -92,7 +60,7 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     for (int i = 0; i < m_rows.size(); ++i) {
         QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
         graph->setData(m_store.series(i));
-        graph->setName(rowTitle(m_rows[i]));
+        graph->setName(trendRowTitle(m_rows[i]));
         graph->setPen(QPen(rowColour(i), 1));
         graph->setAdaptiveSampling(true);
     }
@@ -182,7 +150,7 @@ QString TrendWindow::noReadingText() {
 void TrendWindow::buildRowTable() {
     m_table->setRowCount(static_cast<int>(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {
-        auto* name = new QTableWidgetItem(rowTitle(m_rows[i]));
+        auto* name = new QTableWidgetItem(trendRowTitle(m_rows[i]));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         name->setCheckState(Qt::Checked);
         name->setForeground(rowColour(i));
@@ -329,7 +297,7 @@ void TrendWindow::setCursorTime(double seconds) {
     m_cursor->point1->setCoords(seconds, 0);
     m_cursor->point2->setCoords(seconds, 1);
     m_cursor->setVisible(true);
-    m_cursorTime->setText(isoTime(seconds));
+    m_cursorTime->setText(trendTime(seconds));
     for (int i = 0; i < m_rows.size(); ++i) {
         m_table->item(i, kAtCursor)->setText(cursorText(i));
     }
@@ -340,7 +308,7 @@ QString TrendWindow::cursorText(int row) const {
         return QString();
     }
     const auto value = m_store.valueAt(row, m_cursorAt);
-    return value ? number(*value) : noReadingText();
+    return value ? trendNumber(*value) : noReadingText();
 }
 
 QString TrendWindow::shownCsv() const {
@@ -350,32 +318,9 @@ QString TrendWindow::shownCsv() const {
             shown << i;
         }
     }
-    QString csv = QStringLiteral("time");
-    for (const int i : std::as_const(shown)) {
-        csv += QLatin1Char(',') + csvField(rowTitle(m_rows[i]));
-    }
-    csv += QLatin1Char('\n');
-    if (m_store.size() == 0) {
-        return csv;
-    }
+    const QList<Point> titles(m_rows.begin(), m_rows.end());
     const QCPRange view = m_plot->xAxis->range();
-    // Every row's readings have the same times: a line is the same place in each.
-    const auto& times = *m_store.series(0);
-    const int first = int(times.findBegin(view.lower, false) - times.constBegin());
-    const int end = int(times.findEnd(view.upper, false) - times.constBegin());
-    for (int at = first; at < end; ++at) {
-        const double seconds = (times.constBegin() + at)->key;
-        if (seconds < view.lower || seconds > view.upper) {
-            continue;
-        }
-        csv += isoTime(seconds);
-        for (const int i : std::as_const(shown)) {
-            const double value = (m_store.series(i)->constBegin() + at)->value;
-            csv += QLatin1Char(',') + (std::isnan(value) ? QString() : number(value));
-        }
-        csv += QLatin1Char('\n');
-    }
-    return csv;
+    return trendCsv(m_store, titles, shown, view.lower, view.upper);
 }
 
 bool TrendWindow::exportCsv(const QString& path) const {

@@ -3,6 +3,7 @@
 #include "panel/Language.h"
 #include "panel/TrendReading.h"
 #include "panel/TrendStore.h"
+#include "panel/TrendTexts.h"
 #include "panel/TrendWindow.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
@@ -39,6 +40,8 @@ private slots:
     void cursorAndKeys();
     void csvExport_data();
     void csvExport();
+    void csvTitles_data();
+    void csvTitles();
     void pngExport();
     void languages_data();
     void languages();
@@ -408,6 +411,34 @@ void tst_Trend::csvExport() {
         QCOMPARE(read[i].mid(match.capturedLength()), lines[i]);
     }
     QVERIFY(!given.trend.exportCsv(dir.filePath(QStringLiteral("no/such/folder.csv"))));
+}
+
+void tst_Trend::csvTitles_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("the name and type") << QString() << QString() << "time,D100:int16";
+    QTest::newRow("with label and unit") << "Oven"
+                                         << "°C"
+                                         << "time,D100:int16 Oven [°C]";
+    QTest::newRow("a comma quoted") << "Oven, top" << QString() << "time,\"D100:int16 Oven, top\"";
+    QTest::newRow("a quote doubled") << "6\" pipe" << QString() << "time,\"D100:int16 6\"\" pipe\"";
+}
+
+void tst_Trend::csvTitles() {
+    QFETCH(QString, label);
+    QFETCH(QString, unit);
+    QFETCH(QString, header);
+    Point point = row("D100");
+    point.label = label;
+    point.unit = unit;
+    TrendStore store(1);
+    store.add(secondsAt(0), {2.5});
+    const QStringList lines =
+        trendCsv(store, {point}, {0}, secondsAt(0), secondsAt(1)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], header);
+    QCOMPARE(lines[1].section(QLatin1Char(','), 1), QStringLiteral("2.5"));
 }
 
 void tst_Trend::pngExport() {
