@@ -53,6 +53,10 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     ticker->setDateTimeFormat(QStringLiteral("HH:mm:ss"));
     m_plot->xAxis->setTicker(ticker);
     m_plot->legend->setVisible(true);
+    // Four entries a line, so that 32 rows leave the plot in view.
+    m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    m_plot->legend->setWrap(4);
+    m_plot->legend->setBrush(QColor(255, 255, 255, 200));
     m_plot->setNoAntialiasingOnDrag(true);
     // A line a row drawn as one polyline, and one pixel wide: 24 hours of 32 rows repaint
     // some ten times faster than with the default segments two pixels wide (trend_bench).
