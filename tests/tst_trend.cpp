@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -330,6 +331,13 @@ void tst_Trend::cursorAndKeys() {
     GivenTrend given;
     TrendWindow& trend = given.trend;
     const auto* table = trend.findChild<QTableWidget*>(QStringLiteral("trendRows"));
+    // The mouse over the plot puts the cursor at its time.
+    QCustomPlot* plot = trend.plot();
+    const QPointF over(plot->xAxis->coordToPixel(secondsAt(2.5)), 200);
+    QMouseEvent move(QEvent::MouseMove, over, plot->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QCOMPARE(trend.cursorText(0), QStringLiteral("100"));
     trend.setCursorTime(secondsAt(2.5));
     QCOMPARE(trend.cursorText(0), QStringLiteral("100"));
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("200"));
@@ -338,7 +346,6 @@ void tst_Trend::cursorAndKeys() {
     QCOMPARE(table->item(0, 2)->text(), TrendWindow::noReadingText());
 
     // Left pans a tenth of the view back; F follows the newest reading again.
-    QCustomPlot* plot = trend.plot();
     QTest::keyClick(&trend, Qt::Key_Left);
     QCOMPARE(plot->xAxis->range().upper, secondsAt(9));
     trend.addReadings(at(11), imageOf(100));
