@@ -409,6 +409,9 @@ private:
 } // namespace
 
 TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows) {
+    if (rows.isEmpty()) {
+        return nullptr;
+    }
     auto* trend = new TrendWindow(rows, monitor);
     trend->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(monitor, &DeviceMonitor::valuesShown, trend,

@@ -478,6 +478,9 @@ void tst_Trend::languages() {
     installTranslations(*qApp, language);
     DeviceMonitor monitor;
     QCOMPARE(monitor.findChild<QPushButton*>(QStringLiteral("openTrend"))->text(), monitorButton);
+    // A monitor without rows has nothing to plot.
+    monitor.findChild<QPushButton*>(QStringLiteral("openTrend"))->click();
+    QVERIFY(!monitor.findChild<TrendWindow*>());
     TrendWindow trend({row("D100")});
     QCOMPARE(trend.windowTitle(), title);
     // Every caption fits its button.
