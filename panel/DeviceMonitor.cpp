@@ -9,6 +9,9 @@
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
+#ifdef LAMPBENCH_TREND
+#include "panel/TrendWindow.h"
+#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +28,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +131,17 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addLayout(controls);
+#ifdef LAMPBENCH_TREND
+    // A row of its own: beside the field and its buttons it would make the window too wide
+    // to open beside the panel on a small screen.
+    auto* views = new QHBoxLayout;
+    auto* trend = new QPushButton(tr("趋势…"), this);
+    trend->setObjectName(QStringLiteral("openTrend"));
+    views->addWidget(trend);
+    views->addStretch();
+    layout->addLayout(views);
+    connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
+#endif
     layout->addWidget(m_refusal);
     m_log = new MonitorLog(this);
     connect(m_log, &MonitorLog::startAsked, this,
@@ -324,6 +340,7 @@ void DeviceMonitor::rebuild() {
 void DeviceMonitor::showValues(const MemoryImage& image) {
     display(image);
     m_log->record(image);
+    emit valuesShown(image);
 }
 
 void DeviceMonitor::showNoReading() {
@@ -348,4 +365,19 @@ void DeviceMonitor::display(const MemoryImage& image) {
         item->setText(value.isEmpty() ? noReadingText() : value);
     }
     m_filling = false;
+}
+
+QList<MonitorRow> DeviceMonitor::chosenRows() const {
+    QList<int> selected;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        selected << index.row();
+    }
+    std::sort(selected.begin(), selected.end());
+    QList<MonitorRow> chosen;
+    for (const int row : std::as_const(selected)) {
+        if (row < m_rows.size()) {
+            chosen << m_rows[row];
+        }
+    }
+    return chosen.isEmpty() ? m_rows : chosen;
 }

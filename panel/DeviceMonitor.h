@@ -46,9 +46,13 @@ public:
     MonitorLog* log() const { return m_log; }
     // Shows the line's health as `watch` counts it, in the status line.
     void watchLine(LineWatch* watch);
+    // The rows selected, or every row when none is.
+    QList<MonitorRow> chosenRows() const;
 
 signals:
     void writeAsked(const MonitorRow& row, const QString& value);
+    // Each poll's readings of the rows, as showValues was given them.
+    void valuesShown(const MemoryImage& image);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

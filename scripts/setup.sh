@@ -9,7 +9,7 @@ LAMPBENCH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # and Qt's own strings in Chinese.
 LAMPBENCH_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev
     qt6-tools-dev qt6-l10n-tools help2man libmosquitto-dev libmodbus-dev fonts-wqy-microhei
-    qt6-translations-l10n)
+    qt6-translations-l10n libqcustomplot-dev)
 
 lampbench_missing_packages() {
     local pkg

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "panel/TrendTexts.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <cmath>
+
+namespace {
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString trendRowTitle(const Point& row) {
+    QString title = row.typedName();
+    if (!row.label.isEmpty()) {
+        title += QLatin1Char(' ') + row.label;
+    }
+    if (!row.unit.isEmpty()) {
+        title += QStringLiteral(" [%1]").arg(row.unit);
+    }
+    return title;
+}
+
+QString trendNumber(double value) {
+    return QString::number(value, 'g', 12);
+}
+
+QString trendTime(double seconds) {
+    const auto ms = qint64(std::llround(seconds * 1000.0));
+    const int offset = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(offset)).toString(Qt::ISODateWithMs);
+}
+
+QString trendCsv(const TrendStore& store, const QList<Point>& titles, const QList<int>& rows,
+                 double from, double to) {
+    QString csv = QStringLiteral("time");
+    for (const int i : rows) {
+        csv += QLatin1Char(',') + csvField(trendRowTitle(titles[i]));
+    }
+    csv += QLatin1Char('\n');
+    if (store.size() == 0) {
+        return csv;
+    }
+    // Every row's readings have the same times: a line is the same place in each.
+    const TrendSeries& times = *store.series(0);
+    const auto first = times.findBegin(from, false) - times.constBegin();
+    const auto end = times.findEnd(to, false) - times.constBegin();
+    for (auto at = first; at < end; ++at) {
+        const double seconds = (times.constBegin() + at)->key;
+        if (seconds < from || seconds > to) {
+            continue;
+        }
+        csv += trendTime(seconds);
+        for (const int i : rows) {
+            const double value = (store.series(i)->constBegin() + at)->value;
+            csv += QLatin1Char(',') + (std::isnan(value) ? QString() : trendNumber(value));
+        }
+        csv += QLatin1Char('\n');
+    }
+    return csv;
+}
