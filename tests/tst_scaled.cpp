@@ -6,6 +6,7 @@
 #include "tests/support/LinkPlacement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
@@ -117,8 +118,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    // By a name without a drive letter: the platform's arguments are split at each ':'.
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(screens.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     QApplication app(argc, argv);
+    // Back where it started: Windows keeps a process's current folder from being removed.
+    QDir::setCurrent(started);
     tst_Scaled test;
     return QTest::qExec(&test, argc, argv);
 }

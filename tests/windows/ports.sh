@@ -7,26 +7,24 @@ set -uo pipefail
 cli="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 wine_run="$here/../../scripts/wine-run"
-# A prefix of its own, whose server stays up: HKLM\HARDWARE lives only as long as it does.
+# HKLM\HARDWARE lives only as long as the prefix's Wine server, and wine-run waits for the
+# server to end after each call: each check writes the key and runs the CLI in one call, one
+# cmd, whose own lines go to nul.
 export WINEPREFIX="$WINEPREFIX-ports"
-"$wine_run" cmd /c exit 0 >/dev/null 2>&1
-wineserver -p
-trap 'wineserver -k 2>/dev/null' EXIT
+key='HKLM\HARDWARE\DEVICEMAP\SERIALCOMM'
+registered="reg add $key /f >nul 2>&1"
+for value in '\Device\VCP0=COM10' '\Device\Serial0=COM1' '\Device\Serial1=COM2'; do
+    registered+=" & reg add $key /v ${value%%=*} /t REG_SZ /d ${value#*=} /f >nul 2>&1"
+done
 failed=0
 
-key='HKLM\HARDWARE\DEVICEMAP\SERIALCOMM'
-wine reg add "$key" /f >/dev/null 2>&1
-wine reg delete "$key" /va /f >/dev/null 2>&1
-for value in '\Device\VCP0=COM10' '\Device\Serial0=COM1' '\Device\Serial1=COM2'; do
-    wine reg add "$key" /v "${value%%=*}" /t REG_SZ /d "${value#*=}" /f >/dev/null 2>&1 ||
-        { echo "FAIL!  cannot write ${value%%=*}"; failed=1; }
-done
-
+# expect NAME EXPECTED SET-UP ARGUMENTS...: the CLI's words after the cmd line SET-UP.
 expect() {
-    local name="$1" expected="$2"
-    shift 2
+    local name="$1" expected="$2" setup="$3"
+    shift 3
     local got
-    got="$("$wine_run" "$cli" "$@" 2>&1)"
+    got="$("$wine_run" cmd /c "$setup & $(winepath -w "$cli") $*" 2>&1 |
+        grep -Ev '^(wine: |wine client error|[0-9a-f]{4}:(err|fixme|warn|trace):)')"
     got="${got//$'\r'/}"
     if [ "$got" = "$expected" ]; then
         echo "PASS   $name"
@@ -36,12 +34,11 @@ expect() {
     fi
 }
 
-expect "ports, one a line" $'COM1  Serial0\nCOM2  Serial1\nCOM10  VCP0' ports
+expect "ports, one a line" $'COM1  Serial0\nCOM2  Serial1\nCOM10  VCP0' "$registered" ports
 expect "ports as JSON" \
     '{"description":"Serial0","device":"COM1","manufacturer":"","serialNumber":"","stableName":""}
 {"description":"Serial1","device":"COM2","manufacturer":"","serialNumber":"","stableName":""}
 {"description":"VCP0","device":"COM10","manufacturer":"","serialNumber":"","stableName":""}' \
-    ports --json
-wine reg delete "$key" /va /f >/dev/null 2>&1
-expect "no ports" "lampbench-cli: no serial port found" ports
+    "$registered" ports --json
+expect "no ports" "lampbench-cli: no serial port found" "reg delete $key /va /f >nul 2>&1" ports
 exit "$failed"
