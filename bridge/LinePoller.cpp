@@ -122,8 +122,8 @@ void LinePoller::round() {
     m_next->start(static_cast<int>(std::max<qint64>(0, m_line.periodMs - took.elapsed())));
 }
 
-QString LinePoller::notNow(const LineWrite& write) const {
-    if (steadyMs() - write.arrivedMs > m_line.writeExpiryMs) {
+QString LinePoller::notNow(qint64 arrivedMs) const {
+    if (steadyMs() - arrivedMs > m_line.writeExpiryMs) {
         return QStringLiteral("expired: not carried out, as it could not start within %1 ms "
                               "of its arrival")
             .arg(m_line.writeExpiryMs);
@@ -138,7 +138,7 @@ void LinePoller::write(const LineWrite& write) {
     if (m_stopping) {
         return;
     }
-    if (const QString why = notNow(write); !why.isEmpty()) {
+    if (const QString why = notNow(write.arrivedMs); !why.isEmpty()) {
         emit written(write, why);
         return;
     }
@@ -158,8 +158,16 @@ void LinePoller::write(const LineWrite& write) {
     emit written(write, outcome.ok() ? QString() : failureText(outcome));
 }
 
-void LinePoller::runQueued(const std::function<void(MSComm*)>& job) {
-    job(m_stopping ? nullptr : m_port.get());
+void LinePoller::runQueued(qint64 arrivedMs, const std::function<Outcome(MSComm*)>& job) {
+    if (m_stopping || !notNow(arrivedMs).isEmpty()) {
+        job(nullptr);
+        return;
+    }
+    const Outcome outcome = job(m_port.get());
+    m_tick = steadyMs();
+    if (lineFailed(outcome)) {
+        m_down = failureText(outcome);
+    }
 }
 
 void LinePoller::stop() {

@@ -65,9 +65,11 @@ public slots:
     void start();
     // Carries `write` out between two rounds and answers with written().
     void write(const LineWrite& write);
-    // Runs `job` between two rounds, in order with the writes, on the line's port; with no
-    // port (nullptr) once the poller stops.
-    void runQueued(const std::function<void(MSComm*)>& job);
+    // Runs `job` between two rounds, in order with the writes, on the line's port, under
+    // the writes' rules: with no port (nullptr) once the poller stops, while the line does
+    // not answer, or when it could not start within the expiry of its arrival
+    // (`arrivedMs`, on steadyMs()'s clock). Its outcome tells whether the line answers.
+    void runQueued(qint64 arrivedMs, const std::function<Outcome(MSComm*)>& job);
     // Closes the line and ends the poller's thread.
     void stop();
 
@@ -79,7 +81,7 @@ signals:
 private:
     void round();
     // Why a write is not tried now: it expired, or the line does not answer; empty: try it.
-    QString notNow(const LineWrite& write) const;
+    QString notNow(qint64 arrivedMs) const;
 
     LineConfig m_line;
     std::vector<Span> m_plan;

@@ -263,13 +263,15 @@ std::pair<Outcome, MemoryImage> ModbusGateway::onLine(Line& line, Work work) {
     auto promise = std::make_shared<std::promise<Result>>();
     std::future<Result> result = promise->get_future();
     LinePoller* poller = line.poller;
+    const qint64 arrived = steadyMs();
     QMetaObject::invokeMethod(
         poller,
-        [poller, promise, work] {
-            poller->runQueued([&](MSComm* port) {
+        [poller, promise, work, arrived] {
+            poller->runQueued(arrived, [&](MSComm* port) {
                 MemoryImage image;
                 Outcome outcome = port ? work(*port, image) : lostLine();
                 promise->set_value({outcome, image});
+                return outcome;
             });
         },
         Qt::QueuedConnection);

@@ -137,6 +137,9 @@ int runWatch(const CliRequest& request, MSComm& port) {
             }
             lastFailure.clear();
         }
+        if (stopped && request.csv) {
+            break; // a row of a round cut short would show the devices after it as not read
+        }
         ++rounds;
         const QDateTime now = QDateTime::currentDateTime();
         if (request.csv) {

@@ -29,8 +29,6 @@
 #include <algorithm>
 #include <functional>
 
-#include <algorithm>
-
 namespace {
 
 enum Column { kDevice, kType, kValue };
@@ -308,7 +306,6 @@ void DeviceMonitor::rebuild() {
     }
     m_plan = planReads(spans);
 
-    m_filling = true;
     m_table->setRowCount(static_cast<int>(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {
         const MonitorRow& row = m_rows[i];
@@ -334,7 +331,6 @@ void DeviceMonitor::rebuild() {
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, kValue, value);
     }
-    m_filling = false;
 }
 
 void DeviceMonitor::showValues(const MemoryImage& image) {
@@ -350,7 +346,6 @@ void DeviceMonitor::showNoReading() {
 void DeviceMonitor::display(const MemoryImage& image) {
     QWidget* focus = QApplication::focusWidget();
     const bool editing = focus && m_table->viewport()->isAncestorOf(focus);
-    m_filling = true;
     for (int i = 0; i < m_rows.size(); ++i) {
         QString value = rowValue(m_rows[i], image);
         // As the CLI writes it: "0x10E1" reads as no number in scientific notation.
@@ -364,7 +359,6 @@ void DeviceMonitor::display(const MemoryImage& image) {
         }
         item->setText(value.isEmpty() ? noReadingText() : value);
     }
-    m_filling = false;
 }
 
 QList<MonitorRow> DeviceMonitor::chosenRows() const {

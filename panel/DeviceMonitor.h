@@ -73,7 +73,6 @@ private:
     QTableWidget* m_table = nullptr;
     QLineEdit* m_newDevice = nullptr;
     QLabel* m_refusal = nullptr;
-    bool m_filling = false;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;
 };

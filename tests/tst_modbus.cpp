@@ -502,17 +502,24 @@ void tst_modbus::failedWriteIsNotRepeated_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("address");
     QTest::addColumn<QString>("frame"); // the write's frame, from its command on
+    QTest::addColumn<int>("sent");      // how often it reached the controller
 
-    QTest::newRow("NAK") << static_cast<int>(simulator::Fault::Nak) << 100 << "110C802";
-    QTest::newRow("no answer") << static_cast<int>(simulator::Fault::Silence) << 100 << "110C802";
+    // In this order: after "no answer" the line counts as not answering until its next
+    // round (an hour away here), and a write is answered at once, as over MQTT.
+    QTest::newRow("NAK") << static_cast<int>(simulator::Fault::Nak) << 100 << "110C802" << 1;
     QTest::newRow("D1000 on an FX2N")
-        << static_cast<int>(simulator::Fault::None) << 1000 << "E1047D002";
+        << static_cast<int>(simulator::Fault::None) << 1000 << "E1047D002" << 1;
+    QTest::newRow("no answer") << static_cast<int>(simulator::Fault::Silence) << 100 << "110C802"
+                               << 1;
+    QTest::newRow("behind a line that did not answer")
+        << static_cast<int>(simulator::Fault::None) << 100 << "110C802" << 0;
 }
 
 void tst_modbus::failedWriteIsNotRepeated() {
     QFETCH(int, fault);
     QFETCH(int, address);
     QFETCH(QString, frame);
+    QFETCH(int, sent);
     m_fx2n.poke(false, 0x10C8, "2A00");
     m_fx2n.takeReceived();
     m_fx2n.injectFault(static_cast<simulator::Fault>(fault));
@@ -522,7 +529,7 @@ void tst_modbus::failedWriteIsNotRepeated() {
     QVERIFY2(polled.failure.contains(kServerFailure), qPrintable(polled.failure));
     QCOMPARE(m_fx2n.peek(false, 0x10C8, 2), std::string("2A00"));
     const QString received = QString::fromStdString(m_fx2n.takeReceived());
-    QCOMPARE(received.count(frame), 1);
+    QCOMPARE(received.count(frame), sent);
 }
 
 void tst_modbus::answersWhatNoClientSends_data() {
