@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/Bridge.h"
 
+#include "bridge/Discovery.h"
 #include "bridge/SetRequest.h"
 
 #include <QJsonDocument>
@@ -164,6 +165,14 @@ void Bridge::onConnected(bool mqtt5) {
             .arg(m_config.broker.port)
             .arg(mqtt5 ? QStringLiteral(" (MQTT 5)") : QStringLiteral(" (MQTT 3.1.1)")));
     const QString prefix = m_config.broker.prefix;
+    if (m_config.broker.discovery) {
+        // Before the states, so that Home Assistant has the entities when they come.
+        for (const LineConfig& line : m_config.lines) {
+            for (const DiscoveryMessage& message : discoveryMessages(m_config.broker, line)) {
+                m_client->publish(message.topic, message.payload, true);
+            }
+        }
+    }
     m_client->publish(prefix + QStringLiteral("/bridge/status"), kOnline.toUtf8(), true);
     if (!m_awaySince.isEmpty()) {
         // A write published in between went to no one: the session is a clean one, as a

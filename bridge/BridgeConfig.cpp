@@ -159,11 +159,41 @@ QString passwordIn(const QString& path, QString* why) {
     return QString::fromUtf8(first);
 }
 
+void readDiscovery(Section& section, BrokerConfig& broker) {
+    const QString discovery = section.text(QStringLiteral("discovery"));
+    if (!discovery.isEmpty() && discovery != QLatin1String("homeassistant")) {
+        section.fail(QStringLiteral("discovery"),
+                     QStringLiteral("'%1' is not homeassistant (the one discovery the bridge "
+                                    "publishes)")
+                         .arg(discovery));
+        return;
+    }
+    broker.discovery = !discovery.isEmpty();
+    const QString prefix = section.text(QStringLiteral("discovery_prefix"));
+    if (prefix.isEmpty()) {
+        return;
+    }
+    if (!broker.discovery) {
+        section.fail(QStringLiteral("discovery_prefix"),
+                     QStringLiteral("given, but there is no discovery=homeassistant"));
+        return;
+    }
+    if (!isTopicPrefix(prefix)) {
+        section.fail(QStringLiteral("discovery_prefix"),
+                     QStringLiteral("'%1' is not topic levels of letters, digits, '_', '.' and "
+                                    "'-' separated by '/'")
+                         .arg(prefix));
+        return;
+    }
+    broker.discoveryPrefix = prefix;
+}
+
 void readBroker(QSettings& settings, BrokerConfig& broker, const QString& configName,
                 QString* why) {
     Section section(settings, QStringLiteral("broker"), why);
     if (!section.allowOnly({"url", "prefix", "client_id", "username", "password_file", "ca_file",
-                            "cert_file", "key_file", "republish_s", "keepalive_s"})) {
+                            "cert_file", "key_file", "republish_s", "keepalive_s", "discovery",
+                            "discovery_prefix"})) {
         return;
     }
     const QString url = section.required(QStringLiteral("url"));
@@ -241,6 +271,7 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     }
     broker.republishSeconds = section.number(QStringLiteral("republish_s"), 60, 1, 86400);
     broker.keepAliveSeconds = section.number(QStringLiteral("keepalive_s"), 60, 5, 3600);
+    readDiscovery(section, broker);
 }
 
 void readLine(QSettings& settings, const QString& group, LineConfig& line, QString* why) {

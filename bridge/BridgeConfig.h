@@ -21,6 +21,9 @@ struct BrokerConfig {
     QString keyFile;
     int republishSeconds = 60;
     int keepAliveSeconds = 60;
+    // discovery=homeassistant: the lines' devices announced to Home Assistant, retained.
+    bool discovery = false;
+    QString discoveryPrefix = QStringLiteral("homeassistant");
 };
 
 // One controller's line, a [line.NAME] section.

@@ -274,6 +274,12 @@ void tst_Points::writes_data() {
     QTest::newRow("true") << "Y3"
                           << " TRUE "
                           << "on" << QString();
+    QTest::newRow("ON and OFF, as a switch sends them") << "Y3"
+                                                        << "ON"
+                                                        << "on" << QString();
+    QTest::newRow("OFF") << "M9"
+                         << "OFF"
+                         << "off" << QString();
     QTest::newRow("off, as the monitor takes it") << "M9"
                                                   << "off"
                                                   << "off" << QString();

@@ -61,6 +61,16 @@ MqttProbe::waitFor(const QString& topic, const std::function<bool(const QByteArr
     }
 }
 
+qsizetype MqttProbe::firstOn(const QString& topic) const {
+    std::lock_guard lock(m_mutex);
+    for (qsizetype i = 0; i < m_messages.size(); ++i) {
+        if (m_messages[i].topic == topic) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 qsizetype MqttProbe::mark() const {
     std::lock_guard lock(m_mutex);
     return m_messages.size();

@@ -44,6 +44,8 @@ public:
     // How many messages have come so far: a mark for waitFor's `from`.
     qsizetype mark() const;
     QList<Message> messagesOn(const QString& topic) const;
+    // Where the first message on `topic` came among all, or -1 for none.
+    qsizetype firstOn(const QString& topic) const;
     bool publish(const QString& topic, const QByteArray& payload, bool retained = false);
 
 private:
