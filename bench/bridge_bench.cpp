@@ -15,9 +15,9 @@
 // 4. A plant (`plant`, alone): a hundred lines on one bridge, fifty data registers each that
 //    all change once a second, polled once a second, with MQTT and Modbus TCP both on and
 //    Debian's mbpoll reading every line's registers once a second over Modbus: CPU and RSS
-//    of the bridge in all and a line, its threads and open files, the messages a second at a
-//    subscriber and the Modbus requests a second answered; on ptys, then through one ser2net
-//    with a connection a line.
+//    of the bridge in all and a line, its busiest thread, its threads and open files (what
+//    bounds the count of lines), the messages a second at a subscriber and the Modbus
+//    requests a second answered; on ptys, then through one ser2net with a connection a line.
 //
 //   bridge_bench [changes] [seconds]      (default 20 changes, 20 s for each side of 2, 3)
 //   bridge_bench plant [lines] [seconds]  (default 100 lines, 30 s a side)
@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -61,16 +62,22 @@ struct Usage {
     double rssMiB = 0;
 };
 
-Usage usageOf(qint64 pid) {
-    Usage usage;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+// CPU seconds (user and system) from a /proc stat file: a process's or one thread's.
+double cpuIn(const QString& statPath) {
+    QFile stat(statPath);
     if (stat.open(QIODevice::ReadOnly)) {
         const QByteArray text = stat.readAll();
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
         if (fields.size() > 13) {
-            usage.cpu = (fields[11].toDouble() + fields[12].toDouble()) / sysconf(_SC_CLK_TCK);
+            return (fields[11].toDouble() + fields[12].toDouble()) / sysconf(_SC_CLK_TCK);
         }
     }
+    return 0;
+}
+
+Usage usageOf(qint64 pid) {
+    Usage usage;
+    usage.cpu = cpuIn(QStringLiteral("/proc/%1/stat").arg(pid));
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : status.readAll().split('\n')) {
@@ -404,6 +411,32 @@ qsizetype openFilesOf(qint64 pid) {
         .size();
 }
 
+// CPU seconds of each thread of a running process, by thread id, from /proc.
+std::map<qint64, double> threadCpuOf(qint64 pid) {
+    std::map<qint64, double> cpu;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        cpu[tid.toLongLong()] = cpuIn(tasks.filePath(tid + QStringLiteral("/stat")));
+    }
+    return cpu;
+}
+
+// The busiest thread between two looks: its CPU seconds and its name.
+std::pair<double, QString> busiestThread(qint64 pid, const std::map<qint64, double>& before,
+                                         const std::map<qint64, double>& after) {
+    std::pair<double, QString> busiest{0, QString()};
+    for (const auto& [tid, cpu] : after) {
+        const auto was = before.find(tid);
+        const double used = cpu - (was == before.end() ? 0 : was->second);
+        if (used > busiest.first) {
+            QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(tid));
+            comm.open(QIODevice::ReadOnly);
+            busiest = {used, QString::fromUtf8(comm.readAll().trimmed())};
+        }
+    }
+    return busiest;
+}
+
 // Modbus requests answered and failed.
 struct Requests {
     qsizetype answered = 0;
@@ -538,6 +571,7 @@ void plant(int lines, int seconds) {
         }
         const qsizetype start = probe.mark();
         const Usage before = usageOf(bridge.pid());
+        const auto threadsBefore = threadCpuOf(bridge.pid());
         const Usage serverBefore = server ? usageOf(server->pid()) : Usage{};
         QElapsedTimer window;
         window.start();
@@ -547,6 +581,8 @@ void plant(int lines, int seconds) {
         used.cpu -= before.cpu;
         const qsizetype messages = probe.mark() - start;
         const int threads = threadsOf(bridge.pid());
+        const auto [busiest, busiestName] =
+            busiestThread(bridge.pid(), threadsBefore, threadCpuOf(bridge.pid()));
         const qsizetype openFiles = openFilesOf(bridge.pid());
         Usage serverUsed = server ? usageOf(server->pid()) : Usage{};
         serverUsed.cpu -= serverBefore.cpu;
@@ -564,6 +600,8 @@ void plant(int lines, int seconds) {
         std::printf("  the bridge: CPU %6.2f %% of a core, %6.3f %% a line (target 0.1 %%)"
                     "  RSS %6.1f MiB, %5.3f MiB a line (target 0.5 MiB)\n",
                     percent, percent / lines, used.rssMiB, used.rssMiB / lines);
+        std::printf("  its busiest thread (%s): CPU %6.2f %% of a core\n", qPrintable(busiestName),
+                    busiest / elapsed * 100.0);
         if (server) {
             const double serverPercent = serverUsed.cpu / elapsed * 100.0;
             std::printf("  ser2net:    CPU %6.2f %% of a core, %6.3f %% a line"
