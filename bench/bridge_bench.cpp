@@ -424,7 +424,8 @@ std::map<qint64, double> threadCpuOf(qint64 pid) {
 // The busiest thread between two looks: its CPU seconds and its name.
 std::pair<double, QString> busiestThread(qint64 pid, const std::map<qint64, double>& before,
                                          const std::map<qint64, double>& after) {
-    std::pair<double, QString> busiest{0, QString()};
+    // None when no thread used a clock tick in the window.
+    std::pair<double, QString> busiest{0, QStringLiteral("none")};
     for (const auto& [tid, cpu] : after) {
         const auto was = before.find(tid);
         const double used = cpu - (was == before.end() ? 0 : was->second);
