@@ -7,6 +7,7 @@
 #include "cli/StopRequests.h"
 #include "link/MemorySpans.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTime>
@@ -82,7 +83,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
                 continue;
             }
             if (failingSince.isValid()) {
-                reportAt(QStringLiteral("line back after %1 s")
+                reportAt(QCoreApplication::translate("Cli", "line back after %1 s")
                              .arg(qRound(double(failingSince.elapsed()) / 1000.0)));
                 failingSince.invalidate();
             }

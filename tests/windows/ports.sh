@@ -43,5 +43,5 @@ expect "ports as JSON" \
 {"description":"VCP0","device":"COM10","manufacturer":"","serialNumber":"","stableName":""}' \
     ports --json
 wine reg delete "$key" /va /f >/dev/null 2>&1
-expect "no ports" "lampbench-cli: no serial port found" ports
+expect "no ports" "lampbench-cli: no serial port found" --lang en ports
 exit "$failed"
