@@ -4,6 +4,7 @@
 #include "bridge/Discovery.h"
 #include "bridge/SetRequest.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
@@ -34,13 +35,13 @@ Bridge::Bridge(const BridgeConfig& config)
     connect(m_client.get(), &MqttClient::connected, this, &Bridge::onConnected);
     connect(m_client.get(), &MqttClient::disconnected, this, &Bridge::onDisconnected);
     connect(m_client.get(), &MqttClient::note, this, [this](const QString& text) {
-        log(QStringLiteral("broker %1:%2: %3")
+        log(QCoreApplication::translate("Bridge", "broker %1:%2: %3")
                 .arg(m_config.broker.host)
                 .arg(m_config.broker.port)
                 .arg(text));
     });
     connect(m_client.get(), &MqttClient::failed, this, [this](const QString& why) {
-        log(QStringLiteral("broker %1:%2: the MQTT client cannot go on: %3")
+        log(QCoreApplication::translate("Bridge", "broker %1:%2: the MQTT client cannot go on: %3")
                 .arg(m_config.broker.host)
                 .arg(m_config.broker.port)
                 .arg(why));
@@ -116,7 +117,9 @@ void Bridge::stop() {
     QList<std::pair<QString, QByteArray>> farewell;
     for (const auto& line : m_lines) {
         farewell.append({lineTopic(*line, QStringLiteral("status")),
-                         QByteArrayLiteral("offline: the bridge stopped")});
+                         (QStringLiteral("offline: ") +
+                          QCoreApplication::translate("Bridge", "the bridge stopped"))
+                             .toUtf8()});
     }
     farewell.append(
         {m_config.broker.prefix + QStringLiteral("/bridge/status"), QByteArrayLiteral("offline")});
@@ -152,7 +155,7 @@ void Bridge::onDisconnected(const QString& why, int retryIn) {
     if (m_wasConnected && m_awaySince.isEmpty()) {
         m_awaySince = messageTime();
     }
-    log(QStringLiteral("broker %1:%2: %3; trying again in %4 s")
+    log(QCoreApplication::translate("Bridge", "broker %1:%2: %3; trying again in %4 s")
             .arg(m_config.broker.host)
             .arg(m_config.broker.port)
             .arg(why)
@@ -160,7 +163,7 @@ void Bridge::onDisconnected(const QString& why, int retryIn) {
 }
 
 void Bridge::onConnected(bool mqtt5) {
-    log(QStringLiteral("broker %1:%2: connected%3")
+    log(QCoreApplication::translate("Bridge", "broker %1:%2: connected%3")
             .arg(m_config.broker.host)
             .arg(m_config.broker.port)
             .arg(mqtt5 ? QStringLiteral(" (MQTT 5)") : QStringLiteral(" (MQTT 3.1.1)")));
@@ -180,8 +183,9 @@ void Bridge::onConnected(bool mqtt5) {
         QJsonObject notice;
         const QString back = messageTime();
         notice.insert(QLatin1String("error"),
-                      QStringLiteral("writes published from %1 to %2 were not received: the "
-                                     "bridge was away from the broker")
+                      QCoreApplication::translate(
+                          "Bridge", "writes published from %1 to %2 were not received: the "
+                                    "bridge was away from the broker")
                           .arg(m_awaySince, back));
         notice.insert(QLatin1String("from"), m_awaySince);
         notice.insert(QLatin1String("to"), back);
@@ -203,7 +207,7 @@ void Bridge::publishLine(Line& line, bool all) {
     const QString status = statusOf(line.last);
     if (all || status != line.status) {
         if (status != line.status) {
-            log(QStringLiteral("line %1: %2").arg(line.config.name, status));
+            log(QCoreApplication::translate("Bridge", "line %1: %2").arg(line.config.name, status));
         }
         line.status = status;
         m_client->publish(lineTopic(line, QStringLiteral("status")), status.toUtf8(), true);
@@ -248,11 +252,13 @@ void Bridge::onRead(Line& line, const LineReading& reading) {
 void Bridge::onTooLong(const QString& topic, int length, bool retained) {
     if (retained) {
         refuse(topic.chopped(3) + QStringLiteral("error"),
-               QStringLiteral("a retained write is not carried out"), QByteArray());
+               QCoreApplication::translate("Bridge", "a retained write is not carried out"),
+               QByteArray());
         return;
     }
     refuse(topic.chopped(3) + QStringLiteral("error"),
-           QStringLiteral("a write of %1 bytes is longer than any value (at most %2)")
+           QCoreApplication::translate("Bridge",
+                                       "a write of %1 bytes is longer than any value (at most %2)")
                .arg(length)
                .arg(MqttClient::kLongestPayload),
            QByteArray());
@@ -270,13 +276,16 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     }
     if (retained) {
         // A retained write would be carried out again at every connection.
-        refuse(errorTopic, QStringLiteral("a retained write is not carried out"), payload);
+        refuse(errorTopic,
+               QCoreApplication::translate("Bridge", "a retained write is not carried out"),
+               payload);
         return;
     }
     const auto line = std::find_if(m_lines.begin(), m_lines.end(),
                                    [&](const auto& l) { return l->config.name == levels[0]; });
     if (line == m_lines.end()) {
-        refuse(errorTopic, QStringLiteral("no line '%1'").arg(levels[0]), payload);
+        refuse(errorTopic, QCoreApplication::translate("Bridge", "no line '%1'").arg(levels[0]),
+               payload);
         return;
     }
     const QString name = pointName(levels[1]);
@@ -284,12 +293,12 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     const auto target = std::find_if(writables.begin(), writables.end(),
                                      [&](const Writable& w) { return w.name == name; });
     if (name.isEmpty() || target == writables.end()) {
-        refuse(
-            errorTopic,
-            name.isEmpty()
-                ? QStringLiteral("'%1' is no device").arg(levels[1])
-                : QStringLiteral("%1 is not writable on line %2").arg(name, (*line)->config.name),
-            payload);
+        refuse(errorTopic,
+               name.isEmpty()
+                   ? QCoreApplication::translate("Bridge", "'%1' is no device").arg(levels[1])
+                   : QCoreApplication::translate("Bridge", "%1 is not writable on line %2")
+                         .arg(name, (*line)->config.name),
+               payload);
         return;
     }
     QString why;
@@ -300,7 +309,7 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     }
     if ((*line)->waitingWrites >= kMostWaitingWrites) {
         refuse(errorTopic,
-               QStringLiteral("%1 writes already wait on line %2")
+               QCoreApplication::translate("Bridge", "%1 writes already wait on line %2")
                    .arg(kMostWaitingWrites)
                    .arg((*line)->config.name),
                payload);

@@ -36,22 +36,25 @@ public:
         // [line.a] read alike, and neither is the bridge's.
         for (const QString& key : m_settings.allKeys()) {
             if (key.contains(QLatin1Char('/'))) {
-                return fail(key, QStringLiteral("unknown key (no key or section name of the "
-                                                "bridge has a '/')"));
+                return fail(key, QCoreApplication::translate(
+                                     "Bridge", "unknown key (no key or section name of the "
+                                               "bridge has a '/')"));
             }
         }
         for (const QString& key : m_settings.childKeys()) {
             if (key == QLatin1String("password")) {
-                return fail(key, QStringLiteral("a password goes in a file of its own, named by "
-                                                "password_file"));
+                return fail(key, QCoreApplication::translate(
+                                     "Bridge", "a password goes in a file of its own, named by "
+                                               "password_file"));
             }
             if (!keys.contains(key)) {
-                return fail(key, QStringLiteral("unknown key"));
+                return fail(key, QCoreApplication::translate("Bridge", "unknown key"));
             }
             const int type = m_settings.value(key).userType();
             if (type != QMetaType::QString && type != QMetaType::QStringList) {
-                return fail(key, QStringLiteral("not a text value (the bridge reads no "
-                                                "@Variant, @ByteArray and the like)"));
+                return fail(key, QCoreApplication::translate(
+                                     "Bridge", "not a text value (the bridge reads no "
+                                               "@Variant, @ByteArray and the like)"));
             }
         }
         return true;
@@ -85,7 +88,7 @@ public:
         bool ok = false;
         const int n = value.toInt(&ok);
         if (!ok || n < least || n > most) {
-            fail(key, QStringLiteral("'%1' is not a number from %2 to %3")
+            fail(key, QCoreApplication::translate("Bridge", "'%1' is not a number from %2 to %3")
                           .arg(value)
                           .arg(least)
                           .arg(most));
@@ -98,7 +101,7 @@ public:
     QString readableFile(const QString& key) {
         const QString path = text(key);
         if (!path.isEmpty() && !QFileInfo(path).isReadable()) {
-            fail(key, QStringLiteral("cannot read '%1'").arg(path));
+            fail(key, QCoreApplication::translate("Bridge", "cannot read '%1'").arg(path));
         }
         return path;
     }
@@ -145,7 +148,7 @@ bool isEncryptedKey(const QString& path) {
 QString passwordIn(const QString& path, QString* why) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("cannot read '%1'").arg(path);
+        *why = QCoreApplication::translate("Bridge", "cannot read '%1'").arg(path);
         return QString();
     }
     // The first line, without its line end: files made with echo end in one.
@@ -154,7 +157,7 @@ QString passwordIn(const QString& path, QString* why) {
         first.chop(1);
     }
     if (first.isEmpty()) {
-        *why = QStringLiteral("'%1' holds no password").arg(path);
+        *why = QCoreApplication::translate("Bridge", "'%1' holds no password").arg(path);
     }
     return QString::fromUtf8(first);
 }
@@ -205,9 +208,10 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     if (!parsed.isValid() || parsed.host().isEmpty() ||
         (scheme != QLatin1String("mqtt") && scheme != QLatin1String("mqtts")) ||
         !parsed.path().isEmpty() || !parsed.userInfo().isEmpty()) {
-        section.fail(
-            QStringLiteral("url"),
-            QStringLiteral("'%1' is not mqtt://HOST[:PORT] or mqtts://HOST[:PORT]").arg(url));
+        section.fail(QStringLiteral("url"),
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is not mqtt://HOST[:PORT] or mqtts://HOST[:PORT]")
+                         .arg(url));
         return;
     }
     broker.tls = scheme == QLatin1String("mqtts");
@@ -216,8 +220,9 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     broker.prefix = section.text(QStringLiteral("prefix"), broker.prefix);
     if (!isTopicPrefix(broker.prefix)) {
         section.fail(QStringLiteral("prefix"),
-                     QStringLiteral("'%1' is not topic levels of letters, digits, '_', '.' and "
-                                    "'-' separated by '/'")
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is not topic levels of letters, digits, '_', '.' and "
+                                   "'-' separated by '/'")
                          .arg(broker.prefix));
         return;
     }
@@ -239,8 +244,9 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
             return;
         }
         if (broker.username.isEmpty()) {
-            section.fail(QStringLiteral("username"), QStringLiteral("missing: a password needs "
-                                                                    "a user name"));
+            section.fail(QStringLiteral("username"),
+                         QCoreApplication::translate("Bridge", "missing: a password needs "
+                                                               "a user name"));
             return;
         }
     }
@@ -252,21 +258,25 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     }
     if (isEncryptedKey(broker.keyFile)) {
         section.fail(QStringLiteral("key_file"),
-                     QStringLiteral("'%1' is encrypted: the bridge takes a key without a pass "
-                                    "phrase (readable by its user alone)")
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is encrypted: the bridge takes a key without a pass "
+                                   "phrase (readable by its user alone)")
                          .arg(broker.keyFile));
         return;
     }
     if (broker.certFile.isEmpty() != broker.keyFile.isEmpty()) {
-        section.fail(broker.certFile.isEmpty() ? QStringLiteral("cert_file")
-                                               : QStringLiteral("key_file"),
-                     QStringLiteral("missing: a client certificate needs both cert_file and "
-                                    "key_file"));
+        section.fail(
+            broker.certFile.isEmpty() ? QStringLiteral("cert_file") : QStringLiteral("key_file"),
+            QCoreApplication::translate("Bridge",
+                                        "missing: a client certificate needs both cert_file and "
+                                        "key_file"));
         return;
     }
     if (!broker.tls && (!broker.caFile.isEmpty() || !broker.certFile.isEmpty())) {
         section.fail(QStringLiteral("url"),
-                     QStringLiteral("certificates are given, but '%1' is not mqtts://").arg(url));
+                     QCoreApplication::translate("Bridge",
+                                                 "certificates are given, but '%1' is not mqtts://")
+                         .arg(url));
         return;
     }
     broker.republishSeconds = section.number(QStringLiteral("republish_s"), 60, 1, 86400);
@@ -279,8 +289,9 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
     line.name = group.mid(kLinePrefix.size());
     if (!isTopicLevel(line.name) || line.name == QLatin1String("bridge")) {
         section.fail(QStringLiteral("name"),
-                     QStringLiteral("'%1' is not a line name of letters, digits, '_', '.' and "
-                                    "'-' (nor 'bridge', which the bridge's status uses)")
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is not a line name of letters, digits, '_', '.' and "
+                                   "'-' (nor 'bridge', which the bridge's status uses)")
                          .arg(line.name));
         return;
     }
@@ -293,9 +304,10 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
         return;
     }
     if (!namesAPort(line.port)) {
-        section.fail(
-            QStringLiteral("port"),
-            QStringLiteral("'%1' names no device (a path, COMn or tcp:HOST:PORT)").arg(line.port));
+        section.fail(QStringLiteral("port"),
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' names no device (a path, COMn or tcp:HOST:PORT)")
+                         .arg(line.port));
         return;
     }
     line.periodMs = section.number(QStringLiteral("period_ms"), 1000, 50, 3600000);
@@ -305,7 +317,8 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
     if (!section.failed() && !isLineSpeed(line.baud)) {
         section.fail(
             QStringLiteral("baud"),
-            QStringLiteral("%1 is none of 9600, 19200, 38400, 57600, 115200").arg(line.baud));
+            QCoreApplication::translate("Bridge", "%1 is none of 9600, 19200, 38400, 57600, 115200")
+                .arg(line.baud));
     }
     const QString reads = section.required(QStringLiteral("read"));
     if (section.failed()) {
@@ -417,7 +430,8 @@ std::optional<BridgeConfig> loadBridgeConfig(const QString& path, QString* why) 
     qInstallMessageHandler(before);
     g_qtSaid = nullptr;
     if (config && !qtSaid.isEmpty()) {
-        *why = QStringLiteral("%1: a value Qt cannot read: %2").arg(path, qtSaid.first());
+        *why = QCoreApplication::translate("Bridge", "%1: a value Qt cannot read: %2")
+                   .arg(path, qtSaid.first());
         config.reset();
     }
     *why = escapedText(*why);
@@ -430,12 +444,12 @@ std::optional<BridgeConfig> loadFrom(const QString& path, QString* why) {
     why->clear();
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
-        *why = QStringLiteral("%1: cannot read the configuration").arg(path);
+        *why = QCoreApplication::translate("Bridge", "%1: cannot read the configuration").arg(path);
         return std::nullopt;
     }
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError) {
-        *why = QStringLiteral("%1: not an INI file").arg(path);
+        *why = QCoreApplication::translate("Bridge", "%1: not an INI file").arg(path);
         return std::nullopt;
     }
     BridgeConfig config;
@@ -457,16 +471,18 @@ std::optional<BridgeConfig> loadFrom(const QString& path, QString* why) {
         } else if (group == QLatin1String("modbus")) {
             readModbus(settings, config.modbus, &problem);
         } else {
-            problem = QStringLiteral("[%1]: unknown section (the bridge knows [broker], "
-                                     "[line.NAME] and [modbus])")
+            problem = QCoreApplication::translate(
+                          "Bridge", "[%1]: unknown section (the bridge knows [broker], "
+                                    "[line.NAME] and [modbus])")
                           .arg(group);
         }
     }
     if (problem.isEmpty() && !settings.childKeys().isEmpty()) {
-        problem = QStringLiteral("%1: a key outside any section").arg(settings.childKeys().first());
+        problem = QCoreApplication::translate("Bridge", "%1: a key outside any section")
+                      .arg(settings.childKeys().first());
     }
     if (problem.isEmpty() && config.lines.isEmpty()) {
-        problem = QStringLiteral("[line.NAME]: no line to serve");
+        problem = QCoreApplication::translate("Bridge", "[line.NAME]: no line to serve");
     }
     if (problem.isEmpty()) {
         problem = unitProblem(config);

@@ -5,6 +5,7 @@
 #include "points/PointNames.h"
 #include "points/PointValues.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -43,8 +44,9 @@ std::optional<QList<Writable>> writablesOf(const QString& entry, QString* why) {
         return std::nullopt;
     }
     if (points->isEmpty() || !points->first().writable) {
-        *why = QStringLiteral("'%1' cannot be written: the bridge writes Y, M and S bits and "
-                              "word devices (D, T, C)")
+        *why = QCoreApplication::translate(
+                   "Bridge", "'%1' cannot be written: the bridge writes Y, M and S bits and "
+                             "word devices (D, T, C)")
                    .arg(entry);
         return std::nullopt;
     }

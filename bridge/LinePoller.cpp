@@ -7,6 +7,7 @@
 #include "link/MessageTexts.h"
 #include "platform/MSComm.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <chrono>
@@ -124,12 +125,15 @@ void LinePoller::round() {
 
 QString LinePoller::notNow(qint64 arrivedMs) const {
     if (steadyMs() - arrivedMs > m_line.writeExpiryMs) {
-        return QStringLiteral("expired: not carried out, as it could not start within %1 ms "
-                              "of its arrival")
+        return QCoreApplication::translate(
+                   "Bridge", "expired: not carried out, as it could not start within %1 ms "
+                             "of its arrival")
             .arg(m_line.writeExpiryMs);
     }
     if (!m_down.isEmpty()) {
-        return QStringLiteral("not carried out: the line does not answer (%1)").arg(m_down);
+        return QCoreApplication::translate("Bridge",
+                                           "not carried out: the line does not answer (%1)")
+            .arg(m_down);
     }
     return QString();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/MqttClient.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <cerrno>
@@ -14,10 +15,13 @@ namespace {
 constexpr int kQos = 1;
 constexpr int kLoopMs = 500;
 constexpr int kLongestWaitSeconds = 30;
-const QString kNoBrokerAnswer =
-    QStringLiteral("the server closed the connection before it answered as an MQTT broker "
-                   "does (is a broker on this port, and does it take this kind of connection, "
-                   "plain or TLS?)");
+// Asked for when it is said, so that it speaks the run's language.
+QString noBrokerAnswer() {
+    return QCoreApplication::translate(
+        "Bridge", "the server closed the connection before it answered as an MQTT broker "
+                  "does (is a broker on this port, and does it take this kind of connection, "
+                  "plain or TLS?)");
+}
 
 qint64 nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -68,7 +72,7 @@ int MqttClient::retryDelaySeconds(int failures) {
 bool MqttClient::start(QString* why) {
     m_client = mosquitto_new(m_broker.clientId.toUtf8().constData(), true, this);
     if (!m_client) {
-        *why = QStringLiteral("cannot make an MQTT client: %1")
+        *why = QCoreApplication::translate("Bridge", "cannot make an MQTT client: %1")
                    .arg(QString::fromUtf8(std::strerror(errno)));
         return false;
     }
@@ -105,7 +109,7 @@ bool MqttClient::start(QString* why) {
         }
     }
     if (rc != MOSQ_ERR_SUCCESS) {
-        *why = QStringLiteral("cannot set up the MQTT client: %1")
+        *why = QCoreApplication::translate("Bridge", "cannot set up the MQTT client: %1")
                    .arg(QString::fromUtf8(mosquitto_strerror(rc)));
         return false;
     }
@@ -201,31 +205,38 @@ QString MqttClient::failureWords(int rc, int error) {
     }
     switch (rc) {
     case MOSQ_ERR_TLS:
-        return m_lastError.isEmpty() ? QStringLiteral("a TLS error occurred")
-                                     : QStringLiteral("a TLS error occurred: %1").arg(m_lastError);
+        return m_lastError.isEmpty()
+                   ? QCoreApplication::translate("Bridge", "a TLS error occurred")
+                   : QCoreApplication::translate("Bridge", "a TLS error occurred: %1")
+                         .arg(m_lastError);
     case MOSQ_ERR_CONN_LOST:
-        return m_connectedAt != 0 ? QStringLiteral("the broker closed the connection")
-                                  : kNoBrokerAnswer;
+        return m_connectedAt != 0
+                   ? QCoreApplication::translate("Bridge", "the broker closed the connection")
+                   : noBrokerAnswer();
     case MOSQ_ERR_NO_CONN:
-        return QStringLiteral("not connected");
+        return QCoreApplication::translate("Bridge", "not connected");
     case MOSQ_ERR_PROTOCOL:
-        return QStringLiteral("the server broke the MQTT protocol: it is no MQTT broker, or "
-                              "not one that speaks MQTT 3.1.1 or 5");
+        return QCoreApplication::translate(
+            "Bridge", "the server broke the MQTT protocol: it is no MQTT broker, or "
+                      "not one that speaks MQTT 3.1.1 or 5");
     case MOSQ_ERR_MALFORMED_PACKET:
     case MOSQ_ERR_MALFORMED_UTF8:
     case MOSQ_ERR_DUPLICATE_PROPERTY:
-        return QStringLiteral("the server sent a malformed packet (%1)")
+        return QCoreApplication::translate("Bridge", "the server sent a malformed packet (%1)")
             .arg(QString::fromUtf8(mosquitto_strerror(rc)));
     case MOSQ_ERR_KEEPALIVE:
-        return QStringLiteral("the broker did not answer within the keep-alive (%1 s)")
+        return QCoreApplication::translate("Bridge",
+                                           "the broker did not answer within the keep-alive (%1 s)")
             .arg(m_broker.keepAliveSeconds);
     case MOSQ_ERR_EAI:
-        return QStringLiteral("cannot find the address of '%1'").arg(m_broker.host);
+        return QCoreApplication::translate("Bridge", "cannot find the address of '%1'")
+            .arg(m_broker.host);
     case MOSQ_ERR_ERRNO:
         if (error != 0) {
             return QString::fromUtf8(std::strerror(error));
         }
-        return m_connectedAt != 0 ? QStringLiteral("the connection was lost") : kNoBrokerAnswer;
+        return m_connectedAt != 0 ? QCoreApplication::translate("Bridge", "the connection was lost")
+                                  : noBrokerAnswer();
     default:
         if (!m_lastError.isEmpty()) {
             return m_lastError;
@@ -292,7 +303,8 @@ void MqttClient::onConnect(mosquitto* client, void* self, int rc) {
         me->m_mqtt311 = true;
         me->m_retryNow = true;
         mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-        emit me->note(QStringLiteral(
+        emit me->note(QCoreApplication::translate(
+            "Bridge",
             "no MQTT 5: MQTT 3.1.1, on which a retained write published while the bridge is "
             "connected cannot be told from a live one"));
         return;

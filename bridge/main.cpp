@@ -7,6 +7,7 @@
 #include "bridge/EscapedText.h"
 #include "bridge/OpenFiles.h"
 #include "bridge/ServiceManager.h"
+#include "language/RunLanguage.h"
 #include "link/Trace.h"
 
 #include <QCommandLineParser>
@@ -21,7 +22,8 @@
 
 namespace {
 
-const char* const kAbout =
+const char* const kAbout = QT_TRANSLATE_NOOP(
+    "Bridge",
     "Puts the inputs, outputs and data of FX-series controllers on an MQTT broker, for a\n"
     "plant's SCADA, historian and dashboards, and carries out the writes it allows.\n"
     "\n"
@@ -68,7 +70,7 @@ const char* const kAbout =
     "\n"
     "Exit status: 0 stopped by SIGTERM or SIGINT; 1 its MQTT client cannot go on (the\n"
     "service manager starts it again); 2 the configuration or the command line is wrong, or\n"
-    "it has more lines than open files allow (one line on standard error says what).";
+    "it has more lines than open files allow (one line on standard error says what).");
 
 int refuse(const QString& why) {
     std::fprintf(stderr, "lampbench-bridge: %s\n", escapedText(why).toUtf8().constData());
@@ -89,19 +91,29 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     QCoreApplication app(argc, argv);
+    installProgramTranslations(app, runLanguage(QCoreApplication::arguments()));
     QCoreApplication::setApplicationName(QStringLiteral("lampbench-bridge"));
     QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kAbout));
-    const QCommandLineOption help({"h", "help"}, QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({"v", "version"},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption trace(QStringLiteral("trace"),
-                                   QStringLiteral("Write every frame sent and received, with "
-                                                  "its time, to standard error."));
-    parser.addOptions({help, version, trace});
+    parser.setApplicationDescription(QCoreApplication::translate("Bridge", kAbout));
+    const QCommandLineOption help(
+        {"h", "help"}, QCoreApplication::translate("Bridge", "Show this help and exit."));
+    const QCommandLineOption version(
+        {"v", "version"}, QCoreApplication::translate("Bridge", "Show the version and exit."));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QCoreApplication::translate("Bridge", "Write every frame sent and received, with "
+                                              "its time, to standard error."));
+    // Taken before the parse (see runLanguage), so that every text speaks it.
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QCoreApplication::translate("Bridge",
+                                    "Messages and status causes in LANG: zh (Chinese, the default) "
+                                    "or en (English); without it, the locale's language."),
+        QStringLiteral("LANG"));
+    parser.addOptions({help, version, trace, lang});
     parser.addPositionalArgument(QStringLiteral("CONFIG"),
-                                 QStringLiteral("The configuration file."));
+                                 QCoreApplication::translate("Bridge", "The configuration file."));
     if (!parser.parse(QCoreApplication::arguments())) {
         return refuse(parser.errorText());
     }
@@ -113,8 +125,13 @@ int main(int argc, char** argv) {
         std::printf("lampbench-bridge %s\n", kVersion);
         return 0;
     }
+    if (parser.isSet(lang) && !uiLanguageNamed(parser.value(lang))) {
+        return refuse(QCoreApplication::translate("Bridge", "--lang '%1' is not zh or en")
+                          .arg(parser.value(lang)));
+    }
     if (parser.positionalArguments().size() != 1) {
-        return refuse(QStringLiteral("one CONFIG file is needed (see --help)"));
+        return refuse(
+            QCoreApplication::translate("Bridge", "one CONFIG file is needed (see --help)"));
     }
     QString why;
     const auto config = loadBridgeConfig(parser.positionalArguments().first(), &why);
@@ -125,8 +142,9 @@ int main(int argc, char** argv) {
     const long openFiles = raiseOpenFileLimit();
     const long needed = openFilesNeeded(config->lines.size());
     if (needed > openFiles) {
-        return refuse(QStringLiteral("%1: %2 lines need about %3 open files, more than the %4 "
-                                     "this process may have (LimitNOFILE=, ulimit -n)")
+        return refuse(QCoreApplication::translate(
+                          "Bridge", "%1: %2 lines need about %3 open files, more than the %4 "
+                                    "this process may have (LimitNOFILE=, ulimit -n)")
                           .arg(parser.positionalArguments().first())
                           .arg(config->lines.size())
                           .arg(needed)

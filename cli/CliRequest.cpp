@@ -3,6 +3,7 @@
 
 #include "Version.h"
 #include "cli/ConsoleText.h"
+#include "language/RunLanguage.h"
 #include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
 #include "link/Hex.h"
@@ -11,12 +12,14 @@
 #include "points/PointValues.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <cstdio>
 #include <limits>
 
 namespace {
 
-const char* const kDescription =
+const char* const kDescription = QT_TRANSLATE_NOOP(
+    "Cli",
     "Reads and writes an FX-series controller over its programming port, without a display.\n"
     "\n"
     "Commands:\n"
@@ -47,14 +50,16 @@ const char* const kDescription =
     "error, and no result is printed); 2 a bad command line, nothing sent.\n"
     "\n"
     "Without --port the port is COM1: on Linux the first USB serial adapter (/dev/ttyUSB0,\n"
-    "/dev/ttyACM0), or /dev/ttyS0 when there is none.";
+    "/dev/ttyACM0), or /dev/ttyS0 when there is none.");
 
 void print(std::FILE* to, const QString& text) {
     writeText(to, text);
 }
 
 ParsedCli refuse(const QString& why) {
-    print(stderr, QStringLiteral("lampbench-cli: %1 (see lampbench-cli --help)\n").arg(why));
+    print(stderr,
+          QCoreApplication::translate("Cli", "lampbench-cli: %1 (see lampbench-cli --help)\n")
+              .arg(why));
     ParsedCli parsed;
     parsed.exitStatus = 2;
     return parsed;
@@ -99,7 +104,7 @@ QString unknownOption(const QStringList& arguments, const QStringList& known) {
         }
         const QString name = argument.section(QLatin1Char('='), 0, 0);
         if (!known.contains(name)) {
-            return QStringLiteral("unknown option '%1'").arg(shown(argument));
+            return QCoreApplication::translate("Cli", "unknown option '%1'").arg(shown(argument));
         }
     }
     return QString();
@@ -110,14 +115,15 @@ QString unknownOption(const QStringList& arguments, const QStringList& known) {
 QString bitWriteRefusal(const QString& name, const PointByte& byte) {
     const QString bit = name.toUpper();
     const QString letters = byte.letters;
-    const QString kind = letters == u'X'    ? QStringLiteral("input")
-                         : letters == u'Y'  ? QStringLiteral("output")
-                         : letters == u'M'  ? QStringLiteral("relay")
-                         : letters == u'S'  ? QStringLiteral("state")
-                         : letters == u"TS" ? QStringLiteral("timer contact")
-                                            : QStringLiteral("counter contact");
-    return QStringLiteral("%1 is one %2: `on %1` or `off %1`; `write %3 VALUE` or `write %4 "
-                          "VALUE` writes the byte")
+    const QString kind = letters == u'X'    ? QCoreApplication::translate("Cli", "input")
+                         : letters == u'Y'  ? QCoreApplication::translate("Cli", "output")
+                         : letters == u'M'  ? QCoreApplication::translate("Cli", "relay")
+                         : letters == u'S'  ? QCoreApplication::translate("Cli", "state")
+                         : letters == u"TS" ? QCoreApplication::translate("Cli", "timer contact")
+                                            : QCoreApplication::translate("Cli", "counter contact");
+    return QCoreApplication::translate(
+               "Cli", "%1 is one %2: `on %1` or `off %1`; `write %3 VALUE` or `write %4 "
+                      "VALUE` writes the byte")
         .arg(shown(bit), kind, byte.label, QString::fromStdString(hexAddress(byte.span.address)));
 }
 
@@ -125,47 +131,62 @@ QString bitWriteRefusal(const QString& name, const PointByte& byte) {
 
 ParsedCli parseCli(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.setApplicationDescription(QCoreApplication::translate("Cli", kDescription));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Use DEVICE: a path such as /dev/ttyUSB1 or "
-                                                 "/dev/serial/by-id/..., COMn, or tcp:HOST:PORT "
-                                                 "for a controller behind a serial device server."),
-                                  QStringLiteral("DEVICE"));
-    const QCommandLineOption trace(QStringLiteral("trace"),
-                                   QStringLiteral("Write every frame and the outcome of each "
-                                                  "exchange to standard error."));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Print each result as one JSON object a line."));
+                                  QCoreApplication::translate("Cli", "Show this help and exit."));
+    const QCommandLineOption version(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("Cli", "Show the version and exit."));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QCoreApplication::translate("Cli", "Use DEVICE: a path such as /dev/ttyUSB1 or "
+                                           "/dev/serial/by-id/..., COMn, or tcp:HOST:PORT "
+                                           "for a controller behind a serial device server."),
+        QStringLiteral("DEVICE"));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QCoreApplication::translate("Cli", "Write every frame and the outcome of each "
+                                           "exchange to standard error."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QCoreApplication::translate("Cli", "Print each result as one JSON object a line."));
     const QCommandLineOption type(
         QStringLiteral("type"),
-        QStringLiteral("Read and write word devices as TYPE: int16, uint16, int32, uint32, "
-                       "float or hex (its digits, 04D2, with or without 0x)."),
+        QCoreApplication::translate(
+            "Cli", "Read and write word devices as TYPE: int16, uint16, int32, uint32, "
+                   "float or hex (its digits, 04D2, with or without 0x)."),
         QStringLiteral("TYPE"));
     const QCommandLineOption baud(
         QStringLiteral("baud"),
-        QStringLiteral("The line's speed: 9600 (the default), 19200, 38400, 57600 or 115200."),
+        QCoreApplication::translate(
+            "Cli", "The line's speed: 9600 (the default), 19200, 38400, 57600 or 115200."),
         QStringLiteral("BAUD"));
     const QCommandLineOption interval(
         QStringLiteral("interval"),
-        QStringLiteral("watch: read the devices every MS milliseconds (10 to 3600000; 1000 "
-                       "unless given)."),
+        QCoreApplication::translate("Cli", "watch: read the devices every MS milliseconds (10 "
+                                           "to 3600000; 1000 unless given)."),
         QStringLiteral("MS"));
-    const QCommandLineOption count(QStringLiteral("count"),
-                                   QStringLiteral("watch: end after N rounds of reads."),
-                                   QStringLiteral("N"));
+    const QCommandLineOption count(
+        QStringLiteral("count"),
+        QCoreApplication::translate("Cli", "watch: end after N rounds of reads."),
+        QStringLiteral("N"));
     const QCommandLineOption csv(
         QStringLiteral("csv"),
-        QStringLiteral("watch: print a CSV header, then one row each round: its time, and each "
-                       "device's value, empty where it was not read."));
-    parser.addOptions({help, version, port, trace, json, type, baud, interval, count, csv});
-    parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                                 QStringLiteral("read, write, on, off, watch or probe, "
-                                                "and its arguments."),
-                                 QStringLiteral("COMMAND ..."));
+        QCoreApplication::translate("Cli", "watch: print a CSV header, then one row each "
+                                           "round: its time, and each device's value, empty "
+                                           "where it was not read."));
+    // Taken before the parse (see runLanguage), so that every text speaks it.
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QCoreApplication::translate("Cli", "Messages in LANG: zh (Chinese, the default) or en "
+                                           "(English); without it, the locale's language."),
+        QStringLiteral("LANG"));
+    parser.addOptions({help, version, port, trace, json, type, baud, interval, count, csv, lang});
+    parser.addPositionalArgument(
+        QStringLiteral("COMMAND"),
+        QCoreApplication::translate("Cli", "read, write, on, off, watch or probe, "
+                                           "and its arguments."),
+        QStringLiteral("COMMAND ..."));
 
     // Negative numbers go past the parser as stand-ins, and come back as values.
     QStringList forParser;
@@ -188,15 +209,19 @@ ParsedCli parseCli(const QStringList& arguments) {
             {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
              QStringLiteral("--version"), QStringLiteral("--port"), QStringLiteral("--trace"),
              QStringLiteral("--json"), QStringLiteral("--type"), QStringLiteral("--baud"),
-             QStringLiteral("--interval"), QStringLiteral("--count"), QStringLiteral("--csv")});
+             QStringLiteral("--interval"), QStringLiteral("--count"), QStringLiteral("--csv"),
+             QStringLiteral("--lang")});
         return refuse(unknown.isEmpty() ? shown(parser.errorText()) : unknown);
     }
     ParsedCli parsed;
     if (parser.isSet(help)) {
         QString text = parser.helpText();
         // The usage line names the program as it was started; it goes by its name.
-        text.replace(QStringLiteral("Usage: %1 ").arg(arguments.first()),
-                     QLatin1String("Usage: lampbench-cli "));
+        // Qt's own text, in the run's language (a variable, so that it stays Qt's to translate).
+        const char* const qtUsage = "Usage: %1";
+        const QString usage = QCoreApplication::translate("QCommandLineParser", qtUsage);
+        text.replace(usage.arg(arguments.first()) + u' ',
+                     usage.arg(QLatin1String("lampbench-cli ")));
         print(stdout, text);
         parsed.exitStatus = 0;
         return parsed;
@@ -207,15 +232,20 @@ ParsedCli parseCli(const QStringList& arguments) {
         return parsed;
     }
 
+    if (parser.isSet(lang) && !uiLanguageNamed(parser.value(lang))) {
+        return refuse(QCoreApplication::translate("Cli", "--lang '%1' is not zh or en")
+                          .arg(shown(parser.value(lang))));
+    }
     CliRequest& request = parsed.request;
     request.trace = parser.isSet(trace);
     request.json = parser.isSet(json);
     if (parser.isSet(port)) {
         const QString device = restored(parser.value(port));
         if (!namesAPort(device)) {
-            return refuse(QStringLiteral("--port '%1' names no device (a path, COMn or "
-                                         "tcp:HOST:PORT)")
-                              .arg(shown(device)));
+            return refuse(
+                QCoreApplication::translate("Cli", "--port '%1' names no device (a path, COMn or "
+                                                   "tcp:HOST:PORT)")
+                    .arg(shown(device)));
         }
         request.port = device;
     }
@@ -224,8 +254,9 @@ ParsedCli parseCli(const QStringList& arguments) {
     if (parser.isSet(type)) {
         valueType = valueTypeNamed(parser.value(type).toStdString());
         if (!valueType) {
-            return refuse(QStringLiteral("--type '%1' is none of int16, uint16, int32, uint32, "
-                                         "float, hex")
+            return refuse(QCoreApplication::translate(
+                              "Cli", "--type '%1' is none of int16, uint16, int32, uint32, "
+                                     "float, hex")
                               .arg(shown(parser.value(type))));
         }
     }
@@ -233,8 +264,9 @@ ParsedCli parseCli(const QStringList& arguments) {
         const QString speed = parser.value(baud);
         bool number = false;
         if (!isLineSpeed(speed.toInt(&number)) || !number) {
-            return refuse(QStringLiteral("--baud '%1' is none of 9600, 19200, 38400, 57600, "
-                                         "115200")
+            return refuse(QCoreApplication::translate(
+                              "Cli", "--baud '%1' is none of 9600, 19200, 38400, 57600, "
+                                     "115200")
                               .arg(shown(speed)));
         }
         request.baud = speed.toInt();
@@ -285,7 +317,7 @@ ParsedCli parseCli(const QStringList& arguments) {
         words << restored(word);
     }
     if (words.isEmpty()) {
-        return refuse(QStringLiteral("no command given"));
+        return refuse(QCoreApplication::translate("Cli", "no command given"));
     }
     const QString command = words.takeFirst();
     if (watchOptions && command != QLatin1String("watch")) {
@@ -294,7 +326,7 @@ ParsedCli parseCli(const QStringList& arguments) {
     if (command == QLatin1String("read")) {
         request.command = CliRequest::Command::Read;
         if (words.isEmpty() || words.size() > 2) {
-            return refuse(QStringLiteral("read takes NAME|ADDRESS [COUNT]"));
+            return refuse(QCoreApplication::translate("Cli", "read takes NAME|ADDRESS [COUNT]"));
         }
         int count = 1;
         if (words.size() == 2) {
@@ -305,7 +337,7 @@ ParsedCli parseCli(const QStringList& arguments) {
             if (!ok || count < 1 || count > most ||
                 !std::all_of(words[1].begin(), words[1].end(),
                              [](QChar c) { return c.isDigit(); })) {
-                return refuse(QStringLiteral("COUNT '%1' is not from 1 to %2")
+                return refuse(QCoreApplication::translate("Cli", "COUNT '%1' is not from 1 to %2")
                                   .arg(shown(words[1]))
                                   .arg(most));
             }
@@ -320,7 +352,7 @@ ParsedCli parseCli(const QStringList& arguments) {
     } else if (command == QLatin1String("write")) {
         request.command = CliRequest::Command::Write;
         if (words.size() != 2) {
-            return refuse(QStringLiteral("write takes NAME|ADDRESS VALUE"));
+            return refuse(QCoreApplication::translate("Cli", "write takes NAME|ADDRESS VALUE"));
         }
         QString why;
         const auto targets = targetsOfName(words[0], 1, &why);
@@ -335,7 +367,8 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (target.kind == Target::Kind::Byte) {
             const auto data = byteData(words[1]);
             if (!data) {
-                return refuse(QStringLiteral("VALUE '%1' is not a byte: 0-255, or 0x00-0xFF")
+                return refuse(QCoreApplication::translate(
+                                  "Cli", "VALUE '%1' is not a byte: 0-255, or 0x00-0xFF")
                                   .arg(shown(words[1])));
             }
             request.data = *data;
@@ -343,10 +376,10 @@ ParsedCli parseCli(const QStringList& arguments) {
             QString ignored;
             const auto write = pointWrite(target.point, words[1], &ignored);
             if (!write) {
-                return refuse(QStringLiteral("VALUE '%1' is not a value of %2 for %3")
-                                  .arg(shown(words[1]),
-                                       QLatin1String(valueTypeName(target.point.type)),
-                                       target.label));
+                return refuse(
+                    QCoreApplication::translate("Cli", "VALUE '%1' is not a value of %2 for %3")
+                        .arg(shown(words[1]), QLatin1String(valueTypeName(target.point.type)),
+                             target.label));
             }
             request.data = write->data;
         }
@@ -356,12 +389,13 @@ ParsedCli parseCli(const QStringList& arguments) {
         request.command =
             command == QLatin1String("on") ? CliRequest::Command::On : CliRequest::Command::Off;
         if (words.size() != 1) {
-            return refuse(QStringLiteral("%1 takes one NAME").arg(command));
+            return refuse(QCoreApplication::translate("Cli", "%1 takes one NAME").arg(command));
         }
         QString why;
         const auto bit = parsePoint(words[0], &why, TimerCounterNames::Contacts);
         if (bit && !bit->isBit()) {
-            why = QStringLiteral("'%1' is not a bit device (Y3, M100 ...)").arg(words[0]);
+            why = QCoreApplication::translate("Cli", "'%1' is not a bit device (Y3, M100 ...)")
+                      .arg(words[0]);
         }
         if (!bit || !bit->isBit()) {
             return refuse(shown(why));
@@ -383,16 +417,17 @@ ParsedCli parseCli(const QStringList& arguments) {
     } else if (command == QLatin1String("probe")) {
         request.command = CliRequest::Command::Probe;
         if (!words.isEmpty()) {
-            return refuse(QStringLiteral("probe takes nothing more"));
+            return refuse(QCoreApplication::translate("Cli", "probe takes nothing more"));
         }
     } else if (command == QLatin1String("ports")) {
         request.command = CliRequest::Command::Ports;
         if (!words.isEmpty()) {
-            return refuse(QStringLiteral("ports takes nothing more"));
+            return refuse(QCoreApplication::translate("Cli", "ports takes nothing more"));
         }
     } else {
-        return refuse(QStringLiteral("unknown command '%1' (read, write, on, off, watch, probe, "
-                                     "ports)")
+        return refuse(QCoreApplication::translate(
+                          "Cli", "unknown command '%1' (read, write, on, off, watch, probe, "
+                                 "ports)")
                           .arg(shown(command)));
     }
     return parsed;

@@ -8,6 +8,7 @@
 #include "points/PointNames.h"
 #include "points/PointValues.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -20,7 +21,9 @@ bool namesAByte(const QString& name) {
 std::optional<QList<Target>> byteTargets(const QString& name, const PointByte& first, int count,
                                          QString* why) {
     if (count > kMaxFrameBytes) {
-        *why = QStringLiteral("COUNT '%1' is more bytes than %2").arg(count).arg(kMaxFrameBytes);
+        *why = QCoreApplication::translate("Cli", "COUNT '%1' is more bytes than %2")
+                   .arg(count)
+                   .arg(kMaxFrameBytes);
         return std::nullopt;
     }
     QList<Target> targets;
@@ -28,11 +31,14 @@ std::optional<QList<Target>> byteTargets(const QString& name, const PointByte& f
         const auto byte = byteAfter(first, i);
         if (!byte) {
             const QString end = first.isAddress()
-                                    ? QStringLiteral("the memory")
+                                    ? QCoreApplication::translate("Cli", "the memory")
                                     : QString::fromStdString(kindRange(first.letters[0].toLatin1()))
                                           .section(QLatin1Char('-'), 1)
                                           .replace(first.letters[0], first.letters);
-            *why = QStringLiteral("'%1' and %2 bytes run past %3").arg(name).arg(count).arg(end);
+            *why = QCoreApplication::translate("Cli", "'%1' and %2 bytes run past %3")
+                       .arg(name)
+                       .arg(count)
+                       .arg(end);
             return std::nullopt;
         }
         Target target;
@@ -53,11 +59,12 @@ std::optional<QList<Target>> wordTargets(const QString& name, const Point& first
     for (int i = 0; i < count; ++i) {
         const auto point = wordPointAfter(first, static_cast<std::uint32_t>(i) * devicesPerValue);
         if (!point) {
-            *why = QStringLiteral("'%1' and %2 values of %3 run past %4's range")
-                       .arg(name)
-                       .arg(count)
-                       .arg(QLatin1String(valueTypeName(first.type)))
-                       .arg(first.name);
+            *why =
+                QCoreApplication::translate("Cli", "'%1' and %2 values of %3 run past %4's range")
+                    .arg(name)
+                    .arg(count)
+                    .arg(QLatin1String(valueTypeName(first.type)))
+                    .arg(first.name);
             return std::nullopt;
         }
         Target target;

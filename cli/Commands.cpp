@@ -8,6 +8,7 @@
 #include "link/MemorySpans.h"
 #include "link/MessageTexts.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -64,7 +65,7 @@ QString failureText(Outcome outcome, const QList<Target>& targets) {
     }
     const std::string text = outcomeText(outcome);
     if (text.empty()) {
-        return QStringLiteral("the controller's answer held no valid data");
+        return QCoreApplication::translate("Cli", "the controller's answer held no valid data");
     }
     return QString::fromStdString(text);
 }

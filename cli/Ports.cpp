@@ -3,6 +3,7 @@
 
 #include "cli/ConsoleText.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -24,10 +25,10 @@ QString portLine(const SerialPortEntry& port, bool json) {
         facts << QStringLiteral("maker ") + port.manufacturer;
     }
     if (!port.serialNumber.isEmpty()) {
-        facts << QStringLiteral("serial number ") + port.serialNumber;
+        facts << QCoreApplication::translate("Cli", "serial number ") + port.serialNumber;
     }
     if (!port.stableName.isEmpty()) {
-        facts << QStringLiteral("stable name ") + port.stableName;
+        facts << QCoreApplication::translate("Cli", "stable name ") + port.stableName;
     }
     return facts.isEmpty() ? port.device
                            : port.device + QStringLiteral("  ") + facts.join(QStringLiteral(", "));
@@ -36,7 +37,8 @@ QString portLine(const SerialPortEntry& port, bool json) {
 int runPorts(bool json) {
     const QList<SerialPortEntry> ports = serialPortsPresent();
     if (ports.isEmpty()) {
-        writeLine(stderr, QStringLiteral("lampbench-cli: no serial port found"));
+        writeLine(stderr,
+                  QCoreApplication::translate("Cli", "lampbench-cli: no serial port found"));
     }
     for (const SerialPortEntry& port : ports) {
         writeLine(stdout, portLine(port, json));

@@ -8,6 +8,7 @@
 #include "link/Exchange.h"
 #include "link/MemorySpans.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
@@ -38,12 +39,15 @@ int runProbe(const CliRequest& request, MSComm& port) {
                                QJsonDocument(QJsonObject{{QStringLiteral("baud"), baud},
                                                          {QStringLiteral("extended"), extended}})
                                    .toJson(QJsonDocument::Compact))
-                         : QStringLiteral("answers at %1 baud; extended commands (FX3U/FX3G): %2")
+                         : QCoreApplication::translate(
+                               "Cli", "answers at %1 baud; extended commands (FX3U/FX3G): %2")
                                .arg(baud)
-                               .arg(extended ? QStringLiteral("yes") : QStringLiteral("no"));
+                               .arg(extended ? QCoreApplication::translate("Cli", "yes")
+                                             : QCoreApplication::translate("Cli", "no"));
         writeLine(stdout, line);
         return 0;
     }
-    reportFailure(QStringLiteral("nothing answered at 9600, 19200, 38400, 57600 or 115200 baud"));
+    reportFailure(QCoreApplication::translate(
+        "Cli", "nothing answered at 9600, 19200, 38400, 57600 or 115200 baud"));
     return 1;
 }

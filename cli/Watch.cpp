@@ -12,6 +12,7 @@
 #include "readings/LineHealth.h"
 #include "readings/TimeStamp.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -130,7 +131,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
                 continue;
             }
             if (failingSince.isValid()) {
-                reportAt(QStringLiteral("line back after %1 s")
+                reportAt(QCoreApplication::translate("Cli", "line back after %1 s")
                              .arg(qRound(double(failingSince.elapsed()) / 1000.0)),
                          whole);
                 failingSince.invalidate();

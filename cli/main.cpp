@@ -7,6 +7,7 @@
 #include "cli/Ports.h"
 #include "cli/Probe.h"
 #include "cli/Watch.h"
+#include "language/RunLanguage.h"
 #include "link/ApplyLineSettings.h"
 #include "link/Trace.h"
 #include "platform/MSComm.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    installProgramTranslations(app, runLanguage(QCoreApplication::arguments()));
     const ParsedCli parsed = parseCli(QCoreApplication::arguments());
     if (parsed.exitStatus) {
         return *parsed.exitStatus;

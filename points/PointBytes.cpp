@@ -6,6 +6,7 @@
 #include "link/Hex.h"
 #include "points/PointNames.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -57,8 +58,9 @@ std::optional<PointByte> parseByte(const QString& text, QString* why) {
         return std::nullopt;
     }
     if (!bit->isBit()) {
-        *why = QStringLiteral("'%1' is a word device: a byte is named by a bit device (X0, Y0, "
-                              "M8, S0, TS0, CS0 ...) or a 4-hex-digit address")
+        *why = QCoreApplication::translate(
+                   "Points", "'%1' is a word device: a byte is named by a bit device (X0, Y0, "
+                             "M8, S0, TS0, CS0 ...) or a 4-hex-digit address")
                    .arg(text);
         return std::nullopt;
     }
@@ -74,8 +76,9 @@ std::optional<PointByte> parseByte(const QString& text, QString* why) {
                        bitNumber(*bit, letters) == byte.firstBit &&
                        bitNumber(*last, letters) == byte.firstBit + 7;
     if (!whole) {
-        *why = QStringLiteral("'%1' is no byte: a byte's range is eight devices from a "
-                              "multiple of 8 (Y0-Y7, M8-M15, TS0-TS7)")
+        *why = QCoreApplication::translate(
+                   "Points", "'%1' is no byte: a byte's range is eight devices from a "
+                             "multiple of 8 (Y0-Y7, M8-M15, TS0-TS7)")
                    .arg(text);
         return std::nullopt;
     }

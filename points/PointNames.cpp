@@ -5,15 +5,17 @@
 #include "link/DeviceName.h"
 #include "link/MFindAddr_Bit.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
 
 // The refusal of a name that names no device at all.
 QString noDeviceText(const QString& text) {
-    return QStringLiteral("'%1' is no device: a bit device (X0, Y0, M8, S0, TS0, CS0 ...), a "
-                          "word device (D0-D8511, T0-T255, C0-C255), or where a byte is meant "
-                          "a 4-hex-digit address")
+    return QCoreApplication::translate(
+               "Points", "'%1' is no device: a bit device (X0, Y0, M8, S0, TS0, CS0 ...), a "
+                         "word device (D0-D8511, T0-T255, C0-C255), or where a byte is meant "
+                         "a 4-hex-digit address")
         .arg(text);
 }
 
@@ -37,8 +39,9 @@ bool allDigits(const QString& text) {
 std::optional<ValueType> typeNamed(const QString& text, const QString& typeName, QString* why) {
     const auto type = valueTypeNamed(typeName.toStdString());
     if (!type) {
-        *why = QStringLiteral("'%1': the type is none of int16, uint16, int32, uint32, float, "
-                              "hex")
+        *why = QCoreApplication::translate(
+                   "Points", "'%1': the type is none of int16, uint16, int32, uint32, float, "
+                             "hex")
                    .arg(text);
     }
     return type;
@@ -52,7 +55,7 @@ std::optional<Point> bitPoint(const QString& text, const QString& letters, const
     if (!device) {
         const bool octal = letter == u'X' || letter == u'Y';
         *why = octal && allDigits(digits)
-                   ? QStringLiteral("'%1': %2 counts in octal (%3, %4 ...)")
+                   ? QCoreApplication::translate("Points", "'%1': %2 counts in octal (%3, %4 ...)")
                          .arg(text, letter, QStringLiteral("%1%2-%1%3").arg(letter).arg(0).arg(7),
                               QStringLiteral("%1%2-%1%3").arg(letter).arg(10).arg(17))
                    : noDeviceText(text);
@@ -63,11 +66,11 @@ std::optional<Point> bitPoint(const QString& text, const QString& letters, const
         if (letters.size() == 2) {
             range.replace(letter, letters);
         }
-        *why = QStringLiteral("'%1' is outside %2").arg(text, range);
+        *why = QCoreApplication::translate("Points", "'%1' is outside %2").arg(text, range);
         return std::nullopt;
     }
     if (typed) {
-        *why = QStringLiteral("'%1': a bit device takes no type").arg(text);
+        *why = QCoreApplication::translate("Points", "'%1': a bit device takes no type").arg(text);
         return std::nullopt;
     }
     const std::string address = FindAddr_Bit(name);
@@ -86,17 +89,20 @@ std::optional<Point> bitPoint(const QString& text, const QString& letters, const
 std::optional<Point> typedAs(const Point& point, ValueType type, const QString& shownAs,
                              QString* why) {
     if (point.isBit()) {
-        *why = QStringLiteral("'%1': a bit device takes no type").arg(shownAs);
+        *why =
+            QCoreApplication::translate("Points", "'%1': a bit device takes no type").arg(shownAs);
         return std::nullopt;
     }
     if (point.word.bytes == 4 && (type == ValueType::Int16 || type == ValueType::UInt16)) {
-        *why = QStringLiteral("'%1' holds 32 bits: %2 does not fit it (int32, uint32, float, hex)")
+        *why = QCoreApplication::translate(
+                   "Points", "'%1' holds 32 bits: %2 does not fit it (int32, uint32, float, hex)")
                    .arg(shownAs, QLatin1String(valueTypeName(type)));
         return std::nullopt;
     }
     const auto bytes = valueBytes(type, point.word);
     if (!bytes) {
-        *why = QStringLiteral("'%1': a value of %2 runs past %3, the last of its row")
+        *why = QCoreApplication::translate("Points",
+                                           "'%1': a value of %2 runs past %3, the last of its row")
                    .arg(shownAs, QLatin1String(valueTypeName(type)), point.name);
         return std::nullopt;
     }
@@ -137,8 +143,9 @@ std::optional<Point> parsePoint(const QString& text, QString* why,
     }
     if (upper[0].isDigit()) {
         *why = isAddress(upper.toStdString())
-                   ? QStringLiteral("'%1' is an address: a point is named by its device (X0, "
-                                    "Y0, M8, S0, TS0, CS0, D100, T5, C200)")
+                   ? QCoreApplication::translate(
+                         "Points", "'%1' is an address: a point is named by its device (X0, "
+                                   "Y0, M8, S0, TS0, CS0, D100, T5, C200)")
                          .arg(text)
                    : noDeviceText(text);
         return std::nullopt;
@@ -166,7 +173,8 @@ std::optional<Point> parsePoint(const QString& text, QString* why,
     if (!word) {
         const QString digits = upper.mid(value ? 2 : 1);
         *why = allDigits(digits) && digits.size() <= 12
-                   ? QStringLiteral("'%1' is outside %2").arg(text, wordRange(letter))
+                   ? QCoreApplication::translate("Points", "'%1' is outside %2")
+                         .arg(text, wordRange(letter))
                    : noDeviceText(text);
         return std::nullopt;
     }

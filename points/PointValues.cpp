@@ -3,6 +3,7 @@
 
 #include "link/ByteCommands.h"
 #include "link/MemorySpans.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -67,12 +68,13 @@ std::optional<PointWrite> pointWrite(const Point& point, const QString& text, QS
             write.on = false;
             return write;
         }
-        *why = QStringLiteral("%1 takes true, false, 1 or 0").arg(point.name);
+        *why =
+            QCoreApplication::translate("Points", "%1 takes true, false, 1 or 0").arg(point.name);
         return std::nullopt;
     }
     const auto data = encodeValue(value.toStdString(), point.type, point.span.bytes);
     if (!data) {
-        *why = QStringLiteral("%1 takes a number of type %2")
+        *why = QCoreApplication::translate("Points", "%1 takes a number of type %2")
                    .arg(point.name, QLatin1String(valueTypeName(point.type)));
         return std::nullopt;
     }

@@ -50,15 +50,15 @@ shown() {
     MANWIDTH=100 man -l "$dest/usr/share/man/man1/$1.1.gz" 2>/dev/null | sed 's/^ *//; s/ *$//'
 }
 command -v man >/dev/null || { echo "man is not installed (apt install man-db)"; failed=1; }
-# The CLI's help and page name every command.
+# The CLI's help and page name every command (the pages are the English help).
 for command in read write on off watch probe; do
-    "$dest/usr/bin/lampbench-cli" --help | grep -E '^  COMMAND ' | grep -qw "$command" ||
+    "$dest/usr/bin/lampbench-cli" --lang en --help | grep -E '^  COMMAND ' | grep -qw "$command" ||
         { echo "lampbench-cli --help leaves out $command"; failed=1; }
     shown lampbench-cli | grep -A1 -x 'COMMAND' | grep -qw "$command" ||
         { echo "man lampbench-cli leaves out $command"; failed=1; }
 done
 # The bridge's example configuration reads on its page as --help lays it out, line by line.
-example="$("$dest/usr/bin/lampbench-bridge" --help |
+example="$("$dest/usr/bin/lampbench-bridge" --lang en --help |
     sed -n '/^CONFIG is an INI file:$/,/^[^ ]/{/^  /p}' | sed 's/^ *//; s/ *$//')"
 [ -n "$example" ] || { echo "lampbench-bridge --help shows no example"; failed=1; }
 page="$(shown lampbench-bridge)"

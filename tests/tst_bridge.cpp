@@ -29,6 +29,8 @@ constexpr std::size_t kD102 = 0x10CC;
 constexpr std::size_t kD104 = 0x10D0;
 
 const QString kBridge = QStringLiteral(LAMPBENCH_BRIDGE);
+// For the checks of the bridge's English prose (Chinese is its default).
+const QStringList kEnglish{QStringLiteral("--lang"), QStringLiteral("en")};
 
 // The resident memory of a running process, in KiB.
 qint64 residentKiB(qint64 pid) {
@@ -85,11 +87,12 @@ void tst_bridge::initTestCase() {
     m_broker = std::make_unique<Broker>();
     QVERIFY2(m_broker->isListening(), qPrintable(m_broker->error()));
     const std::string device = placeAt(m_dir, m_plc);
-    m_bridge =
-        std::make_unique<BridgeRun>(kBridge, brokerSection(m_broker->port()) +
-                                                 lineSection("pty", QString::fromStdString(device),
-                                                             "read=X0 Y0 D100 D102:hex D104:float\n"
-                                                             "write=Y0 D100 D102:hex D104:float"));
+    m_bridge = std::make_unique<BridgeRun>(kBridge,
+                                           brokerSection(m_broker->port()) +
+                                               lineSection("pty", QString::fromStdString(device),
+                                                           "read=X0 Y0 D100 D102:hex D104:float\n"
+                                                           "write=Y0 D100 D102:hex D104:float"),
+                                           kEnglish);
     m_probe = std::make_unique<MqttProbe>(m_broker->port());
     QVERIFY(m_probe->waitConnected());
     QVERIFY(m_probe->waitFor("plant/pty/status", startsWith("online")));
@@ -167,7 +170,7 @@ void tst_bridge::refusesABadConfiguration_data() {
 void tst_bridge::refusesABadConfiguration() {
     QFETCH(QString, config);
     QFETCH(QString, named);
-    BridgeRun run(kBridge, config);
+    BridgeRun run(kBridge, config, kEnglish);
     QCOMPARE(run.exitStatus(), 2);
     const QString err = run.stop();
     const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -439,7 +442,7 @@ void tst_bridge::writesBehindASilentLine() {
                      probe.messagesOn(QStringLiteral("plant/silent/Y%1/error").arg(i))) {
                     ++answered;
                     timedOut += errorHas("超时")(answer.payload) &&
-                                !errorHas("does not answer")(answer.payload);
+                                !errorHas("线路没有应答")(answer.payload);
                 }
             }
             return answered >= kWrites;
@@ -468,9 +471,11 @@ void tst_bridge::writesExpire() {
     QVERIFY(probe.waitConnected());
     QTemporaryDir dir;
     simulator::VirtualController plc;
-    BridgeRun bridge(kBridge, brokerSection(broker.port()) +
-                                  lineSection("slow", QString::fromStdString(placeAt(dir, plc)),
-                                              "read=D100\nwrite=D100\nwrite_expiry_ms=2000"));
+    BridgeRun bridge(kBridge,
+                     brokerSection(broker.port()) +
+                         lineSection("slow", QString::fromStdString(placeAt(dir, plc)),
+                                     "read=D100\nwrite=D100\nwrite_expiry_ms=2000"),
+                     kEnglish);
     QVERIFY(probe.waitFor("plant/slow/status", startsWith("online")));
     plc.injectFault(simulator::Fault::Slow, -1);
     constexpr int kWrites = 8;
@@ -557,7 +562,7 @@ void tst_bridge::floodsKeepMemory() {
         kBridge,
         brokerSection(broker.port()) +
             lineSection("pty", QString::fromStdString(placeAt(dir, plc)), "read=D100\nwrite=D100"),
-        {},
+        kEnglish,
         {"ASAN_OPTIONS=" + sanitizer + (sanitizer.isEmpty() ? "" : ":") +
          "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"});
     QVERIFY(probe.waitFor("plant/pty/D100", valueIs(0)));
@@ -609,7 +614,7 @@ void tst_bridge::manyLines() {
         config += lineSection(QStringLiteral("many%1").arg(i), nowhere, "read=D100");
     }
     const qsizetype mark = m_probe->mark();
-    BridgeRun bridge(prlimit, config, {"--nofile=" + limit, kBridge});
+    BridgeRun bridge(prlimit, config, QStringList{"--nofile=" + limit, kBridge} + kEnglish);
     if (!fits) {
         QCOMPARE(bridge.exitStatus(), 2);
         const QStringList lines = bridge.stop().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -671,7 +676,7 @@ void tst_bridge::securedBroker() {
     BridgeRun bridge(
         kBridge,
         section + lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"),
-        {QStringLiteral("--trace")});
+        QStringList{QStringLiteral("--trace")} + kEnglish);
     MqttProbe probe(server.port(), client);
     QVERIFY(probe.waitConnected());
     QVERIFY(probe.waitFor("plant/bridge/status", startsWith("online")));

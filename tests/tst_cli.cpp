@@ -215,7 +215,9 @@ void tst_Cli::refused() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, names);
     Controller controller;
-    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
+    // The refusals' English prose (Chinese is the default).
+    const CliRun run =
+        runCli(QStringList{"--lang", "en", "--port", controller.device()} + arguments);
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
@@ -235,7 +237,7 @@ void tst_Cli::failures_data() {
                                   << QString(kMsgReadChecksum);
     QTest::newRow("read without hex data")
         << QStringList{"read", "Y0"} << simulator::Fault::NonHexData
-        << "the controller's answer held no valid data";
+        << "控制器的应答中没有有效数据";
     QTest::newRow("write refused")
         << QStringList{"write", "Y0-Y7", "1"} << simulator::Fault::Nak << QString(kMsgRefused);
     QTest::newRow("force times out")
@@ -431,9 +433,9 @@ void tst_Cli::watchReportsALostLineOnce() {
     QVERIFY(QFile::rename(away, link));
     seen.clear();
     QVERIFY(lineWith(watch, link + QStringLiteral(" ok"), &seen));
-    QVERIFY(lineWith(watch, QStringLiteral("line back after"), &seen));
+    QVERIFY(lineWith(watch, QStringLiteral("秒后恢复"), &seen));
     QCOMPARE(reports(seen).size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^line back after [0-9]+ s$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^线路在 [0-9]+ 秒后恢复$"))
                  .match(reports(seen).first())
                  .hasMatch(),
              qPrintable(reports(seen).first()));

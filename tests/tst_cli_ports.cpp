@@ -111,7 +111,8 @@ void tst_CliPorts::listsThePortsAsTextAndJson() {
 }
 
 void tst_CliPorts::takesNothingMore() {
-    const CliRun run = runCliGuarded({QStringLiteral("ports"), QStringLiteral("COM1")});
+    const CliRun run = runCliGuarded({QStringLiteral("--lang"), QStringLiteral("en"),
+                                      QStringLiteral("ports"), QStringLiteral("COM1")});
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(run.err, QStringLiteral("lampbench-cli: ports takes nothing more (see lampbench-cli "

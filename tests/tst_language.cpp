@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -37,6 +38,22 @@ private:
 
 Q_DECLARE_METATYPE(UiLanguage)
 
+namespace {
+
+// The line under the device monitor's name field once `name` is typed into it.
+QString monitorRefusal(frmMain& panel, const QString& name) {
+    panel.openMonitor();
+    auto* monitor = panel.findChild<DeviceMonitor*>();
+    auto* field = monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"));
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    field->clear();
+    QTest::keyClicks(field, name);
+    QTest::keyClick(field, Qt::Key_Return);
+    return refusal->text();
+}
+
+} // namespace
+
 void tst_Language::initTestCase() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
 }
@@ -63,6 +80,9 @@ void tst_Language::chineseWhateverTheLocale() {
     frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
     QCOMPARE(panel.findChild<QPushButton*>(QStringLiteral("ExitCmd"))->text(),
              QStringLiteral("退  出"));
+    // The device names' refusals, English in the source, follow the panel.
+    QVERIFY(
+        monitorRefusal(panel, QStringLiteral("Z9")).startsWith(QStringLiteral("“Z9”不是软元件：")));
     QLocale::setDefault(QLocale::system());
 }
 
@@ -72,6 +92,10 @@ void tst_Language::englishWhenAsked() {
     QCOMPARE(savedUiLanguage(), UiLanguage::English);
     QSettings{QStringLiteral("lampbench"), QStringLiteral("lampbench")}.remove(
         QStringLiteral("lang"));
+    // The panel installs one language; the cases before installed Chinese.
+    for (auto* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+    }
     QVERIFY(installTranslations(*qApp, UiLanguage::English));
 
     frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
@@ -81,6 +105,7 @@ void tst_Language::englishWhenAsked() {
     QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
     panel.openMonitor();
     QCOMPARE(panel.findChild<DeviceMonitor*>()->windowTitle(), QStringLiteral("Device monitor"));
+    QVERIFY(monitorRefusal(panel, QStringLiteral("Z9")).startsWith("'Z9' is no device: "));
     // The link's boxes too, with what they name.
     ControllerLine line;
     RecordedMessages messages;

@@ -40,5 +40,5 @@ expect "ports as JSON" \
 {"description":"Serial1","device":"COM2","manufacturer":"","serialNumber":"","stableName":""}
 {"description":"VCP0","device":"COM10","manufacturer":"","serialNumber":"","stableName":""}' \
     "$registered" ports --json
-expect "no ports" "lampbench-cli: no serial port found" "reg delete $key /va /f >nul 2>&1" ports
+expect "no ports" "lampbench-cli: no serial port found" "reg delete $key /va /f >nul 2>&1" --lang en ports
 exit "$failed"
