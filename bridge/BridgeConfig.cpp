@@ -166,8 +166,9 @@ void readDiscovery(Section& section, BrokerConfig& broker) {
     const QString discovery = section.text(QStringLiteral("discovery"));
     if (!discovery.isEmpty() && discovery != QLatin1String("homeassistant")) {
         section.fail(QStringLiteral("discovery"),
-                     QStringLiteral("'%1' is not homeassistant (the one discovery the bridge "
-                                    "publishes)")
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is not homeassistant (the one discovery the bridge "
+                                   "publishes)")
                          .arg(discovery));
         return;
     }
@@ -178,13 +179,15 @@ void readDiscovery(Section& section, BrokerConfig& broker) {
     }
     if (!broker.discovery) {
         section.fail(QStringLiteral("discovery_prefix"),
-                     QStringLiteral("given, but there is no discovery=homeassistant"));
+                     QCoreApplication::translate("Bridge",
+                                                 "given, but there is no discovery=homeassistant"));
         return;
     }
     if (!isTopicPrefix(prefix)) {
         section.fail(QStringLiteral("discovery_prefix"),
-                     QStringLiteral("'%1' is not topic levels of letters, digits, '_', '.' and "
-                                    "'-' separated by '/'")
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is not topic levels of letters, digits, '_', '.' and "
+                                   "'-' separated by '/'")
                          .arg(prefix));
         return;
     }
@@ -368,8 +371,9 @@ void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
     if (QHostAddress(host).protocol() != QAbstractSocket::IPv4Protocol || !portOk || port < 1 ||
         port > 65535) {
         section.fail(QStringLiteral("listen"),
-                     QStringLiteral("'%1' is not IPV4-ADDRESS:PORT (0.0.0.0:1502 for every "
-                                    "interface)")
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is not IPV4-ADDRESS:PORT (0.0.0.0:1502 for every "
+                                   "interface)")
                          .arg(listen));
         return;
     }
@@ -388,18 +392,21 @@ QString unitProblem(const BridgeConfig& config) {
             continue;
         }
         if (!config.modbus.enabled) {
-            return QStringLiteral("[line.%1] unit: there is no [modbus] section to serve it")
+            return QCoreApplication::translate(
+                       "Bridge", "[line.%1] unit: there is no [modbus] section to serve it")
                 .arg(line.name);
         }
         if (units.contains(line.unit)) {
-            return QStringLiteral("[line.%1] unit: %2 already selects another line")
+            return QCoreApplication::translate("Bridge",
+                                               "[line.%1] unit: %2 already selects another line")
                 .arg(line.name)
                 .arg(line.unit);
         }
         units << line.unit;
     }
     if (config.modbus.enabled && units.isEmpty()) {
-        return QStringLiteral("[modbus]: no line has a unit (unit=1 in a [line.NAME])");
+        return QCoreApplication::translate(
+            "Bridge", "[modbus]: no line has a unit (unit=1 in a [line.NAME])");
     }
     return QString();
 }

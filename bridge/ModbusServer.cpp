@@ -3,6 +3,7 @@
 
 #include "bridge/ModbusGateway.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -106,11 +107,12 @@ bool ModbusServer::start(QString* why) {
     }
     const int error = errno;
     if (!ctx || m_listening < 0) {
-        *why = QStringLiteral("modbus %1:%2: cannot listen: %3%4")
+        *why = QCoreApplication::translate("Bridge", "modbus %1:%2: cannot listen: %3%4")
                    .arg(m_config.host)
                    .arg(m_config.port)
                    .arg(QString::fromLocal8Bit(std::strerror(error)))
-                   .arg(error == EACCES ? QStringLiteral(" (a port below 1024 needs privilege)")
+                   .arg(error == EACCES ? QCoreApplication::translate(
+                                              "Bridge", " (a port below 1024 needs privilege)")
                                         : QString());
         if (ctx) {
             modbus_free(ctx);

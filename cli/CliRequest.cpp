@@ -278,7 +278,7 @@ ParsedCli parseCli(const QStringList& arguments) {
         const int number = text.toInt(&ok);
         if (!ok || number < least || number > most ||
             !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) {
-            return QStringLiteral("--%1 '%2' is not from %3 to %4")
+            return QCoreApplication::translate("Cli", "--%1 '%2' is not from %3 to %4")
                 .arg(option.names().first(), shown(text))
                 .arg(least)
                 .arg(most);
@@ -301,7 +301,7 @@ ParsedCli parseCli(const QStringList& arguments) {
     }
     request.csv = parser.isSet(csv);
     if (request.csv && request.json) {
-        return refuse(QStringLiteral("--csv and --json exclude each other"));
+        return refuse(QCoreApplication::translate("Cli", "--csv and --json exclude each other"));
     }
     const bool watchOptions = parser.isSet(interval) || parser.isSet(count) || request.csv;
     const auto targetsOfName = [&](const QString& name, int count, QString* why) {
@@ -321,7 +321,8 @@ ParsedCli parseCli(const QStringList& arguments) {
     }
     const QString command = words.takeFirst();
     if (watchOptions && command != QLatin1String("watch")) {
-        return refuse(QStringLiteral("--interval, --count and --csv are for watch"));
+        return refuse(
+            QCoreApplication::translate("Cli", "--interval, --count and --csv are for watch"));
     }
     if (command == QLatin1String("read")) {
         request.command = CliRequest::Command::Read;

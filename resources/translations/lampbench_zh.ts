@@ -316,10 +316,10 @@ read 中的字节软元件（X0、Y0、M8、S0、TS0、CS0）逐位发布，字�
 （int16、uint16、int32、uint32、float、hex）的值发布。write 列出其位可被强制的 Y、M、S 字节，
 以及可写的字软元件。
 
-主题：&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt; {"value":...,"ts":...}，保留，变化时及每 republish_s 发布；
+主题：&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt; {&quot;value&quot;:...,&quot;ts&quot;:...}，保留，变化时及每 republish_s 发布；
 &lt;prefix&gt;/&lt;line&gt;/status 为 online 或 offline: 原因；&lt;prefix&gt;/&lt;line&gt;/stats 为该线路交换计数的
 JSON，每 republish_s 发布；&lt;prefix&gt;/bridge/status 为 online，遗嘱为 offline。
-写入：向 &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/set 发布 true、false、1、0、数值或 {"value":...}；未执行的在
+写入：向 &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/set 发布 true、false、1、0、数值或 {&quot;value&quot;:...}；未执行的在
 &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/error 上答复；网桥未连接代理期间发布的写入，在重新连接后于
 &lt;prefix&gt;/bridge/error 上告知。
 
@@ -330,6 +330,38 @@ write 中的软元件可写，在控制器 ACK 之后答复。
 
 退出状态：0 由 SIGTERM 或 SIGINT 停止；1 MQTT 客户端无法继续（由服务管理器重新启动）；
 2 配置或命令行有误，或线路数超过打开文件数所允许（标准错误上一行说明原因）。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not homeassistant (the one discovery the bridge publishes)</source>
+        <translation>“%1”不是 homeassistant（网桥只发布这一种发现）</translation>
+    </message>
+    <message>
+        <source>given, but there is no discovery=homeassistant</source>
+        <translation>已给出，但没有 discovery=homeassistant</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not IPV4-ADDRESS:PORT (0.0.0.0:1502 for every interface)</source>
+        <translation>“%1”不是 IPV4 地址:端口（0.0.0.0:1502 表示所有网络接口）</translation>
+    </message>
+    <message>
+        <source>[line.%1] unit: there is no [modbus] section to serve it</source>
+        <translation>[line.%1] unit：没有 [modbus] 节来提供它</translation>
+    </message>
+    <message>
+        <source>[line.%1] unit: %2 already selects another line</source>
+        <translation>[line.%1] unit：%2 已选择另一条线路</translation>
+    </message>
+    <message>
+        <source>[modbus]: no line has a unit (unit=1 in a [line.NAME])</source>
+        <translation>[modbus]：没有线路设定单元号（在 [line.NAME] 中写 unit=1）</translation>
+    </message>
+    <message>
+        <source>modbus %1:%2: cannot listen: %3%4</source>
+        <translation>modbus %1:%2：无法监听：%3%4</translation>
+    </message>
+    <message>
+        <source> (a port below 1024 needs privilege)</source>
+        <translation>（1024 以下的端口需要特权）</translation>
     </message>
 </context>
 <context>
@@ -589,6 +621,18 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
     <message>
         <source>watch: print a CSV header, then one row each round: its time, and each device&apos;s value, empty where it was not read.</source>
         <translation>watch：先输出 CSV 表头，然后每轮一行：时间及各软元件的值，未读到处留空。</translation>
+    </message>
+    <message>
+        <source>--%1 &apos;%2&apos; is not from %3 to %4</source>
+        <translation>--%1“%2”不在 %3 至 %4 之间</translation>
+    </message>
+    <message>
+        <source>--csv and --json exclude each other</source>
+        <translation>--csv 和 --json 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--interval, --count and --csv are for watch</source>
+        <translation>--interval、--count 和 --csv 只用于 watch</translation>
     </message>
 </context>
 <context>
