@@ -33,21 +33,6 @@ ModbusAnswer exception(int code) {
     return answer;
 }
 
-ModbusTable tableOf(int function) {
-    switch (function) {
-    case 1:
-    case 5:
-    case 15:
-        return ModbusTable::Coils;
-    case 2:
-        return ModbusTable::DiscreteInputs;
-    case 4:
-        return ModbusTable::InputRegisters;
-    default:
-        return ModbusTable::HoldingRegisters;
-    }
-}
-
 // The values of `devices` in `image`; nothing when a byte of them is not there.
 std::optional<ModbusAnswer> valuesIn(const MemoryImage& image, const ModbusDevices& devices) {
     ModbusAnswer answer;

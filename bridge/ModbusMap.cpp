@@ -108,3 +108,18 @@ std::optional<ModbusDevices> modbusDevices(ModbusTable table, std::uint16_t addr
     }
     return devices;
 }
+
+ModbusTable tableOf(int function) {
+    switch (function) {
+    case 1:
+    case 5:
+    case 15:
+        return ModbusTable::Coils;
+    case 2:
+        return ModbusTable::DiscreteInputs;
+    case 4:
+        return ModbusTable::InputRegisters;
+    default:
+        return ModbusTable::HoldingRegisters;
+    }
+}

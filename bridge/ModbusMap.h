@@ -47,3 +47,7 @@ struct ModbusDevices {
     QList<ModbusRegister> registers;
 };
 std::optional<ModbusDevices> modbusDevices(ModbusTable table, std::uint16_t address, int count);
+
+// The table a request of Modbus function `function` reads or writes: coils for 1, 5 and 15,
+// discrete inputs for 2, input registers for 4, holding registers for the rest.
+ModbusTable tableOf(int function);

@@ -18,21 +18,6 @@ void check(bool holds) {
     }
 }
 
-ModbusTable tableOf(int function) {
-    switch (function) {
-    case 1:
-    case 5:
-    case 15:
-        return ModbusTable::Coils;
-    case 2:
-        return ModbusTable::DiscreteInputs;
-    case 4:
-        return ModbusTable::InputRegisters;
-    default:
-        return ModbusTable::HoldingRegisters;
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -33,24 +33,6 @@ bool hasChinese(const QString& text) {
     return text.contains(han);
 }
 
-// `program` run to its end with `environment` (NAME=VALUE) as its locale.
-CliRun runWith(const QString& program, const QStringList& arguments,
-               const QStringList& environment) {
-    QProcess process;
-    process.setEnvironment(QProcess::systemEnvironment() + environment);
-    process.start(program, arguments);
-    CliRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 void languageRows() {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("options");
@@ -103,7 +85,7 @@ void tst_RunLanguage::cli() {
     QFETCH(bool, english);
 
     // A usage error, the CLI's own text with the points' refusal in it.
-    const CliRun usage = runWith(kCli, options + QStringList{"read", "Z9"}, environment);
+    const CliRun usage = runProgram(kCli, options + QStringList{"read", "Z9"}, environment);
     QCOMPARE(usage.status, 2);
     checkOneLanguage(usage.err, english, QStringLiteral("“Z9”不是软元件"));
     if (QTest::currentTestFailed()) {
@@ -116,7 +98,7 @@ void tst_RunLanguage::cli() {
     // The link's message: the system's own Chinese, or its English.
     const QString missing = QStringLiteral("/nonexistent/ttyUSB9");
     const CliRun failed =
-        runWith(kCli, options + QStringList{"--port", missing, "read", "Y0"}, environment);
+        runProgram(kCli, options + QStringList{"--port", missing, "read", "Y0"}, environment);
     QCOMPARE(failed.status, 1);
     checkOneLanguage(failed.err, english,
                      QStringLiteral("无法打开串口 ") + missing + "：设备不存在！");
@@ -129,7 +111,7 @@ void tst_RunLanguage::cli() {
     }
 
     // The help, Qt's own words included.
-    const CliRun help = runWith(kCli, options + QStringList{"--help"}, environment);
+    const CliRun help = runProgram(kCli, options + QStringList{"--help"}, environment);
     QCOMPARE(help.status, 0);
     checkOneLanguage(help.out, english, QStringLiteral("通过编程口读写 FX 系列控制器"));
     if (QTest::currentTestFailed()) {
@@ -142,7 +124,7 @@ void tst_RunLanguage::cli() {
 
     // A language it does not have is a bad command line.
     const CliRun bad =
-        runWith(kCli, options + QStringList{"--lang", "fr", "read", "Y0"}, environment);
+        runProgram(kCli, options + QStringList{"--lang", "fr", "read", "Y0"}, environment);
     QCOMPARE(bad.status, 2);
     QVERIFY2(bad.err.contains(QStringLiteral("fr")), qPrintable(bad.err));
 }

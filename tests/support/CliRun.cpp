@@ -3,8 +3,12 @@
 
 #include <QProcess>
 
-CliRun runProgram(const QString& program, const QStringList& arguments) {
+CliRun runProgram(const QString& program, const QStringList& arguments,
+                  const QStringList& environment) {
     QProcess process;
+    if (!environment.isEmpty()) {
+        process.setEnvironment(QProcess::systemEnvironment() + environment);
+    }
     process.start(program, arguments);
     CliRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {

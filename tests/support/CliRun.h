@@ -12,5 +12,7 @@ struct CliRun {
     QString err;
 };
 
-// Runs `program` with `arguments` to its end, 30 s at the most.
-CliRun runProgram(const QString& program, const QStringList& arguments);
+// Runs `program` with `arguments` to its end, 30 s at the most, with `environment`
+// (NAME=VALUE) added to this process's.
+CliRun runProgram(const QString& program, const QStringList& arguments,
+                  const QStringList& environment = {});
