@@ -6,7 +6,6 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/MqttProbe.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
