@@ -27,8 +27,10 @@ MqttProbe::MqttProbe(quint16 port, const Options& options) {
 }
 
 MqttProbe::~MqttProbe() {
+    // The loop ends by itself after a disconnect; a forced stop cancels its thread wherever
+    // it is, and what it had allocated for a packet half read is lost (LeakSanitizer saw it).
     mosquitto_disconnect(m_client);
-    mosquitto_loop_stop(m_client, true);
+    mosquitto_loop_stop(m_client, false);
     mosquitto_destroy(m_client);
     mosquitto_lib_cleanup();
 }
