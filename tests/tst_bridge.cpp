@@ -487,7 +487,10 @@ void tst_bridge::writesExpire() {
         [&] {
             expired.clear();
             for (const auto& answer : probe.messagesOn("plant/slow/D100/error")) {
-                if (errorHas("expired")(answer.payload)) {
+                // On a machine slow enough for a slow answer to time out, the line counts as
+                // not answering, and the writes behind it are refused as such instead.
+                if (errorHas("expired")(answer.payload) ||
+                    errorHas("does not answer")(answer.payload)) {
                     expired << QJsonDocument::fromJson(answer.payload)
                                    .object()
                                    .value("payload")
