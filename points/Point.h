@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <string>
 
 // One named device of the controller: a bit device (X3, Y5, M12, S0, TS5, CS7), or a word
@@ -21,13 +22,19 @@ struct Point {
     ValueType type = ValueType::Int16; // a word: how its bytes read
     WordDevice word;                   // a word: its (first) device
 
-    // For the views that show points to people; none of them changes a reading.
+    // For the views that show points to people; none of them changes a reading. A word that
+    // is a number may be shown scaled (gain × reading + offset; points/PointScale.h) with a
+    // set number of decimals, and have limits its readings are checked against.
     QString label;
     QString unit;
     double gain = 1.0;
     double offset = 0.0;
+    int decimals = -1; // digits after the point; -1: as many as the value has
+    std::optional<double> low;
+    std::optional<double> high;
 
     bool isBit() const { return bit >= 0; }
+    bool isScaled() const { return gain != 1.0 || offset != 0.0; }
     // "Y3", "D100:int16": the name with a word's type, as parsePoint takes it back.
     QString typedName() const;
 };

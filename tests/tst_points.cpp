@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "points/PointBytes.h"
+#include "points/PointList.h"
 #include "points/PointNames.h"
+#include "points/PointScale.h"
 #include "points/PointValues.h"
+
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -22,6 +26,13 @@ private slots:
     void values();
     void writes_data();
     void writes();
+    void scales_data();
+    void scales();
+    void limits_data();
+    void limits();
+    void listKeepsEveryRow();
+    void listRefusals_data();
+    void listRefusals();
 };
 
 namespace {
@@ -342,6 +353,169 @@ void tst_Points::writes() {
         QCOMPARE(made->span, target.span);
         QCOMPARE(QString::fromStdString(made->data), write);
     }
+}
+
+void tst_Points::scales_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("data");    // the bytes as read, low address first
+    QTest::addColumn<QString>("shown");   // scaledText
+    QTest::addColumn<QString>("written"); // a value in the row's units ...
+    QTest::addColumn<QString>("reading"); // ... as the reading written; empty: refused
+    // clang-format off
+    QTest::newRow("unscaled: as it reads") << "D100" << 1.0 << 0.0 << -1 << "D204" << "1234" << "-5" << "-5";
+    QTest::newRow("a tenth")               << "D100" << 0.1 << 0.0 << -1 << "EB00" << "23.5" << "23.5" << "235";
+    QTest::newRow("decimals kept")         << "D100" << 0.1 << 0.0 << 2  << "EB00" << "23.50" << "-0.1" << "-1";
+    QTest::newRow("no whole reading")      << "D100" << 0.1 << 0.0 << 1  << "EB00" << "23.5" << "23.55" << "";
+    QTest::newRow("no number")             << "D100" << 0.1 << 0.0 << 1  << "EB00" << "23.5" << "warm" << "";
+    QTest::newRow("offset, 4-20 mA")       << "D100" << 0.01 << -40.0 << 1 << "D007" << "-20.0" << "0" << "4000";
+    QTest::newRow("decimals alone")        << "D100" << 1.0 << 0.0 << 1  << "D204" << "1234.0" << "7" << "7";
+    QTest::newRow("int32")                 << "C200:int32" << 0.5 << 0.0 << -1 << "A0860100" << "50000" << "50000.5" << "100001";
+    QTest::newRow("float")                 << "D0:float" << 2.0 << 1.0 << -1 << "0000C03F" << "4" << "4" << "1.5";
+    QTest::newRow("a float no number")     << "D0:float" << 2.0 << 0.0 << -1 << "0000C07F" << "nan" << "1" << "0.5";
+    // clang-format on
+}
+
+void tst_Points::scales() {
+    QFETCH(QString, device);
+    QFETCH(QString, data);
+    QFETCH(QString, reading);
+    Point point = pointOf(device.toLatin1().constData());
+    QFETCH(double, gain);
+    QFETCH(double, offset);
+    QFETCH(int, decimals);
+    point.gain = gain;
+    point.offset = offset;
+    point.decimals = decimals;
+    QCOMPARE(viewRefusal(point), QString());
+    QTEST(scaledText(point, data.toStdString()), "shown");
+    QFETCH(QString, written);
+    QString why;
+    const auto unscaled = unscaledText(point, written, &why);
+    QCOMPARE(unscaled.value_or(QString()), reading);
+    QCOMPARE(why.isEmpty(), !reading.isEmpty());
+    if (unscaled) {
+        QVERIFY2(pointWrite(point, *unscaled, &why), qPrintable(why));
+    }
+}
+
+void tst_Points::limits_data() {
+    QTest::addColumn<QVariant>("low");
+    QTest::addColumn<QVariant>("high");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("event");
+    const QVariant none;
+    const int within = int(LimitState::Within), below = int(LimitState::Below),
+              above = int(LimitState::Above);
+    // clang-format off
+    QTest::newRow("within")        << QVariant(20.0) << QVariant(100.0) << 50.0  << within << "D100 Oven 50 °C within the limits again";
+    QTest::newRow("on the limit")  << QVariant(20.0) << QVariant(100.0) << 100.0 << within << "D100 Oven 100 °C within the limits again";
+    QTest::newRow("above")         << QVariant(20.0) << QVariant(100.0) << 100.5 << above  << "D100 Oven 100.5 °C above the high limit 100 °C";
+    QTest::newRow("below")         << QVariant(20.0) << QVariant(100.0) << -3.0  << below  << "D100 Oven -3 °C below the low limit 20 °C";
+    QTest::newRow("a high only")   << none           << QVariant(100.0) << -1e9  << within << "D100 Oven -1000000000 °C within the limits again";
+    QTest::newRow("a low only")    << QVariant(20.0) << none            << 1e9   << within << "D100 Oven 1000000000 °C within the limits again";
+    // clang-format on
+}
+
+void tst_Points::limits() {
+    QFETCH(QVariant, low);
+    QFETCH(QVariant, high);
+    QFETCH(double, value);
+    Point point = pointOf("D100");
+    point.label = QStringLiteral("Oven");
+    point.unit = QStringLiteral("°C");
+    if (low.isValid()) {
+        point.low = low.toDouble();
+    }
+    if (high.isValid()) {
+        point.high = high.toDouble();
+    }
+    const auto state = limitState(point, value);
+    QTEST(int(state), "state");
+    QTEST(limitEvent(point, state, numberText(point, value)), "event");
+}
+
+void tst_Points::listKeepsEveryRow() {
+    Point oven = pointOf("D100");
+    oven.label = QStringLiteral("炉温, 上");
+    oven.unit = QStringLiteral("°C");
+    oven.gain = 0.1;
+    oven.offset = -5;
+    oven.decimals = 1;
+    oven.low = 20;
+    oven.high = 250.5;
+    Point pump = pointOf("Y3");
+    pump.label = QStringLiteral("Pump");
+    const Point counter = pointOf("C200");
+    const Point level = pointOf("D0:float");
+    const Point code = pointOf("T5:hex");
+    const QList<Point> points{oven, pump, counter, level, code};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    QString why;
+    QVERIFY2(writePointList(path, points, &why), qPrintable(why));
+    const auto read = readPointList(path, &why);
+    QVERIFY2(read, qPrintable(why));
+    QCOMPARE(read->size(), points.size());
+    for (int i = 0; i < points.size(); ++i) {
+        const Point& was = points[i];
+        const Point& is = read->at(i);
+        QCOMPARE(is.typedName(), was.typedName());
+        QCOMPARE(is.span.address, was.span.address);
+        QCOMPARE(is.label, was.label);
+        QCOMPARE(is.unit, was.unit);
+        QCOMPARE(is.gain, was.gain);
+        QCOMPARE(is.offset, was.offset);
+        QCOMPARE(is.decimals, was.decimals);
+        QCOMPARE(is.low, was.low);
+        QCOMPARE(is.high, was.high);
+    }
+    // A file already there is replaced whole, or not at all: a folder in its place stays.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.json")));
+    QVERIFY(!writePointList(dir.filePath(QStringLiteral("taken.json")), points, &why));
+    QVERIFY(!why.isEmpty());
+}
+
+void tst_Points::listRefusals_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("why"); // empty: the list opens
+    const QByteArray head = R"({"format": "lampbench-list", "version": 1, "rows": [)";
+    // clang-format off
+    QTest::newRow("an empty list")      << head + "]}" << "";
+    QTest::newRow("keys of later")      << head + R"({"device": "D1", "colour": "red"}], "view": 2})" << "";
+    QTest::newRow("a type of its own")  << head + R"({"device": "d0", "type": "float"}]})" << "";
+    QTest::newRow("a bit as a bit")     << head + R"({"device": "Y3", "type": "bit"}]})" << "";
+    QTest::newRow("no JSON")            << QByteArray("D100\nD101\n") << "no list of devices: ";
+    QTest::newRow("JSON of another")    << QByteArray(R"({"rows": []})") << "no list of devices";
+    QTest::newRow("a later version")    << QByteArray(R"({"format": "lampbench-list", "version": 2, "rows": []})")
+                                        << "a list of version 2; this program reads version 1";
+    QTest::newRow("no device")          << head + R"({"label": "Oven"}]})" << "row 1: no device";
+    QTest::newRow("no row")             << head + R"({"device": "D1"}, 7]})" << "row 2: no object";
+    QTest::newRow("no such device")     << head + R"({"device": "Q7"}]})" << "row 1: ";
+    QTest::newRow("a type that does not fit") << head + R"({"device": "C200", "type": "int16"}]})" << "row 1: ";
+    QTest::newRow("an unknown type")    << head + R"({"device": "D1", "type": "real"}]})" << "row 1: unknown type 'real'";
+    QTest::newRow("a label no text")    << head + R"({"device": "D1", "label": 5}]})" << "row 1: label is no text";
+    QTest::newRow("a gain no number")   << head + R"({"device": "D1", "gain": "x"}]})" << "row 1: gain is no number";
+    QTest::newRow("a gain of 0")        << head + R"({"device": "D1", "gain": 0}]})" << "row 1: a gain of 0 shows every reading alike";
+    QTest::newRow("decimals of 10")     << head + R"({"device": "D1", "decimals": 10}]})" << "row 1: decimals must be from 0 to 9";
+    QTest::newRow("decimals of 1.5")    << head + R"({"device": "D1", "decimals": 1.5}]})" << "row 1: decimals is no whole number";
+    QTest::newRow("a scale on a bit")   << head + R"({"device": "Y3", "gain": 2}]})" << "row 1: a scale, decimals and limits are for numbers, not for a bit";
+    QTest::newRow("limits on hex")      << head + R"({"device": "D1", "type": "hex", "high": 5}]})" << "row 1: a scale, decimals and limits are for numbers, not for hex";
+    QTest::newRow("low above high")     << head + R"({"device": "D1", "low": 5, "high": 4}]})" << "row 1: the low limit is above the high limit";
+    // clang-format on
+}
+
+void tst_Points::listRefusals() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, why);
+    QString refusal;
+    const auto list = pointListFrom(text, &refusal);
+    QCOMPARE(bool(list), why.isEmpty());
+    QVERIFY2(why.isEmpty() ? refusal.isEmpty() : refusal.startsWith(why), qPrintable(refusal));
 }
 
 QTEST_APPLESS_MAIN(tst_Points)

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include "points/PointList.h"
+
+#include "points/PointNames.h"
+#include "points/PointScale.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kFormat = "lampbench-list";
+constexpr int kVersion = 1;
+
+// A number the row gives for `key`, or nothing when it gives none; `why` is set for one that
+// is not a finite number.
+std::optional<double> numberOf(const QJsonObject& row, const char* key, QString* why) {
+    const QJsonValue value = row.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) {
+        return std::nullopt;
+    }
+    if (!value.isDouble() || !std::isfinite(value.toDouble())) {
+        *why = QCoreApplication::translate("Points", "%1 is no number").arg(QLatin1String(key));
+        return std::nullopt;
+    }
+    return value.toDouble();
+}
+
+std::optional<QString> textOf(const QJsonObject& row, const char* key, QString* why) {
+    const QJsonValue value = row.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) {
+        return QString();
+    }
+    if (!value.isString()) {
+        *why = QCoreApplication::translate("Points", "%1 is no text").arg(QLatin1String(key));
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
+    const auto device = textOf(row, "device", why);
+    const auto type = textOf(row, "type", why);
+    const auto label = textOf(row, "label", why);
+    const auto unit = textOf(row, "unit", why);
+    if (!device || !type || !label || !unit) {
+        return std::nullopt;
+    }
+    if (device->isEmpty()) {
+        *why = QCoreApplication::translate("Points", "no device");
+        return std::nullopt;
+    }
+    auto point = parsePoint(*device, why);
+    if (!point) {
+        return std::nullopt;
+    }
+    if (!type->isEmpty() && !(point->isBit() && *type == QLatin1String("bit"))) {
+        const auto valueType = valueTypeNamed(type->toStdString());
+        if (!valueType) {
+            *why = QCoreApplication::translate("Points", "unknown type '%1'").arg(*type);
+            return std::nullopt;
+        }
+        point = pointAs(*point, *valueType, why);
+        if (!point) {
+            return std::nullopt;
+        }
+    }
+    point->label = *label;
+    point->unit = *unit;
+
+    QString wrong;
+    const auto gain = numberOf(row, "gain", &wrong);
+    const auto offset = numberOf(row, "offset", &wrong);
+    const auto decimals = numberOf(row, "decimals", &wrong);
+    point->low = numberOf(row, "low", &wrong);
+    point->high = numberOf(row, "high", &wrong);
+    if (!wrong.isEmpty()) {
+        *why = wrong;
+        return std::nullopt;
+    }
+    if (decimals && (*decimals != std::floor(*decimals) || std::abs(*decimals) > 99)) {
+        *why = QCoreApplication::translate("Points", "decimals is no whole number");
+        return std::nullopt;
+    }
+    point->gain = gain.value_or(1.0);
+    point->offset = offset.value_or(0.0);
+    point->decimals = decimals ? int(*decimals) : -1;
+    if (const QString refusal = viewRefusal(*point); !refusal.isEmpty()) {
+        *why = refusal;
+        return std::nullopt;
+    }
+    return point;
+}
+
+QJsonObject rowOf(const Point& point) {
+    QJsonObject row{{QStringLiteral("device"), point.name}};
+    if (!point.isBit()) {
+        row.insert(QStringLiteral("type"), QLatin1String(valueTypeName(point.type)));
+    }
+    if (!point.label.isEmpty()) {
+        row.insert(QStringLiteral("label"), point.label);
+    }
+    if (!point.unit.isEmpty()) {
+        row.insert(QStringLiteral("unit"), point.unit);
+    }
+    if (point.gain != 1.0) {
+        row.insert(QStringLiteral("gain"), point.gain);
+    }
+    if (point.offset != 0.0) {
+        row.insert(QStringLiteral("offset"), point.offset);
+    }
+    if (point.decimals >= 0) {
+        row.insert(QStringLiteral("decimals"), point.decimals);
+    }
+    if (point.low) {
+        row.insert(QStringLiteral("low"), *point.low);
+    }
+    if (point.high) {
+        row.insert(QStringLiteral("high"), *point.high);
+    }
+    return row;
+}
+
+} // namespace
+
+std::optional<QList<Point>> pointListFrom(const QByteArray& text, QString* why) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        *why = QCoreApplication::translate("Points", "no list of devices: %1 at character %2")
+                   .arg(error.errorString())
+                   .arg(error.offset);
+        return std::nullopt;
+    }
+    const QJsonObject list = document.object();
+    if (list.value(QStringLiteral("format")).toString() != QLatin1String(kFormat) ||
+        !list.value(QStringLiteral("rows")).isArray()) {
+        *why = QCoreApplication::translate("Points", "no list of devices");
+        return std::nullopt;
+    }
+    const int version = list.value(QStringLiteral("version")).toInt(0);
+    if (version < 1 || version > kVersion) {
+        *why = QCoreApplication::translate("Points",
+                                           "a list of version %1; this program reads version %2")
+                   .arg(list.value(QStringLiteral("version")).toVariant().toString())
+                   .arg(kVersion);
+        return std::nullopt;
+    }
+    QList<Point> points;
+    const QJsonArray rows = list.value(QStringLiteral("rows")).toArray();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString wrong;
+        const auto point =
+            rows[i].isObject() ? pointOf(rows[i].toObject(), &wrong) : std::optional<Point>();
+        if (!point) {
+            *why = QCoreApplication::translate("Points", "row %1: %2")
+                       .arg(i + 1)
+                       .arg(wrong.isEmpty() ? QCoreApplication::translate("Points", "no object")
+                                            : wrong);
+            return std::nullopt;
+        }
+        points << *point;
+    }
+    return points;
+}
+
+QByteArray pointListText(const QList<Point>& points) {
+    QJsonArray rows;
+    for (const Point& point : points) {
+        rows.append(rowOf(point));
+    }
+    const QJsonObject list{{QStringLiteral("format"), QLatin1String(kFormat)},
+                           {QStringLiteral("version"), kVersion},
+                           {QStringLiteral("rows"), rows}};
+    return QJsonDocument(list).toJson(QJsonDocument::Indented);
+}
+
+std::optional<QList<Point>> readPointList(const QString& path, QString* why) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QString wrong;
+    const auto points = pointListFrom(file.readAll(), &wrong);
+    if (!points) {
+        *why = QStringLiteral("%1: %2").arg(path, wrong);
+    }
+    return points;
+}
+
+bool writePointList(const QString& path, const QList<Point>& points, QString* why) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pointListText(points)) < 0 ||
+        !file.commit()) {
+        *why = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
