@@ -8,6 +8,7 @@
 #include "link/ByteCommands.h"
 #include "link/Hex.h"
 #include "platform/TcpAddress.h"
+#include "points/PointList.h"
 #include "points/PointNames.h"
 #include "points/PointValues.h"
 
@@ -34,7 +35,8 @@ const char* const kDescription = QT_TRANSLATE_NOOP(
     "  watch [NAME ...]           read the devices once a second (default Y0 and X0), in as\n"
     "                             few frames as they allow, and print each change; Ctrl-C\n"
     "                             ends it, and the counts of the exchanges go to standard\n"
-    "                             error; --interval, --count and --csv change it\n"
+    "                             error; --interval, --count and --csv change it, and\n"
+    "                             --list FILE watches the rows of a list instead\n"
     "  probe                      tell what answers at the other end: the speed it answers\n"
     "                             at, and whether it has the extended commands; writes\n"
     "                             nothing\n"
@@ -175,13 +177,20 @@ ParsedCli parseCli(const QStringList& arguments) {
         QCoreApplication::translate("Cli", "watch: print a CSV header, then one row each "
                                            "round: its time, and each device's value, empty "
                                            "where it was not read."));
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QCoreApplication::translate("Cli", "watch: the rows of the list FILE (as the panel's "
+                                           "device monitor saves them), with their labels, "
+                                           "units, scales and limits, instead of names."),
+        QStringLiteral("FILE"));
     // Taken before the parse (see runLanguage), so that every text speaks it.
     const QCommandLineOption lang(
         QStringLiteral("lang"),
         QCoreApplication::translate("Cli", "Messages in LANG: zh (Chinese, the default) or en "
                                            "(English); without it, the locale's language."),
         QStringLiteral("LANG"));
-    parser.addOptions({help, version, port, trace, json, type, baud, interval, count, csv, lang});
+    parser.addOptions(
+        {help, version, port, trace, json, type, baud, interval, count, csv, list, lang});
     parser.addPositionalArgument(
         QStringLiteral("COMMAND"),
         QCoreApplication::translate("Cli", "read, write, on, off, watch or probe, "
@@ -303,7 +312,8 @@ ParsedCli parseCli(const QStringList& arguments) {
     if (request.csv && request.json) {
         return refuse(QCoreApplication::translate("Cli", "--csv and --json exclude each other"));
     }
-    const bool watchOptions = parser.isSet(interval) || parser.isSet(count) || request.csv;
+    const bool watchOptions =
+        parser.isSet(interval) || parser.isSet(count) || request.csv || parser.isSet(list);
     const auto targetsOfName = [&](const QString& name, int count, QString* why) {
         const auto found = targetsOf(name, count, valueType, why);
         if (!found) {
@@ -321,8 +331,8 @@ ParsedCli parseCli(const QStringList& arguments) {
     }
     const QString command = words.takeFirst();
     if (watchOptions && command != QLatin1String("watch")) {
-        return refuse(
-            QCoreApplication::translate("Cli", "--interval, --count and --csv are for watch"));
+        return refuse(QCoreApplication::translate(
+            "Cli", "--interval, --count, --csv and --list are for watch"));
     }
     if (command == QLatin1String("read")) {
         request.command = CliRequest::Command::Read;
@@ -405,6 +415,27 @@ ParsedCli parseCli(const QStringList& arguments) {
         request.names = words;
     } else if (command == QLatin1String("watch")) {
         request.command = CliRequest::Command::Watch;
+        if (parser.isSet(list)) {
+            if (!words.isEmpty() || valueType) {
+                return refuse(QCoreApplication::translate(
+                    "Cli", "--list gives the devices and their types: no NAME or --type with it"));
+            }
+            QString why;
+            const auto points = readPointList(parser.value(list), &why);
+            if (!points) {
+                return refuse(shown(why));
+            }
+            if (points->isEmpty()) {
+                return refuse(QCoreApplication::translate("Cli", "the list '%1' has no rows")
+                                  .arg(shown(parser.value(list))));
+            }
+            request.list = parser.value(list);
+            request.targets = targetsOfList(*points);
+            for (const Target& target : std::as_const(request.targets)) {
+                request.names << target.label;
+            }
+            return parsed;
+        }
         request.names =
             words.isEmpty() ? QStringList{QStringLiteral("Y0"), QStringLiteral("X0")} : words;
         for (const QString& name : std::as_const(request.names)) {

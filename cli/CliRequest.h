@@ -25,6 +25,7 @@ struct CliRequest {
     int intervalMs = 1000;
     std::optional<int> count;
     bool csv = false;
+    QString list; // watch: the list file its rows come from
 };
 
 // The command line read: the request, or the status to exit with at once after the help,

@@ -6,6 +6,7 @@
 #include "link/DeviceName.h"
 #include "link/Hex.h"
 #include "points/PointNames.h"
+#include "points/PointScale.h"
 #include "points/PointValues.h"
 
 #include <QCoreApplication>
@@ -98,7 +99,74 @@ std::optional<QList<Target>> targetsOf(const QString& name, int count,
     return typed ? wordTargets(name, *typed, count, why) : std::nullopt;
 }
 
+QList<Target> targetsOfList(const QList<Point>& points) {
+    QList<Target> targets;
+    for (const Point& point : points) {
+        Target target;
+        target.kind = point.isBit() ? Target::Kind::Bit : Target::Kind::Word;
+        target.label = point.name;
+        target.span = point.span;
+        target.point = point;
+        targets << target;
+    }
+    return targets;
+}
+
+namespace {
+
+// A point shown in its own units: a scale, decimals or a unit.
+bool inOwnUnits(const Point& point) {
+    return takesScale(point) && (point.isScaled() || point.decimals >= 0 || !point.unit.isEmpty());
+}
+
+QString scaledLine(const Target& target, const std::string& data, bool json, const QString& time) {
+    const Point& point = target.point;
+    const QString value = scaledText(point, data);
+    if (!json) {
+        const QString unit = point.unit.isEmpty() ? QString() : QLatin1Char(' ') + point.unit;
+        const QString line =
+            QStringLiteral("%1 = %2%3 (%4)").arg(target.label, value, unit, valueText(point, data));
+        return time.isEmpty() ? line : time + QLatin1Char(' ') + line;
+    }
+    QJsonObject object{{QStringLiteral("device"), target.label},
+                       {QStringLiteral("type"), QLatin1String(valueTypeName(point.type))}};
+    const auto scaled = scaledReading(point, data);
+    object.insert(QStringLiteral("value"), scaled ? QJsonValue(*scaled) : QJsonValue());
+    const auto raw = readingNumber(point, data);
+    object.insert(QStringLiteral("raw"), raw ? QJsonValue(*raw) : QJsonValue());
+    if (!point.unit.isEmpty()) {
+        object.insert(QStringLiteral("unit"), point.unit);
+    }
+    if (!time.isEmpty()) {
+        object.insert(QStringLiteral("time"), time);
+    }
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString bitLine(const Target& target, const std::string& data, bool json, const QString& time) {
+    const QString value = valueText(target.point, data);
+    if (!json) {
+        const QString line = QStringLiteral("%1 = %2").arg(target.label, value);
+        return time.isEmpty() ? line : time + QLatin1Char(' ') + line;
+    }
+    QJsonObject object{{QStringLiteral("device"), target.label},
+                       {QStringLiteral("type"), QStringLiteral("bit")},
+                       {QStringLiteral("value"), value == QLatin1String("1")}};
+    if (!time.isEmpty()) {
+        object.insert(QStringLiteral("time"), time);
+    }
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 QString resultLine(const Target& target, const std::string& data, bool json, const QString& time) {
+    if (target.kind == Target::Kind::Bit) {
+        return bitLine(target, data, json, time);
+    }
+    if (target.kind == Target::Kind::Word && inOwnUnits(target.point)) {
+        return scaledLine(target, data, json, time);
+    }
     if (target.kind == Target::Kind::Byte) {
         const int value = QString::fromStdString(data).toInt(nullptr, 16);
         return byteLine(target.label, QString::fromStdString(hexAddress(target.span.address)),

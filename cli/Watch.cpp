@@ -7,6 +7,7 @@
 #include "cli/StopRequests.h"
 #include "link/ExchangeWatch.h"
 #include "link/MemorySpans.h"
+#include "points/PointScale.h"
 #include "points/PointValues.h"
 #include "readings/CsvLog.h"
 #include "readings/LineHealth.h"
@@ -24,19 +25,24 @@
 namespace {
 
 LogColumn columnOf(const Target& target) {
-    return target.kind == Target::Kind::Word
-               ? logColumn(target.point)
-               : LogColumn{target.label, QStringLiteral("byte"), QString(), QString()};
+    return target.kind == Target::Kind::Byte
+               ? LogColumn{target.label, QStringLiteral("byte"), QString(), QString()}
+               : logColumn(target.point);
 }
 
-// A byte in decimal, as a spreadsheet plots it; a word as its type reads.
+// A byte in decimal, as a spreadsheet plots it; a point as the monitor's log writes it.
 QString csvValue(const Target& target, const std::optional<std::string>& data) {
     if (!data) {
         return QString();
     }
-    return target.kind == Target::Kind::Word
-               ? valueText(target.point, *data)
-               : QString::number(QString::fromStdString(*data).toInt(nullptr, 16));
+    return target.kind == Target::Kind::Byte
+               ? QString::number(QString::fromStdString(*data).toInt(nullptr, 16))
+               : scaledText(target.point, *data);
+}
+
+// What a change of a target is told by: a bit's own value, not its byte's.
+std::string shownKey(const Target& target, const std::string& data) {
+    return target.kind == Target::Kind::Bit ? valueText(target.point, data).toStdString() : data;
 }
 
 // The counts of the watch's exchanges on standard error, as the watch ends.
@@ -87,6 +93,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
     // The devices are read in as few frames as they allow, the same frames every round.
     const std::vector<Span> plan = planReads(spans);
     std::map<int, std::string> shown; // by target
+    std::map<int, LimitState> limits; // by target: where its last reading lay
     // A failure of the line is told once while it stays the same, as the panel's poll tells
     // a port that stays away; anything else in between makes it news. A frame the
     // controller refuses (devices it does not have) is told once for that frame, whatever
@@ -143,6 +150,22 @@ int runWatch(const CliRequest& request, MSComm& port) {
         }
         ++rounds;
         const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < request.targets.size(); ++i) {
+            const Target& target = request.targets[i];
+            const auto data = image.bytesOf(target.span);
+            const auto value = data && target.kind != Target::Kind::Byte && hasLimits(target.point)
+                                   ? scaledReading(target.point, *data)
+                                   : std::nullopt;
+            if (!value) {
+                continue;
+            }
+            const LimitState state = limitState(target.point, *value);
+            const auto was = limits.find(i);
+            if (was == limits.end() ? state != LimitState::Within : was->second != state) {
+                reportAt(limitEvent(target.point, state, numberText(target.point, *value)), whole);
+            }
+            limits[i] = state;
+        }
         if (request.csv) {
             QStringList values;
             for (const Target& target : request.targets) {
@@ -163,8 +186,9 @@ int runWatch(const CliRequest& request, MSComm& port) {
                 continue;
             }
             const auto seen = shown.find(i);
-            if (seen == shown.end() || seen->second != *data) {
-                shown[i] = *data;
+            const std::string key = shownKey(target, *data);
+            if (seen == shown.end() || seen->second != key) {
+                shown[i] = key;
                 const QString line = resultLine(target, *data, request.json, time);
                 writeLine(stdout, line);
             }

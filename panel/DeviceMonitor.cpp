@@ -6,6 +6,7 @@
 #include "panel/Icons.h"
 #include "panel/LineStatus.h"
 #include "panel/MonitorLog.h"
+#include "panel/RowSettings.h"
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
@@ -13,29 +14,45 @@
 #include "panel/TrendWindow.h"
 #endif
 
+#include "points/PointList.h"
+#include "points/PointScale.h"
+#include "readings/TimeStamp.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
 #include <functional>
 
 namespace {
 
-enum Column { kDevice, kType, kValue };
+enum Column { kDevice, kType, kValue, kUnit, kLabel, kColumns };
 
 constexpr const char* kGeometryKey = "monitor/geometry";
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
+// The event list keeps the newest crossings, this many.
+constexpr int kEventsKept = 1000;
+
+QString listFilter() {
+    return DeviceMonitor::tr("监视列表 (*.json)");
+}
 
 bool isEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -90,12 +107,13 @@ private:
 DeviceMonitor::DeviceMonitor(QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("DeviceMonitor"));
-    setWindowTitle(tr("软元件监视"));
+    showTitle();
     setWindowIcon(programIcon());
 
-    m_table = new QTableWidget(0, 3, this);
+    m_table = new QTableWidget(0, kColumns, this);
     m_table->setObjectName(QStringLiteral("monitorRows"));
-    m_table->setHorizontalHeaderLabels({tr("软元件"), tr("类型"), tr("值")});
+    m_table->setHorizontalHeaderLabels(
+        {tr("软元件"), tr("类型"), tr("值"), tr("单位"), tr("标签")});
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -129,22 +147,55 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addLayout(controls);
-#ifdef LAMPBENCH_TREND
     // A row of its own: beside the field and its buttons it would make the window too wide
     // to open beside the panel on a small screen.
     auto* views = new QHBoxLayout;
+    auto* list = new QToolButton(this);
+    list->setObjectName(QStringLiteral("listMenu"));
+    list->setText(tr("列表"));
+    list->setPopupMode(QToolButton::InstantPopup);
+    auto* listMenu = new QMenu(list);
+    connect(listMenu->addAction(tr("打开…")), &QAction::triggered, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, tr("打开列表"), QString(), listFilter());
+        if (!path.isEmpty()) {
+            openList(path);
+        }
+    });
+    connect(listMenu->addAction(tr("保存")), &QAction::triggered, this, [this] {
+        if (m_listFile.isEmpty()) {
+            saveListAs();
+        } else {
+            saveList(m_listFile);
+        }
+    });
+    connect(listMenu->addAction(tr("另存为…")), &QAction::triggered, this,
+            &DeviceMonitor::saveListAs);
+    list->setMenu(listMenu);
+    views->addWidget(list);
+    auto* settings = new QPushButton(tr("显示…"), this);
+    settings->setObjectName(QStringLiteral("rowSettings"));
+    views->addWidget(settings);
+    connect(settings, &QPushButton::clicked, this, &DeviceMonitor::editRowSettings);
+#ifdef LAMPBENCH_TREND
     auto* trend = new QPushButton(tr("趋势…"), this);
     trend->setObjectName(QStringLiteral("openTrend"));
     views->addWidget(trend);
-    views->addStretch();
-    layout->addLayout(views);
     connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
 #endif
+    views->addStretch();
+    layout->addLayout(views);
     layout->addWidget(m_refusal);
     m_log = new MonitorLog(this);
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
+    // Where readings crossed their limits, with the time; shown once a row has limits.
+    m_events = new QListWidget(this);
+    m_events->setObjectName(QStringLiteral("monitorEvents"));
+    m_events->setMaximumHeight(fontMetrics().height() * 5);
+    m_events->hide();
+    layout->addWidget(m_events);
     m_lineStatus = new LineStatus(this);
     layout->addWidget(m_lineStatus);
     placeWindow();
@@ -289,14 +340,118 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
 void DeviceMonitor::keepRows() {
     saveMonitorRows(m_rows);
     rebuild();
+    if (!m_listFile.isEmpty()) {
+        setWindowModified(true);
+    }
 }
 
 void DeviceMonitor::changeType(int index, const QString& type) {
-    const auto row = monitorRow(m_rows[index].name, valueTypeNamed(type.toStdString()));
-    if (row) {
-        m_rows[index] = *row;
-        keepRows();
+    auto row = monitorRow(m_rows[index].name, valueTypeNamed(type.toStdString()));
+    if (!row) {
+        return;
     }
+    const MonitorRow& was = m_rows[index];
+    row->label = was.label;
+    row->unit = was.unit;
+    // A scale and limits are for a number: shown as hex digits, the row has none.
+    if (takesScale(*row)) {
+        row->gain = was.gain;
+        row->offset = was.offset;
+        row->decimals = was.decimals;
+        row->low = was.low;
+        row->high = was.high;
+    }
+    m_rows[index] = *row;
+    keepRows();
+}
+
+void DeviceMonitor::editRowSettings() {
+    const int index = m_table->currentRow();
+    if (index < 0 || index >= m_rows.size()) {
+        return;
+    }
+    auto* dialog = new RowSettings(m_rows[index], this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString name = m_rows[index].name;
+    connect(dialog, &QDialog::accepted, this, [this, dialog, index, name] {
+        // The rows may have changed while the dialog was up.
+        if (index < m_rows.size() && m_rows[index].name == name) {
+            m_rows[index] = dialog->row();
+            keepRows();
+        }
+    });
+    dialog->open();
+}
+
+bool DeviceMonitor::openList(const QString& path) {
+    QString why;
+    const auto points = readPointList(path, &why);
+    if (!points) {
+        showCriticalMessage(shownText(kMsgTitle), tr("列表未打开：%1").arg(why).toStdString());
+        return false;
+    }
+    m_rows.clear();
+    for (const Point& point : *points) {
+        m_rows << MonitorRow(point);
+    }
+    m_listFile = QFileInfo(path).absoluteFilePath();
+    keepRows();
+    setWindowModified(false);
+    showTitle();
+    return true;
+}
+
+bool DeviceMonitor::saveList(const QString& path) {
+    QString why;
+    if (!writePointList(path, pointsOf(m_rows), &why)) {
+        showCriticalMessage(shownText(kMsgTitle), tr("列表未保存：%1").arg(why).toStdString());
+        return false;
+    }
+    m_listFile = QFileInfo(path).absoluteFilePath();
+    setWindowModified(false);
+    showTitle();
+    return true;
+}
+
+void DeviceMonitor::saveListAs() {
+    QString path = QFileDialog::getSaveFileName(this, tr("保存列表"), m_listFile, listFilter());
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1String(".json");
+    }
+    saveList(path);
+}
+
+void DeviceMonitor::showTitle() {
+    // "[*]" stands for the mark of changes not saved yet.
+    setWindowTitle(m_listFile.isEmpty()
+                       ? tr("软元件监视")
+                       : tr("%1[*] - 软元件监视").arg(QFileInfo(m_listFile).fileName()));
+}
+
+void DeviceMonitor::checkLimits(int index, const std::optional<double>& value) {
+    const MonitorRow& row = m_rows[index];
+    QTableWidgetItem* item = m_table->item(index, kValue);
+    if (!value || !hasLimits(row)) {
+        item->setData(Qt::ForegroundRole, QVariant());
+        return;
+    }
+    const LimitState now = limitState(row, *value);
+    item->setData(Qt::ForegroundRole, now == LimitState::Within ? QVariant() : QColor(Qt::red));
+    auto& was = m_limitStates[std::size_t(index)];
+    // The first reading is news only when it is outside; after that, every crossing is.
+    if ((was && *was != now) || (!was && now != LimitState::Within)) {
+        const QString time = isoTimeStamp(QDateTime::currentDateTime());
+        m_events->addItem(time + QLatin1String("  ") +
+                          limitEvent(row, now, numberText(row, *value)));
+        while (m_events->count() > kEventsKept) {
+            delete m_events->takeItem(0);
+        }
+        m_events->scrollToBottom();
+    }
+    was = now;
 }
 
 void DeviceMonitor::rebuild() {
@@ -330,7 +485,16 @@ void DeviceMonitor::rebuild() {
         auto* value = new QTableWidgetItem(noReadingText());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, kValue, value);
+        for (const auto& [column, text] : {std::pair{kUnit, row.unit}, {kLabel, row.label}}) {
+            auto* shown = new QTableWidgetItem(text);
+            shown->setFlags(shown->flags() & ~Qt::ItemIsEditable);
+            m_table->setItem(i, column, shown);
+        }
     }
+    m_limitStates.assign(std::size_t(m_rows.size()), std::nullopt);
+    const bool limits = std::any_of(m_rows.cbegin(), m_rows.cend(),
+                                    [](const MonitorRow& row) { return hasLimits(row); });
+    m_events->setVisible(limits || m_events->count() > 0);
 }
 
 void DeviceMonitor::showValues(const MemoryImage& image) {
@@ -353,6 +517,8 @@ void DeviceMonitor::display(const MemoryImage& image) {
             value.prepend(QLatin1String("0x"));
         }
         QTableWidgetItem* item = m_table->item(i, kValue);
+        const auto data = image.bytesOf(m_rows[i].span);
+        checkLimits(i, data ? scaledReading(m_rows[i], *data) : std::nullopt);
         // A value being typed is left alone until its edit ends.
         if (editing && m_table->currentRow() == i) {
             continue;

@@ -4,13 +4,18 @@
 #include "link/MemorySpans.h"
 #include "panel/MonitorRows.h"
 
+#include "points/PointScale.h"
+
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 class LineStatus;
 class LineWatch;
 class MonitorLog;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QTableWidget;
 
 // The device monitor: rows of devices with their type and live value, read in the panel's
@@ -18,7 +23,10 @@ class QTableWidget;
 // name and removed by selection (the button or Delete); the rows, and the window's size and
 // place, are kept between runs. A value is edited by a double-click, F2 or Enter on it;
 // Enter then asks the panel to write it (a word) or force it (a bit), Esc cancels, and a text
-// that is no value of the row is refused with a box that says why.
+// that is no value of the row is refused with a box that says why. A row may have a label, a
+// unit, a scale, decimals and limits (RowSettings); a reading outside its limits shows red,
+// and each crossing goes into the event list with its time. The rows are saved to and opened
+// from list files (points/PointList.h), whose name the title shows.
 class DeviceMonitor : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +46,14 @@ public:
     // default, when empty); returns false, adds nothing and shows why under the field, for a
     // name or type that does not fit.
     bool addRow(const QString& device, const QString& type = QString());
+
+    // Opens the list in `path`: its rows replace the monitor's. Returns true; false, with a
+    // box that says why and the rows as they were, when it cannot be read or is no list.
+    bool openList(const QString& path);
+    // Saves the rows as a list in `path`. Returns true; false, with a box that says why.
+    bool saveList(const QString& path);
+    // The list file opened or saved last; empty when none was.
+    QString listFile() const { return m_listFile; }
 
     // The text a row without a fresh reading shows.
     static QString noReadingText();
@@ -67,6 +83,11 @@ private:
     void rebuild();
     void keepRows();
     void changeType(int index, const QString& type);
+    void editRowSettings();
+    void saveListAs();
+    void showTitle();
+    // Shows the row red outside its limits and records a crossing in the event list.
+    void checkLimits(int index, const std::optional<double>& value);
 
     QList<MonitorRow> m_rows;
     std::vector<Span> m_plan;
@@ -75,4 +96,8 @@ private:
     QLabel* m_refusal = nullptr;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;
+    QListWidget* m_events = nullptr;
+    QString m_listFile;
+    // Where each row's last reading lay against its limits; nothing before its first.
+    std::vector<std::optional<LimitState>> m_limitStates;
 };

@@ -29,17 +29,22 @@ std::optional<MonitorRow> monitorRow(const QString& device, std::optional<ValueT
 // The row as MonitorRow::saved gives it; nothing for anything else.
 std::optional<MonitorRow> savedMonitorRow(const QString& saved);
 
+// The rows' points, as a list keeps them.
+QList<Point> pointsOf(const QList<MonitorRow>& rows);
+
 // The types a row of `device` may be shown as: none for a bit.
 QStringList typesFor(const MonitorRow& row);
 
-// The row's value in `image`, or the empty text when the image does not hold it.
+// The row's value in `image` in its units (scaledText), or the empty text when the image
+// does not hold it.
 QString rowValue(const MonitorRow& row, const MemoryImage& image);
 
 // Writes `text` to the row's device: forces a bit on for 1 (or ON, true) and off for 0 (or
-// OFF, false), writes a word's value as its type reads it. Returns the exchange's outcome,
+// OFF, false), writes a word's value as its type reads it, scaled back from the row's units
+// (unscaledText). Returns the exchange's outcome,
 // or NotSent for a text that is no value of the row.
 Outcome writeRow(MSComm& port, const MonitorRow& row, const QString& text);
 
-// The rows kept between runs (QSettings, key monitor/rows).
+// The rows kept between runs (QSettings: the list, else the names earlier versions kept).
 QList<MonitorRow> savedMonitorRows();
 void saveMonitorRows(const QList<MonitorRow>& rows);

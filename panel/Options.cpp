@@ -59,11 +59,17 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         QStringLiteral("The line's speed for this run: 9600 (the default), 19200, 38400, 57600 "
                        "or 115200. The saved choice stays as it is."),
         QStringLiteral("BAUD"));
-    parser.addOptions({port, baud, trace, lang});
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QStringLiteral("Open the device monitor with the rows of the list FILE, as it saves "
+                       "them."),
+        QStringLiteral("FILE"));
+    parser.addOptions({port, baud, trace, lang, list});
 
     ParsedOptions parsed;
     const QString usage =
         QStringLiteral("Usage: lampbench [--port DEVICE] [--baud BAUD] [--trace] [--lang zh|en]\n"
+                       "                 [--list FILE]\n"
                        "Try 'lampbench --help' for more.\n");
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         const QString error = parser.errorText().isEmpty()
@@ -115,5 +121,8 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         }
     }
     parsed.options.trace = parser.isSet(trace);
+    if (parser.isSet(list)) {
+        parsed.options.list = parser.value(list);
+    }
     return parsed;
 }

@@ -18,6 +18,9 @@ struct PanelOptions {
     bool trace = false;
     // --lang zh|en: the windows' language for this run, instead of the saved one.
     std::optional<UiLanguage> language;
+    // --list FILE: the device monitor opens with this list's rows (a box says why when it
+    // cannot).
+    std::optional<QString> list;
 };
 
 // The command line read: the options, or the status to exit with at once, after the help,

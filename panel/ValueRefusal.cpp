@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/ValueRefusal.h"
 
+#include "points/PointScale.h"
 #include "points/PointValues.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,23 @@ QString valueRefusal(const MonitorRow& row, const QString& text) {
     const QString value = text.trimmed();
     // The one parser of a user's value decides; this only words its refusal for the monitor.
     QString why;
-    if (pointWrite(row, value, &why)) {
+    const auto reading = unscaledText(row, value, &why);
+    if (!reading) {
+        bool number = false;
+        value.toDouble(&number);
+        return number ? QCoreApplication::translate(
+                            "DeviceMonitor", "“%1”不是 %2 的值：按增益 %3、偏移 %4 换算后不是整数")
+                            .arg(value, row.name, QString::number(row.gain),
+                                 QString::number(row.offset))
+                      : QCoreApplication::translate("DeviceMonitor", "“%1”不是 %2 的值：应为数")
+                            .arg(value, row.name);
+    }
+    if (pointWrite(row, *reading, &why)) {
         return QString();
+    }
+    if (row.isScaled()) {
+        return QCoreApplication::translate("DeviceMonitor", "“%1”不是 %2 的值：换算为 %3，%4")
+            .arg(value, row.name, *reading, takes(row));
     }
     if (row.isBit()) {
         return QCoreApplication::translate("DeviceMonitor",

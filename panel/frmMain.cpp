@@ -283,6 +283,11 @@ void frmMain::openMonitor() {
     m_monitor->raise();
 }
 
+void frmMain::openMonitorList(const QString& path) {
+    openMonitor();
+    m_monitor->openList(path);
+}
+
 void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
     // The monitor goes with the window: nothing it asks for is written after that.
     if (!isVisible()) {

@@ -47,6 +47,9 @@ public slots:
     void setBaud(int baud);
     // Opens the device monitor, whose rows the poll then reads after the inputs.
     void openMonitor();
+    // Opens the device monitor with the rows of the list in `path`; a box says why it could
+    // not, and the monitor keeps its rows.
+    void openMonitorList(const QString& path);
 
 protected:
     bool event(QEvent* event) override;

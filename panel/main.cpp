@@ -29,5 +29,8 @@ int main(int argc, char** argv) {
     panel.MSComm1.setDeviceChoice(parsed.options.port.value_or(savedPortChoice()));
     panel.setBaud(parsed.options.baud.value_or(savedBaud()));
     panel.show();
+    if (parsed.options.list) {
+        panel.openMonitorList(*parsed.options.list);
+    }
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readings/CsvLog.h"
 
+#include "points/PointScale.h"
 #include "points/PointValues.h"
 #include "readings/TimeStamp.h"
 
@@ -60,7 +61,7 @@ QStringList logValues(const QList<Point>& points, const MemoryImage& image) {
     QStringList values;
     for (const Point& point : points) {
         const auto data = image.bytesOf(point.span);
-        values << (data ? valueText(point, *data) : QString());
+        values << (data ? scaledText(point, *data) : QString());
     }
     return values;
 }

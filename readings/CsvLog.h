@@ -39,6 +39,6 @@ QByteArray csvHeader(const QList<LogColumn>& columns);
 // empty text for no reading; CRLF at its end.
 QByteArray csvRow(const QDateTime& at, const QStringList& values);
 
-// The values of `points` in `image`, as a row of the log takes them: each as valueText
-// words it, the empty text for one the image does not hold.
+// The values of `points` in `image`, as a row of the log takes them: each as scaledText
+// words it (in the point's units), the empty text for one the image does not hold.
 QStringList logValues(const QList<Point>& points, const MemoryImage& image);

@@ -30,6 +30,8 @@ private slots:
     void watchWordsInFewFrames();
     void watchRounds_data();
     void watchRounds();
+    void watchList_data();
+    void watchList();
     void words_data();
     void words();
     void probe_data();
@@ -185,8 +187,14 @@ void tst_Cli::refused_data() {
     QTest::newRow("no rounds") << QStringList{"--count", "0", "watch"} << "--count '0'";
     QTest::newRow("csv and json at once")
         << QStringList{"--csv", "--json", "watch"} << "--csv and --json exclude each other";
-    QTest::newRow("csv for a read")
-        << QStringList{"--csv", "read", "Y0"} << "--interval, --count and --csv are for watch";
+    QTest::newRow("csv for a read") << QStringList{"--csv", "read", "Y0"}
+                                    << "--interval, --count, --csv and --list are for watch";
+    QTest::newRow("a list and names") << QStringList{"watch", "--list", "rows.json", "D100"}
+                                      << "--list gives the devices and their types";
+    QTest::newRow("a list and a type") << QStringList{"--type", "float", "watch", "--list", "x"}
+                                       << "--list gives the devices and their types";
+    QTest::newRow("a list not there")
+        << QStringList{"watch", "--list", "/nonexistent/rows.json"} << "/nonexistent/rows.json: ";
     QTest::newRow("value above a byte") << QStringList{"write", "Y0-Y7", "256"} << "'256'";
     QTest::newRow("negative value") << QStringList{"write", "Y0-Y7", "-1"} << "'-1'";
     QTest::newRow("negative count, named whole") << QStringList{"read", "Y0", "-1"} << "'-1'";
@@ -408,6 +416,69 @@ void tst_Cli::watchRounds() {
     // The counts come last, on standard error, so that standard output stays the data.
     const QString last = run.err.trimmed().section(QLatin1Char('\n'), -1);
     QVERIFY2(pattern(counts).match(last).hasMatch(), qPrintable(run.err));
+}
+
+void tst_Cli::watchList_data() {
+    QTest::addColumn<QString>("format");  // text, json or csv
+    QTest::addColumn<QStringList>("out"); // <T> a whole time stamp, <TIME> the time of day
+    QTest::addColumn<QString>("event");   // the limit's crossing, on standard error
+    const QString above = QStringLiteral("D100 Oven 123.4 °C above the high limit 100.0 °C");
+    QTest::newRow("text") << "text"
+                          << QStringList{"<TIME> D100 = 123.4 °C (1234)", "<TIME> Y2 = 1",
+                                         "<TIME> Y3 = 0", "<TIME> D0 = 1.5 (0x3FC00000)"}
+                          << "<TIME> lampbench-cli: " + above;
+    QTest::newRow("json")
+        << "json"
+        << QStringList{R"({"device":"D100","raw":1234,"time":"<T>","type":"int16","unit":"°C","value":123.4})",
+                       R"({"device":"Y2","time":"<T>","type":"bit","value":true})",
+                       R"({"device":"Y3","time":"<T>","type":"bit","value":false})",
+                       R"({"device":"D0","hex":"3FC00000","time":"<T>","type":"float","value":1.5})"}
+        << "<T> lampbench-cli: " + above;
+    QTest::newRow("csv") << "csv"
+                         << QStringList{"time,D100 int16 Oven [°C],Y2 bit,Y3 bit Pump,D0 float",
+                                        "<T>,123.4,1,0,1.5", "<T>,123.4,1,0,1.5"}
+                         << "<T> lampbench-cli: " + above;
+}
+
+void tst_Cli::watchList() {
+    QFETCH(QString, format);
+    QFETCH(QStringList, out);
+    QFETCH(QString, event);
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("rows.json"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "lampbench-list", "version": 1, "rows": [
+        {"device": "D100", "label": "Oven", "unit": "°C", "gain": 0.1, "decimals": 1, "high": 100},
+        {"device": "Y2"}, {"device": "Y3", "label": "Pump"}, {"device": "D0", "type": "float"}]})");
+    file.close();
+    Controller controller;
+    controller.plc.poke(false, 0x10C8, "D204");     // D100 = 1234
+    controller.plc.poke(false, 0x1000, "0000C03F"); // D0 = 1.5 as a float
+    QStringList arguments{"--lang",  "en", "--port",     controller.device(),
+                          "--count", "2",  "--interval", "50"};
+    if (format != QLatin1String("text")) {
+        arguments << "--" + format;
+    }
+    const CliRun run = runCli(arguments + QStringList{"watch", "--list", list});
+    QCOMPARE(run.status, 0);
+    const auto pattern = [](const QString& text) {
+        QString escaped = QRegularExpression::escape(text);
+        escaped.replace(QLatin1String("\\<T\\>"),
+                        QLatin1String(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)"));
+        escaped.replace(QLatin1String("\\<TIME\\>"), QLatin1String(R"(\d\d:\d\d:\d\d\.\d{3})"));
+        return QRegularExpression(QLatin1Char('^') + escaped + QLatin1Char('$'));
+    };
+    const QStringList lines =
+        run.out.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), out.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QVERIFY2(pattern(out[i]).match(lines[i]).hasMatch(), qPrintable(lines[i]));
+    }
+    // Above its limit from the first reading on: told once, not each round.
+    const QStringList err = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(err.size(), 2);
+    QVERIFY2(pattern(event).match(err[0]).hasMatch(), qPrintable(run.err));
 }
 
 void tst_Cli::watchReportsALostLineOnce() {

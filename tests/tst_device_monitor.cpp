@@ -2,7 +2,9 @@
 #include "panel/DeviceMonitor.h"
 #include "panel/LinkStatistics.h"
 #include "panel/MonitorLog.h"
+#include "panel/RowSettings.h"
 #include "panel/StaleInput.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
@@ -13,11 +15,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +55,9 @@ private slots:
     void rowsAreKept();
     void logOfThePolls();
     void lineStatusAndStatistics();
+    void listSavedOpenedAndWatched();
+    void listRefusedKeepsTheRows();
+    void limitsShowRedAndAreLogged();
     void cleanup();
 
 private:
@@ -70,6 +77,34 @@ QTableWidget* table(DeviceMonitor* monitor) {
 
 QString value(DeviceMonitor* monitor, int row) {
     return table(monitor)->item(row, 2)->text();
+}
+
+// Opens a list of `rows` (the JSON of its rows) in the monitor.
+bool openRows(DeviceMonitor* monitor, const QByteArray& rows) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(R"({"format": "lampbench-list", "version": 1, "rows": [)" + rows + "]}");
+    file.close();
+    return monitor->openList(path);
+}
+
+// The text of the box that comes up while `step` runs, answered with its first button.
+template <typename Step> QString boxDuring(QObject* context, Step step) {
+    QString shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, context, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->buttons().first()->click();
+        }
+    });
+    answer.start(10);
+    step();
+    return shown;
 }
 
 // The controller holds D100 = 1234, D101 = 5, C200 = 100000, and Y3 on.
@@ -255,6 +290,10 @@ void tst_DeviceMonitor::enterWrites_data() {
     QTest::newRow("a bit forced off") << "Y3"
                                       << "0"
                                       << "00" << QStringList();
+    // Written in the row's units, scaled back: 23.5 at a gain of 0.1 is 235.
+    QTest::newRow("a scaled word") << R"({"device": "D100", "gain": 0.1, "unit": "°C"})"
+                                   << "23.5"
+                                   << "EB00" << QStringList();
     // Refused as a button's command is, and told why: the poll's read of it, then the write.
     const QString onlyFx3u =
         QStringLiteral("PLC 拒绝了 D1000 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！");
@@ -270,7 +309,8 @@ void tst_DeviceMonitor::enterWrites() {
     RecordedMessages messages;
     fill(line.plc);
     DeviceMonitor* monitor = openMonitor(line);
-    QVERIFY(monitor->addRow(device));
+    // A row of a list, or one added by name.
+    QVERIFY(device.startsWith('{') ? openRows(monitor, device.toUtf8()) : monitor->addRow(device));
     line.panel.Timer1_Timer();
     QTableWidget* rows = table(monitor);
     rows->setCurrentCell(0, 2);
@@ -283,7 +323,7 @@ void tst_DeviceMonitor::enterWrites() {
     // The edit ends, and its value is written, once the view takes the Enter in.
     QTRY_COMPARE(rows->viewport()->findChild<QLineEdit*>(), nullptr);
     QTEST(messages.texts, "messages");
-    const MonitorRow row = *monitorRow(device);
+    const MonitorRow row = monitor->rows().first();
     if (!memory.isEmpty()) {
         QCOMPARE(QString::fromStdString(line.plc.peek(row.span.extended, row.span.address,
                                                       std::size_t(row.span.bytes))),
@@ -387,6 +427,15 @@ void tst_DeviceMonitor::refusedValues_data() {
                                       "“abc”不是 int16 的值：应为 -32768 至 32767 的整数");
     QTest::newRow("no bit") << "Y3"
                             << "2" << QStringLiteral("“2”不是位的值：应为 0 或 1（ON 或 OFF）");
+    const QString tenths = QStringLiteral(R"({"device": "D100", "gain": 0.1})");
+    QTest::newRow("no whole reading")
+        << tenths << "23.55"
+        << QStringLiteral("“23.55”不是 D100 的值：按增益 0.1、偏移 0 换算后不是整数");
+    QTest::newRow("scaled, too big")
+        << tenths << "3276.8"
+        << QStringLiteral("“3276.8”不是 D100 的值：换算为 32768，应为 -32768 至 32767 的整数");
+    QTest::newRow("scaled, no number")
+        << tenths << "warm" << QStringLiteral("“warm”不是 D100 的值：应为数");
 }
 
 void tst_DeviceMonitor::refusedValues() {
@@ -396,7 +445,7 @@ void tst_DeviceMonitor::refusedValues() {
     RecordedMessages messages;
     fill(line.plc);
     DeviceMonitor* monitor = openMonitor(line);
-    QVERIFY(monitor->addRow(device));
+    QVERIFY(device.startsWith('{') ? openRows(monitor, device.toUtf8()) : monitor->addRow(device));
     line.panel.Timer1_Timer();
     line.plc.takeReceived();
     QTableWidget* rows = table(monitor);
@@ -639,6 +688,161 @@ void tst_DeviceMonitor::lineStatusAndStatistics() {
     QVERIFY(monitor->findChild<QLabel*>(QStringLiteral("lineStatus"))
                 ->text()
                 .contains(QStringLiteral("成功 0 超时 0")));
+}
+
+void tst_DeviceMonitor::listSavedOpenedAndWatched() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    {
+        PanelLine line;
+        fill(line.plc);
+        DeviceMonitor* monitor = openMonitor(line);
+        for (const char* device : {"D100", "Y3", "C200"}) {
+            QVERIFY(monitor->addRow(QString::fromLatin1(device)));
+        }
+        // The first row's settings, as a user gives them.
+        table(monitor)->setCurrentCell(0, 0);
+        monitor->findChild<QPushButton*>(QStringLiteral("rowSettings"))->click();
+        auto* settings = monitor->findChild<RowSettings*>();
+        QVERIFY(settings);
+        const auto type = [&](const char* field, const QString& text) {
+            // Typed whole: key clicks take no Chinese.
+            settings->findChild<QLineEdit*>(QLatin1String(field))->setText(text);
+        };
+        type("label", QStringLiteral("炉温, 上"));
+        type("unit", QStringLiteral("°C"));
+        type("gain", QStringLiteral("0.1"));
+        type("offset", QStringLiteral("-5"));
+        type("high", QStringLiteral("250"));
+        // Limits that do not go together are refused, and the dialog says why.
+        type("low", QStringLiteral("300"));
+        settings->accept();
+        QVERIFY(settings->isVisible());
+        QCOMPARE(settings->findChild<QLabel*>(QStringLiteral("settingsRefusal"))->text(),
+                 QStringLiteral("the low limit is above the high limit"));
+        type("low", QStringLiteral("20"));
+        settings->findChild<QSpinBox*>(QStringLiteral("decimals"))->setValue(1);
+        settings->accept();
+        QTRY_VERIFY(!monitor->findChild<RowSettings*>());
+
+        line.panel.Timer1_Timer();
+        QCOMPARE(value(monitor, 0), QStringLiteral("118.4"));
+        QCOMPARE(table(monitor)->item(0, 3)->text(), QStringLiteral("°C"));
+        QCOMPARE(table(monitor)->item(0, 4)->text(), QStringLiteral("炉温, 上"));
+        QVERIFY(monitor->saveList(path));
+        QCOMPARE(monitor->windowTitle(), QStringLiteral("oven.json[*] - 软元件监视"));
+        QVERIFY(!monitor->isWindowModified());
+        QVERIFY(monitor->addRow(QStringLiteral("D101")));
+        QVERIFY(monitor->isWindowModified()); // not saved: the file has three rows
+    }
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    {
+        PanelLine line;
+        fill(line.plc);
+        DeviceMonitor* monitor = openMonitor(line);
+        QVERIFY(monitor->rows().isEmpty());
+        QVERIFY(monitor->openList(path));
+        QCOMPARE(monitor->listFile(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(monitor->windowTitle(), QStringLiteral("oven.json[*] - 软元件监视"));
+        QStringList rows;
+        for (const MonitorRow& row : monitor->rows()) {
+            rows << row.saved();
+        }
+        QCOMPARE(rows, (QStringList{"D100:int16", "Y3", "C200:int32"}));
+        const MonitorRow& oven = monitor->rows().first();
+        QCOMPARE(oven.label, QStringLiteral("炉温, 上"));
+        QCOMPARE(oven.gain, 0.1);
+        QCOMPARE(oven.offset, -5.0);
+        QCOMPARE(oven.decimals, 1);
+        QCOMPARE(oven.low, 20.0);
+        QCOMPARE(oven.high, 250.0);
+        line.panel.Timer1_Timer();
+        QCOMPARE(value(monitor, 0), QStringLiteral("118.4"));
+        QCOMPARE(value(monitor, 1), QStringLiteral("1"));
+    }
+    // The CLI watches the same rows, in the same units.
+    simulator::VirtualController other;
+    const QString device = QString::fromStdString(linkInSuiteFolder(other));
+    fill(other);
+    const CliRun run =
+        runProgram(QStringLiteral(LAMPBENCH_CLI),
+                   {"--port", device, "watch", "--list", path, "--count", "1", "--csv"});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("time,\"D100 int16 炉温, 上 [°C]\",Y3 bit,C200 int32"));
+    QCOMPARE(lines[1].section(QLatin1Char(','), 1), QStringLiteral("118.4,1,100000"));
+}
+
+void tst_DeviceMonitor::listRefusedKeepsTheRows() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "lampbench-list", "version": 1, "rows": [{"device": "D1"}, )"
+               R"({"device": "Y3", "gain": 2}]})");
+    file.close();
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    // As at the start with --list: the panel opens the monitor with the list.
+    const QString shown = boxDuring(this, [&] { line.panel.openMonitorList(path); });
+    QCOMPARE(shown, QStringLiteral("列表未打开：%1: row 2: a scale, decimals and limits are for "
+                                   "numbers, not for a bit")
+                        .arg(path));
+    QCOMPARE(monitor->rows().size(), 1);
+    QCOMPARE(monitor->rows().first().name, QStringLiteral("D100"));
+    QCOMPARE(monitor->windowTitle(), QStringLiteral("软元件监视"));
+}
+
+void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
+    PanelLine line;
+    RecordedMessages messages;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(openRows(monitor, R"({"device": "D100", "label": "炉温", "unit": "°C", "gain": 0.1, )"
+                              R"("low": 20, "high": 100}, {"device": "D101"})"));
+    auto* events = monitor->findChild<QListWidget*>(QStringLiteral("monitorEvents"));
+    QVERIFY(events->isVisible());
+    struct Poll {
+        const char* d100; // its bytes; empty: the line is silent
+        bool red;
+        const char* event; // the line it adds to the events; empty: none
+    };
+    // clang-format off
+    const Poll polls[] = {
+        {"F401", false, ""},                                    // 50.0: within, no news
+        {"D204", true,  "D100 炉温 123.4 °C above the high limit 100 °C"},
+        {"D204", true,  ""},
+        {"",     false, ""},                                    // no reading: neither red nor news
+        {"D204", true,  ""},                                    // still above
+        {"C800", false, "D100 炉温 20 °C within the limits again"}, // on the limit is within
+        {"C700", true,  "D100 炉温 19.9 °C below the low limit 20 °C"},
+    };
+    // clang-format on
+    const QRegularExpression stamp(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d  )"));
+    int logged = 0;
+    for (const Poll& poll : polls) {
+        const bool silent = !*poll.d100;
+        if (!silent) {
+            line.plc.poke(false, 0x10C8, poll.d100);
+        }
+        line.plc.injectFault(silent ? simulator::Fault::Silence : simulator::Fault::None, 100);
+        line.panel.Timer1_Timer();
+        line.plc.clearFault();
+        const QBrush colour = table(monitor)->item(0, 2)->foreground();
+        QCOMPARE(colour.style() != Qt::NoBrush && colour.color() == Qt::red, poll.red);
+        QCOMPARE(table(monitor)->item(1, 2)->foreground().style(), Qt::NoBrush);
+        if (*poll.event) {
+            ++logged;
+        }
+        QCOMPARE(events->count(), logged);
+        if (*poll.event) {
+            const QString last = events->item(logged - 1)->text();
+            QVERIFY2(stamp.match(last).hasMatch(), qPrintable(last));
+            QCOMPARE(last.section(QStringLiteral("  "), 1), QString::fromUtf8(poll.event));
+        }
+    }
 }
 
 void tst_DeviceMonitor::cleanup() {

@@ -133,6 +133,70 @@
         <source>“%1”不是 %2 的值：%3</source>
         <translation>“%1” is no value of %2: %3</translation>
     </message>
+    <message>
+        <source>监视列表 (*.json)</source>
+        <translation>Device lists (*.json)</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>打开…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>打开列表</source>
+        <translation>Open list</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>显示…</source>
+        <translation>Display…</translation>
+    </message>
+    <message>
+        <source>列表未打开：%1</source>
+        <translation>The list was not opened: %1</translation>
+    </message>
+    <message>
+        <source>列表未保存：%1</source>
+        <translation>The list was not saved: %1</translation>
+    </message>
+    <message>
+        <source>保存列表</source>
+        <translation>Save list</translation>
+    </message>
+    <message>
+        <source>%1[*] - 软元件监视</source>
+        <translation>%1[*] - Device monitor</translation>
+    </message>
+    <message>
+        <source>“%1”不是 %2 的值：按增益 %3、偏移 %4 换算后不是整数</source>
+        <translation>“%1” is no value of %2: at a gain of %3 and an offset of %4 it is no whole reading</translation>
+    </message>
+    <message>
+        <source>“%1”不是 %2 的值：应为数</source>
+        <translation>“%1” is no value of %2: a number</translation>
+    </message>
+    <message>
+        <source>“%1”不是 %2 的值：换算为 %3，%4</source>
+        <translation>“%1” is no value of %2: scaled back it is %3, and should be %4</translation>
+    </message>
 </context>
 <context>
     <name>LineStatus</name>
@@ -321,6 +385,53 @@
     <message>
         <source>波特率：</source>
         <translation>Baud rate:</translation>
+    </message>
+</context>
+<context>
+    <name>RowSettings</name>
+    <message>
+        <source>%1 的显示</source>
+        <translation>Display of %1</translation>
+    </message>
+    <message>
+        <source>按读数</source>
+        <translation>as read</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>小数位</source>
+        <translation>Decimals</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>Low limit</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>High limit</translation>
+    </message>
+    <message>
+        <source>增益、偏移和限值应为数，如 0.1</source>
+        <translation>The gain, offset and limits must be numbers, such as 0.1</translation>
     </message>
 </context>
 <context>

@@ -553,6 +553,26 @@ write 中的软元件可写，在控制器 ACK 之后答复。
         <translation>lampbench-cli：没有找到串口</translation>
     </message>
     <message>
+        <source>watch: read the devices every MS milliseconds (10 to 3600000; 1000 unless given).</source>
+        <translation>watch：每 MS 毫秒读取一次软元件（10 至 3600000；未给出时为 1000）。</translation>
+    </message>
+    <message>
+        <source>watch: end after N rounds of reads.</source>
+        <translation>watch：读取 N 轮后结束。</translation>
+    </message>
+    <message>
+        <source>watch: print a CSV header, then one row each round: its time, and each device&apos;s value, empty where it was not read.</source>
+        <translation>watch：先输出 CSV 表头，然后每轮一行：时间及各软元件的值，未读到处留空。</translation>
+    </message>
+    <message>
+        <source>--%1 &apos;%2&apos; is not from %3 to %4</source>
+        <translation>--%1“%2”不在 %3 至 %4 之间</translation>
+    </message>
+    <message>
+        <source>--csv and --json exclude each other</source>
+        <translation>--csv 和 --json 不能同时使用</translation>
+    </message>
+    <message>
         <source>Reads and writes an FX-series controller over its programming port, without a display.
 
 Commands:
@@ -567,7 +587,8 @@ Commands:
   watch [NAME ...]           read the devices once a second (default Y0 and X0), in as
                              few frames as they allow, and print each change; Ctrl-C
                              ends it, and the counts of the exchanges go to standard
-                             error; --interval, --count and --csv change it
+                             error; --interval, --count and --csv change it, and
+                             --list FILE watches the rows of a list instead
   probe                      tell what answers at the other end: the speed it answers
                              at, and whether it has the extended commands; writes
                              nothing
@@ -595,7 +616,8 @@ Without --port the port is COM1: on Linux the first USB serial adapter (/dev/tty
   on NAME, off NAME          强制位软元件为 ON 或 OFF（Y3、M100、TS5、T5、C7 ...）
   watch [NAME ...]           每秒读一次这些软元件（默认 Y0 和 X0），尽量少用帧，打印每次
                              变化；Ctrl-C 结束，各次交换的计数写到标准错误；
-                             --interval、--count 和 --csv 可改变它
+                             --interval、--count 和 --csv 可改变它，--list FILE 则改为
+                             监视一个列表的各行
   probe                      查明另一端是什么在应答：应答的速度，以及是否有扩展命令；
                              不写任何东西
   ports                      列出本机的串口，每行一个：设备，以及系统对它所知的信息
@@ -611,28 +633,20 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
 /dev/ttyACM0），没有时为 /dev/ttyS0。</translation>
     </message>
     <message>
-        <source>watch: read the devices every MS milliseconds (10 to 3600000; 1000 unless given).</source>
-        <translation>watch：每 MS 毫秒读取一次软元件（10 至 3600000；未给出时为 1000）。</translation>
+        <source>watch: the rows of the list FILE (as the panel&apos;s device monitor saves them), with their labels, units, scales and limits, instead of names.</source>
+        <translation>watch：监视列表文件 FILE 的各行（即面板的软元件监视所保存的），连同其标签、单位、比例和限值，代替软元件名。</translation>
     </message>
     <message>
-        <source>watch: end after N rounds of reads.</source>
-        <translation>watch：读取 N 轮后结束。</translation>
+        <source>--interval, --count, --csv and --list are for watch</source>
+        <translation>--interval、--count、--csv 和 --list 仅用于 watch</translation>
     </message>
     <message>
-        <source>watch: print a CSV header, then one row each round: its time, and each device&apos;s value, empty where it was not read.</source>
-        <translation>watch：先输出 CSV 表头，然后每轮一行：时间及各软元件的值，未读到处留空。</translation>
+        <source>--list gives the devices and their types: no NAME or --type with it</source>
+        <translation>--list 已给出软元件及其类型：不能再同时给出 NAME 或 --type</translation>
     </message>
     <message>
-        <source>--%1 &apos;%2&apos; is not from %3 to %4</source>
-        <translation>--%1“%2”不在 %3 至 %4 之间</translation>
-    </message>
-    <message>
-        <source>--csv and --json exclude each other</source>
-        <translation>--csv 和 --json 不能同时使用</translation>
-    </message>
-    <message>
-        <source>--interval, --count and --csv are for watch</source>
-        <translation>--interval、--count 和 --csv 只用于 watch</translation>
+        <source>the list &apos;%1&apos; has no rows</source>
+        <translation>列表“%1”中没有行</translation>
     </message>
 </context>
 <context>
@@ -684,6 +698,90 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
     <message>
         <source>%1 takes a number of type %2</source>
         <translation>%1 需要 %2 类型的数</translation>
+    </message>
+    <message>
+        <source>a gain, offset or limit is no number</source>
+        <translation>增益、偏移或限值不是数</translation>
+    </message>
+    <message>
+        <source>a gain of 0 shows every reading alike</source>
+        <translation>增益为 0 会使所有读数显示相同</translation>
+    </message>
+    <message>
+        <source>decimals must be from 0 to %1</source>
+        <translation>小数位应为 0 至 %1</translation>
+    </message>
+    <message>
+        <source>a scale, decimals and limits are for numbers, not for a bit</source>
+        <translation>比例、小数位和限值只用于数值，不能用于位</translation>
+    </message>
+    <message>
+        <source>a scale, decimals and limits are for numbers, not for hex</source>
+        <translation>比例、小数位和限值只用于数值，不能用于 hex</translation>
+    </message>
+    <message>
+        <source>the low limit is above the high limit</source>
+        <translation>下限高于上限</translation>
+    </message>
+    <message>
+        <source>%1 takes a number in its units</source>
+        <translation>%1 需要一个按其单位的数</translation>
+    </message>
+    <message>
+        <source>%1 is no whole reading of %2 at a gain of %3 and an offset of %4</source>
+        <translation>%1 按增益 %3、偏移 %4 换算后不是 %2 的整数读数</translation>
+    </message>
+    <message>
+        <source>%1 %2 below the low limit %3</source>
+        <translation>%1 %2 低于下限 %3</translation>
+    </message>
+    <message>
+        <source>%1 %2 above the high limit %3</source>
+        <translation>%1 %2 高于上限 %3</translation>
+    </message>
+    <message>
+        <source>%1 %2 within the limits again</source>
+        <translation>%1 %2 已回到限值之内</translation>
+    </message>
+    <message>
+        <source>%1 is no number</source>
+        <translation>%1 不是数</translation>
+    </message>
+    <message>
+        <source>%1 is no text</source>
+        <translation>%1 不是文本</translation>
+    </message>
+    <message>
+        <source>no device</source>
+        <translation>没有软元件</translation>
+    </message>
+    <message>
+        <source>unknown type &apos;%1&apos;</source>
+        <translation>未知类型“%1”</translation>
+    </message>
+    <message>
+        <source>decimals is no whole number</source>
+        <translation>小数位不是整数</translation>
+    </message>
+    <message>
+        <source>no list of devices: %1 at character %2</source>
+        <translation>不是软元件列表：第 %2 个字符处%1</translation>
+    </message>
+    <message>
+        <source>no list of devices</source>
+        <translation>不是软元件列表</translation>
+    </message>
+    <message>
+        <source>a list of version %1; this program reads version %2</source>
+        <translation>版本 %1 的列表；本程序读取版本 %2</translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>no object</source>
+        <translation>不是对象</translation>
     </message>
 </context>
 </TS>
