@@ -115,6 +115,11 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_table->setHorizontalHeaderLabels(
         {tr("软元件"), tr("类型"), tr("值"), tr("单位"), tr("标签")});
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The unit and the label are short words beside the value: only as wide as they are.
+    m_table->horizontalHeader()->setSectionResizeMode(kUnit, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(kDevice, QHeaderView::ResizeToContents);
+    m_table->setColumnWidth(kType, fontMetrics().horizontalAdvance(QStringLiteral("uint32")) * 2);
+    m_table->setColumnWidth(kValue, fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")));
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Editing a value begins only on purpose: a double-click, F2, or Enter on it (see
@@ -395,9 +400,9 @@ bool DeviceMonitor::openList(const QString& path) {
         m_rows << MonitorRow(point);
     }
     m_listFile = QFileInfo(path).absoluteFilePath();
+    showTitle();
     keepRows();
     setWindowModified(false);
-    showTitle();
     return true;
 }
 

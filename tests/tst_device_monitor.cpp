@@ -579,6 +579,14 @@ void tst_DeviceMonitor::rowsAreKept() {
         kept << row.saved();
     }
     QCOMPARE(kept, (QStringList{"D100:int16", "Y3"}));
+    // With their settings.
+    QVERIFY(openRows(monitor, R"({"device": "D100", "label": "炉温", "gain": 0.1, "high": 100})"));
+    PanelLine again;
+    const MonitorRow row = openMonitor(again)->rows().value(0);
+    QCOMPARE(row.typedName(), QStringLiteral("D100:int16"));
+    QCOMPARE(row.label, QStringLiteral("炉温"));
+    QCOMPARE(row.gain, 0.1);
+    QCOMPARE(row.high, 100.0);
 }
 
 void tst_DeviceMonitor::logOfThePolls() {

@@ -10,15 +10,16 @@
 // (no reading, off, on), which lamps.png shows enlarged; the port window and the device
 // monitor.
 
+#include "panel/DeviceMonitor.h"
 #include "panel/Language.h"
 #include "panel/PortWindow.h"
-#include "panel/DeviceMonitor.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -101,13 +102,21 @@ int main(int argc, char** argv) {
     plc.poke(true, 0x47D0, "E110"); // D1000 = 4321
     panel.openMonitor();
     auto* monitor = panel.findChild<DeviceMonitor*>();
-    monitor->addRow(QStringLiteral("D100"));
-    monitor->addRow(QStringLiteral("D0"), QStringLiteral("float"));
-    monitor->addRow(QStringLiteral("C200"));
-    monitor->addRow(QStringLiteral("T5"));
-    monitor->addRow(QStringLiteral("Y3"));
-    monitor->addRow(QStringLiteral("D1000"));
-    monitor->resize(360, 420);
+    // A list of them, D100 scaled and over its high limit.
+    const QString list = QDir(settings.path()).filePath(QStringLiteral("oven.json"));
+    QFile listFile(list);
+    if (!listFile.open(QIODevice::WriteOnly) ||
+        listFile.write(R"({"format": "lampbench-list", "version": 1, "rows": [
+            {"device": "D100", "label": "炉温", "unit": "°C", "gain": 0.1, "decimals": 1,
+             "high": 100},
+            {"device": "D0", "type": "float", "unit": "bar"}, {"device": "C200"},
+            {"device": "T5"}, {"device": "Y3", "label": "泵"}, {"device": "D1000"}]})") < 0) {
+        std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(list));
+        return 1;
+    }
+    listFile.close();
+    monitor->openList(list);
+    monitor->resize(360, 480);
     panel.Timer1_Timer();
     QApplication::processEvents();
 
