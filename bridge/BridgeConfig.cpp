@@ -130,6 +130,19 @@ bool isTopicPrefix(const QString& text) {
     return std::all_of(levels.begin(), levels.end(), isTopicLevel);
 }
 
+// Whether `prefix`, the section's `key`, is topic levels; else the section fails with why.
+bool checkTopicPrefix(Section& section, const char* key, const QString& prefix) {
+    if (isTopicPrefix(prefix)) {
+        return true;
+    }
+    section.fail(QLatin1String(key),
+                 QCoreApplication::translate("Bridge",
+                                             "'%1' is not topic levels of letters, digits, '_', "
+                                             "'.' and '-' separated by '/'")
+                     .arg(prefix));
+    return false;
+}
+
 // Whether the PEM key at `path` needs a pass phrase: OpenSSL would ask for one on the
 // terminal, where a service has no one to answer.
 bool isEncryptedKey(const QString& path) {
@@ -183,12 +196,7 @@ void readDiscovery(Section& section, BrokerConfig& broker) {
                                                  "given, but there is no discovery=homeassistant"));
         return;
     }
-    if (!isTopicPrefix(prefix)) {
-        section.fail(QStringLiteral("discovery_prefix"),
-                     QCoreApplication::translate(
-                         "Bridge", "'%1' is not topic levels of letters, digits, '_', '.' and "
-                                   "'-' separated by '/'")
-                         .arg(prefix));
+    if (!checkTopicPrefix(section, "discovery_prefix", prefix)) {
         return;
     }
     broker.discoveryPrefix = prefix;
@@ -221,12 +229,7 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     broker.host = parsed.host();
     broker.port = parsed.port(broker.tls ? 8883 : 1883);
     broker.prefix = section.text(QStringLiteral("prefix"), broker.prefix);
-    if (!isTopicPrefix(broker.prefix)) {
-        section.fail(QStringLiteral("prefix"),
-                     QCoreApplication::translate(
-                         "Bridge", "'%1' is not topic levels of letters, digits, '_', '.' and "
-                                   "'-' separated by '/'")
-                         .arg(broker.prefix));
+    if (!checkTopicPrefix(section, "prefix", broker.prefix)) {
         return;
     }
     // Two clients of one name push each other off the broker: the process makes it unique.
