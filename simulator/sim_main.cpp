@@ -137,19 +137,24 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // The help and the version are answered before a pty is opened; every other option
+    // takes a value.
+    for (int i = 1; i < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (option == "--version" || option == "-v") {
+            std::printf("lampbench-sim %s\n", kVersion);
+            return 0;
+        }
+    }
     try {
         simulator::VirtualController plc;
         plc.setLineTiming(true);
         for (int i = 1; i < argc; ++i) {
             const std::string_view option = argv[i];
-            if (option == "--help" || option == "-h") {
-                usage(stdout);
-                return 0;
-            }
-            if (option == "--version" || option == "-v") {
-                std::printf("lampbench-sim %s\n", kVersion);
-                return 0;
-            }
             if (i + 1 >= argc) {
                 usage(stderr);
                 return 2;
