@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The line's health counted from the exchanges' outcomes, and the CSV log of a poll, against
-// the virtual controller on a pty.
+// The line's health counted from the exchanges' outcomes, and the CSV log of the polls of a
+// line that fails, against the virtual controller on a pty (the log itself: tst_csv_log).
 
 #include "link/ByteCommands.h"
 #include "link/ExchangeWatch.h"
@@ -105,16 +105,7 @@ private slots:
     void lastMinuteKeepsSixtySeconds();
     void healthInWords();
 
-    void timeStampsCarryTheirZone_data();
-    void timeStampsCarryTheirZone();
-    void fieldsQuotedAsSpreadsheetsRead_data();
-    void fieldsQuotedAsSpreadsheetsRead();
-    void headerNamesEachColumn();
     void logOfAPulledLineHasGaps();
-    void logFileNamesBySplit_data();
-    void logFileNamesBySplit();
-    void logStartsANewFileEachHour();
-    void aLogThatCannotBeWrittenSaysWhy();
 };
 
 void tst_Readings::healthAfterAFault_data() {
@@ -262,71 +253,6 @@ void tst_Readings::healthInWords() {
                         R"("portFailures":0,"timeOuts":0})"));
 }
 
-void tst_Readings::timeStampsCarryTheirZone_data() {
-    QTest::addColumn<QDateTime>("at");
-    QTest::addColumn<QString>("stamp");
-
-    const QDate day(2026, 3, 9);
-    const QTime time(7, 5, 3, 42);
-    QTest::newRow("UTC") << QDateTime(day, time, QTimeZone::utc())
-                         << QStringLiteral("2026-03-09T07:05:03.042+00:00");
-    QTest::newRow("east") << QDateTime(day, time, QTimeZone(19800))
-                          << QStringLiteral("2026-03-09T07:05:03.042+05:30");
-    QTest::newRow("west") << QDateTime(day, time, QTimeZone(-10800))
-                          << QStringLiteral("2026-03-09T07:05:03.042-03:00");
-}
-
-void tst_Readings::timeStampsCarryTheirZone() {
-    QFETCH(QDateTime, at);
-    QFETCH(QString, stamp);
-    QCOMPARE(isoTimeStamp(at), stamp);
-    // It reads back as the same instant.
-    QCOMPARE(QDateTime::fromString(stamp, Qt::ISODateWithMs), at);
-}
-
-void tst_Readings::fieldsQuotedAsSpreadsheetsRead_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("field");
-
-    QTest::newRow("plain") << "1234"
-                           << "1234";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("Chinese and a unit") << "温度 [°C]"
-                                        << "温度 [°C]";
-    QTest::newRow("a comma") << "1,5"
-                             << "\"1,5\"";
-    QTest::newRow("a quote") << "say \"hi\""
-                             << "\"say \"\"hi\"\"\"";
-    QTest::newRow("a line end") << "a\r\nb"
-                                << "\"a\r\nb\"";
-    QTest::newRow("a leading space") << " x"
-                                     << "\" x\"";
-}
-
-void tst_Readings::fieldsQuotedAsSpreadsheetsRead() {
-    QFETCH(QString, text);
-    QFETCH(QString, field);
-    QCOMPARE(csvField(text), field);
-}
-
-void tst_Readings::headerNamesEachColumn() {
-    QList<Point> columns = points({"D100", "Y3", "D0:float", "C200"});
-    columns[0].label = QStringLiteral("炉温, 上");
-    columns[0].unit = QStringLiteral("°C");
-    columns[2].unit = QStringLiteral("bar");
-    QList<LogColumn> logColumns;
-    for (const Point& point : std::as_const(columns)) {
-        logColumns << logColumn(point);
-    }
-    QCOMPARE(
-        csvHeader(logColumns),
-        QStringLiteral("time,\"D100 int16 炉温, 上 [°C]\",Y3 bit,D0 float [bar],C200 int32\r\n")
-            .toUtf8());
-    QCOMPARE(csvRow(kNoon, {"12", "", "1.5", "-7"}),
-             QByteArray("2026-12-25T12:00:00.000+01:00,12,,1.5,-7\r\n"));
-}
-
 void tst_Readings::logOfAPulledLineHasGaps() {
     ControllerLine line;
     const QList<Point> rows = points({"D100", "Y3", "C200", "D0:float"});
@@ -375,59 +301,6 @@ void tst_Readings::logOfAPulledLineHasGaps() {
         expected += isoTimeStamp(times[i]).toUtf8() + ',' + polls[i].values + "\r\n";
     }
     QCOMPARE(fileText(path), expected);
-}
-
-void tst_Readings::logFileNamesBySplit_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<LogSplit>("split");
-    QTest::addColumn<QString>("file");
-
-    QTest::newRow("one file") << "/logs/oven.csv" << LogSplit::None << "/logs/oven.csv";
-    QTest::newRow("hourly") << "/logs/oven.csv" << LogSplit::Hourly
-                            << "/logs/oven-2026-12-25T12.csv";
-    QTest::newRow("daily") << "/logs/oven.csv" << LogSplit::Daily << "/logs/oven-2026-12-25.csv";
-    QTest::newRow("no suffix") << "/logs/oven" << LogSplit::Daily << "/logs/oven-2026-12-25.csv";
-    QTest::newRow("a dot in the folder")
-        << "/logs.d/oven" << LogSplit::Hourly << "/logs.d/oven-2026-12-25T12.csv";
-}
-
-void tst_Readings::logFileNamesBySplit() {
-    QFETCH(QString, path);
-    QFETCH(LogSplit, split);
-    QFETCH(QString, file);
-    QCOMPARE(logFileFor(path, split, kNoon.addSecs(59 * 60)), file);
-}
-
-void tst_Readings::logStartsANewFileEachHour() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("oven.csv"));
-    const QList<LogColumn> columns{logColumn(points({"D100"}).first())};
-    {
-        LogFile log(path, columns, LogSplit::Hourly);
-        log.append(kNoon.addSecs(-1), {"1"});
-        log.append(kNoon, {"2"});
-        log.append(kNoon.addSecs(3599), {""});
-        log.drain();
-        QCOMPARE(log.currentFile(), dir.filePath(QStringLiteral("oven-2026-12-25T12.csv")));
-        QVERIFY(!log.failure());
-    }
-    QCOMPARE(fileText(dir.filePath(QStringLiteral("oven-2026-12-25T11.csv"))),
-             QByteArray("time,D100 int16\r\n2026-12-25T11:59:59.000+01:00,1\r\n"));
-    QCOMPARE(fileText(dir.filePath(QStringLiteral("oven-2026-12-25T12.csv"))),
-             QByteArray("time,D100 int16\r\n2026-12-25T12:00:00.000+01:00,2\r\n"
-                        "2026-12-25T12:59:59.000+01:00,\r\n"));
-}
-
-void tst_Readings::aLogThatCannotBeWrittenSaysWhy() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("no-folder/oven.csv"));
-    LogFile log(path, {logColumn(points({"D100"}).first())}, LogSplit::None);
-    log.append(kNoon, {"1"});
-    log.drain();
-    QVERIFY(log.failure());
-    QVERIFY2(log.failure()->startsWith(path + QStringLiteral(": ")), qPrintable(*log.failure()));
-    log.append(kNoon, {"2"}); // dropped, not kept
-    log.drain();
 }
 
 QTEST_GUILESS_MAIN(tst_Readings)

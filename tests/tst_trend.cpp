@@ -5,8 +5,6 @@
 #include "panel/TrendStore.h"
 #include "panel/TrendTexts.h"
 #include "panel/TrendWindow.h"
-#include "tests/support/PanelLine.h"
-#include "tests/support/RecordedMessages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,8 +20,9 @@
 #include <algorithm>
 #include <cmath>
 
-// The monitor's trend: its bounded store of readings, the gap where the line was silent, the
-// plot drawn as the data it was given, the cursor, the keys, and its exports.
+// The monitor's trend: its bounded store of readings, the plot drawn as the data it was given
+// (gaps where there was no reading), the cursor, the keys, and its exports. Needs no line: it
+// runs on Windows too (the gap a failing line leaves: tst_trend_line).
 class tst_Trend : public QObject {
     Q_OBJECT
 private slots:
@@ -34,8 +33,6 @@ private slots:
     void store_data();
     void store();
     void memoryIsBounded();
-    void gapWhereTheLineWasSilent_data();
-    void gapWhereTheLineWasSilent();
     void plotDrawnAsGiven_data();
     void plotDrawnAsGiven();
     void cursorAndKeys();
@@ -228,50 +225,6 @@ void tst_Trend::memoryIsBounded() {
     QCOMPARE((store.series(0)->constEnd() - 1)->key, 3.0 * TrendStore::kKeptReadings - 1);
     qInfo("32 rows, %d readings each: %lld bytes held, %lld at most", store.size(),
           qlonglong(store.bytesHeld()), qlonglong(TrendStore::bytesAtMost(kRows)));
-}
-
-void tst_Trend::gapWhereTheLineWasSilent_data() {
-    QTest::addColumn<simulator::Fault>("fault");
-    QTest::addColumn<int>("after"); // requests of the tick before the fault
-    // A tick reads the outputs, the inputs, then the monitor's rows.
-    QTest::newRow("the line silent") << simulator::Fault::Silence << 0;
-    QTest::newRow("the rows' read unanswered") << simulator::Fault::Silence << 2;
-    QTest::newRow("the rows' read refused") << simulator::Fault::Nak << 2;
-    QTest::newRow("the rows' read garbled") << simulator::Fault::BadChecksum << 2;
-}
-
-void tst_Trend::gapWhereTheLineWasSilent() {
-    QFETCH(simulator::Fault, fault);
-    QFETCH(int, after);
-    PanelLine line;
-    RecordedMessages messages;
-    line.plc.poke(false, 0x10C8, "D2040500"); // D100 = 1234, D101 = 5
-    line.panel.openMonitor();
-    auto* monitor = line.panel.findChild<DeviceMonitor*>();
-    QVERIFY(monitor->addRow(QStringLiteral("D100")));
-    QVERIFY(monitor->addRow(QStringLiteral("D101")));
-    monitor->findChild<QTableWidget*>(QStringLiteral("monitorRows"))->selectRow(1);
-    monitor->findChild<QPushButton*>(QStringLiteral("openTrend"))->click();
-    auto* trend = monitor->findChild<TrendWindow*>();
-    QVERIFY(trend);
-    QCOMPARE(trend->rows().size(), 1);
-    QCOMPARE(trend->rows()[0].name, QStringLiteral("D101"));
-
-    line.panel.Timer1_Timer();
-    line.panel.Timer1_Timer();
-    line.plc.injectFault(fault, 1, after);
-    line.panel.Timer1_Timer();
-    line.panel.Timer1_Timer();
-    QCOMPARE(valuesOf(*trend->store().series(0)), (QStringList{"5", "5", "-", "5"}));
-    // The plot draws the store's own readings.
-    QCOMPARE(trend->plot()->graph(0)->data().data(),
-             static_cast<QCPGraphDataContainer*>(trend->store().series(0).data()));
-
-    // A hidden monitor polls nothing: the line ends there.
-    monitor->hide();
-    monitor->show();
-    line.panel.Timer1_Timer();
-    QCOMPARE(valuesOf(*trend->store().series(0)), (QStringList{"5", "5", "-", "5", "-", "5"}));
 }
 
 void tst_Trend::plotDrawnAsGiven_data() {
