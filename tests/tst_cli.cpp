@@ -42,6 +42,17 @@ Q_DECLARE_METATYPE(simulator::Fault)
 
 namespace {
 
+// A line as a test expects it, as a pattern: <T> stands for a whole time stamp with its zone,
+// <TIME> for the time of day, <MS> for milliseconds.
+QRegularExpression pattern(const QString& text) {
+    QString escaped = QRegularExpression::escape(text);
+    escaped.replace(QLatin1String("\\<T\\>"),
+                    QLatin1String(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)"));
+    escaped.replace(QLatin1String("\\<TIME\\>"), QLatin1String(R"(\d\d:\d\d:\d\d\.\d{3})"));
+    escaped.replace(QLatin1String("\\<MS\\>"), QLatin1String(R"(\d+(\.\d)?)"));
+    return QRegularExpression(QLatin1Char('^') + escaped + QLatin1Char('$'));
+}
+
 CliRun runCli(const QStringList& arguments) {
     return runProgram(QStringLiteral(LAMPBENCH_CLI), arguments);
 }
@@ -394,14 +405,6 @@ void tst_Cli::watchRounds() {
     const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
     QCOMPARE(run.status, 0);
 
-    const auto pattern = [](const QString& text) {
-        QString escaped = QRegularExpression::escape(text);
-        escaped.replace(QLatin1String("\\<T\\>"),
-                        QLatin1String(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)"));
-        escaped.replace(QLatin1String("\\<TIME\\>"), QLatin1String(R"(\d\d:\d\d:\d\d\.\d{3})"));
-        escaped.replace(QLatin1String("\\<MS\\>"), QLatin1String(R"(\d+(\.\d)?)"));
-        return QRegularExpression(QLatin1Char('^') + escaped + QLatin1Char('$'));
-    };
     const QStringList lines = run.out.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), out.size());
     for (int i = 0; i < lines.size(); ++i) {
@@ -462,13 +465,6 @@ void tst_Cli::watchList() {
     }
     const CliRun run = runCli(arguments + QStringList{"watch", "--list", list});
     QCOMPARE(run.status, 0);
-    const auto pattern = [](const QString& text) {
-        QString escaped = QRegularExpression::escape(text);
-        escaped.replace(QLatin1String("\\<T\\>"),
-                        QLatin1String(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)"));
-        escaped.replace(QLatin1String("\\<TIME\\>"), QLatin1String(R"(\d\d:\d\d:\d\d\.\d{3})"));
-        return QRegularExpression(QLatin1Char('^') + escaped + QLatin1Char('$'));
-    };
     const QStringList lines =
         run.out.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), out.size());
