@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 // The built programs as a user starts them from a shell.
 class tst_Startup : public QObject {
@@ -21,6 +22,7 @@ private slots:
     void commandLine();
     void portAndTrace();
     void savedChoice();
+    void listAtStart();
 };
 
 namespace {
@@ -35,12 +37,18 @@ void startPanel(QProcess& panel, const QString& config, const QStringList& argum
     panel.start(QStringLiteral(LAMPBENCH_PANEL), arguments);
 }
 
-// The trace lines, without their time, that the panel writes until its first exchange on `device`
-// has ended well; then the panel is stopped by its PID.
-QStringList traceUntilOk(QProcess& panel, const QString& device) {
+// The trace lines, without their time, that the panel writes until one starts with `until`
+// (when empty: until its first exchange on `device` has ended well); then the panel is
+// stopped by its PID.
+QStringList traceUntilOk(QProcess& panel, const QString& device, const QString& until = {}) {
     QStringList lines;
+    const QString last = until.isEmpty() ? device + QStringLiteral(" ok") : until;
+    const auto reached = [&] {
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString& line) { return line.startsWith(last); });
+    };
     const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && !lines.contains(device + QStringLiteral(" ok"))) {
+    while (!deadline.hasExpired() && !reached()) {
         if (!panel.canReadLine() && !panel.waitForReadyRead(1000)) {
             continue;
         }
@@ -103,6 +111,8 @@ void tst_Startup::commandLine_data() {
                           << "";
     QTest::newRow("help names the trace") << QStringList{"-h"} << 0 << "--trace"
                                           << "";
+    QTest::newRow("help names the list") << QStringList{"--help"} << 0 << "--list <FILE>"
+                                         << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "lampbench 1."
                              << "";
     QTest::newRow("unknown option") << QStringList{"--speed", "19200"} << 2 << ""
@@ -179,6 +189,25 @@ void tst_Startup::savedChoice() {
     QVERIFY(!lines.join('\n').contains(savedDevice));
     QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("port")).toString(),
              savedDevice);
+}
+
+void tst_Startup::listAtStart() {
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    const QString device = dir.filePath(QStringLiteral("plc"));
+    QVERIFY(plc.linkAt(device.toStdString()));
+    const QString list = dir.filePath(QStringLiteral("oven.json"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "lampbench-list", "version": 1, "rows": [{"device": "D100"}]})");
+    file.close();
+    QProcess panel;
+    startPanel(panel, dir.filePath(QStringLiteral("config")),
+               {"--port", device, "--trace", "--list", list});
+    // The monitor is open on the list: the poll reads D100's two bytes at 10C8.
+    const QString readD100 = device + QStringLiteral(" > 02 30 31 30 43 38 30 32 03");
+    const QStringList lines = traceUntilOk(panel, device, readD100);
+    QVERIFY2(lines.last().startsWith(readD100), qPrintable(lines.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
