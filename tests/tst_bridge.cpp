@@ -46,6 +46,15 @@ qint64 residentKiB(qint64 pid) {
     return -1;
 }
 
+// The payloads on `topic`, a line each, for a failure's message.
+QString answersOn(const MqttProbe& probe, const char* topic) {
+    QStringList payloads;
+    for (const auto& message : probe.messagesOn(QLatin1String(topic))) {
+        payloads << QString::fromUtf8(message.payload);
+    }
+    return QStringLiteral("on %1:\n").arg(QLatin1String(topic)) + payloads.join('\n');
+}
+
 } // namespace
 
 class tst_bridge : public QObject {
@@ -478,12 +487,21 @@ void tst_bridge::writesExpire() {
                      kEnglish);
     QVERIFY(probe.waitFor("plant/slow/status", startsWith("online")));
     plc.injectFault(simulator::Fault::Slow, -1);
+    plc.takeReceived();
     constexpr int kWrites = 8;
     for (int i = 1; i <= kWrites; ++i) {
         QVERIFY(probe.publish("plant/slow/D100/set", QByteArray::number(i)));
     }
+    // Every write is answered as expired, or carried out: the controller received its frame
+    // (a write of D100's two bytes, low first). Which ones depends on when each arrived.
     QList<int> expired;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QList<int> carriedOut;
+    std::string received;
+    const auto writeFrame = [](int value) {
+        return QStringLiteral("110C802%1").arg(value, 2, 16, QLatin1Char('0')).toUpper() +
+               QStringLiteral("00");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
             expired.clear();
             for (const auto& answer : probe.messagesOn("plant/slow/D100/error")) {
@@ -498,23 +516,28 @@ void tst_bridge::writesExpire() {
                                    .toInt();
                 }
             }
-            return expired.contains(kWrites);
+            received += plc.takeReceived();
+            carriedOut.clear();
+            for (int i = 1; i <= kWrites; ++i) {
+                if (received.find(writeFrame(i).toStdString()) != std::string::npos) {
+                    carriedOut << i;
+                }
+            }
+            return expired.size() + carriedOut.size() >= kWrites;
         }(),
-        60000);
-    // The last ones expired; what the controller holds is the last that did not (two that
-    // came together may fall either side of the limit).
-    QVERIFY(expired.size() >= kWrites - 3);
-    int carriedOut = 0;
-    for (int i = 1; i <= kWrites; ++i) {
-        if (!expired.contains(i)) {
-            carriedOut = i;
-        }
+        qPrintable(answersOn(probe, "plant/slow/D100/error")), 60000);
+    // Never both, and the line was slow enough that some had to wait too long.
+    for (const int i : std::as_const(carriedOut)) {
+        QVERIFY2(!expired.contains(i), qPrintable(QString::number(i)));
     }
-    QVERIFY(carriedOut >= 1);
+    QCOMPARE(expired.size() + carriedOut.size(), kWrites);
+    QVERIFY(!expired.isEmpty());
+    QVERIFY(!carriedOut.isEmpty());
     QCOMPARE(probe.messagesOn("plant/slow/D100/error").size(), expired.size());
+    // What the controller holds is the last write carried out.
     plc.clearFault();
     const qsizetype later = probe.mark();
-    QVERIFY(probe.waitFor("plant/slow/D100", valueIs(carriedOut), 15000, later));
+    QVERIFY(probe.waitFor("plant/slow/D100", valueIs(carriedOut.last()), 15000, later));
 }
 
 void tst_bridge::brokerComesBack() {
