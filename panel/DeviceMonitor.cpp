@@ -4,22 +4,22 @@
 #include "desktop/MessageBox.h"
 #include "link/MessageTexts.h"
 #include "panel/Icons.h"
+#include "panel/LimitEvents.h"
 #include "panel/LineStatus.h"
 #include "panel/MonitorLog.h"
 #include "panel/RowSettings.h"
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
+#include "points/PointList.h"
+#include "points/PointScale.h"
 #ifdef LAMPBENCH_TREND
 #include "panel/TrendWindow.h"
 #endif
 
-#include "points/PointList.h"
-#include "points/PointScale.h"
-#include "readings/TimeStamp.h"
+
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -47,8 +46,6 @@ enum Column { kDevice, kType, kValue, kUnit, kLabel, kColumns };
 constexpr const char* kGeometryKey = "monitor/geometry";
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
-// The event list keeps the newest crossings, this many.
-constexpr int kEventsKept = 1000;
 
 QString listFilter() {
     return DeviceMonitor::tr("监视列表 (*.json)");
@@ -196,10 +193,7 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
     // Where readings crossed their limits, with the time; shown once a row has limits.
-    m_events = new QListWidget(this);
-    m_events->setObjectName(QStringLiteral("monitorEvents"));
-    m_events->setMaximumHeight(fontMetrics().height() * 5);
-    m_events->hide();
+    m_events = new LimitEvents(this);
     layout->addWidget(m_events);
     m_lineStatus = new LineStatus(this);
     layout->addWidget(m_lineStatus);
@@ -436,29 +430,6 @@ void DeviceMonitor::showTitle() {
                        : tr("%1[*] - 软元件监视").arg(QFileInfo(m_listFile).fileName()));
 }
 
-void DeviceMonitor::checkLimits(int index, const std::optional<double>& value) {
-    const MonitorRow& row = m_rows[index];
-    QTableWidgetItem* item = m_table->item(index, kValue);
-    if (!value || !hasLimits(row)) {
-        item->setData(Qt::ForegroundRole, QVariant());
-        return;
-    }
-    const LimitState now = limitState(row, *value);
-    item->setData(Qt::ForegroundRole, now == LimitState::Within ? QVariant() : QColor(Qt::red));
-    auto& was = m_limitStates[std::size_t(index)];
-    // The first reading is news only when it is outside; after that, every crossing is.
-    if ((was && *was != now) || (!was && now != LimitState::Within)) {
-        const QString time = isoTimeStamp(QDateTime::currentDateTime());
-        m_events->addItem(time + QLatin1String("  ") +
-                          limitEvent(row, now, numberText(row, *value)));
-        while (m_events->count() > kEventsKept) {
-            delete m_events->takeItem(0);
-        }
-        m_events->scrollToBottom();
-    }
-    was = now;
-}
-
 void DeviceMonitor::rebuild() {
     std::vector<Span> spans;
     for (const MonitorRow& row : std::as_const(m_rows)) {
@@ -496,10 +467,7 @@ void DeviceMonitor::rebuild() {
             m_table->setItem(i, column, shown);
         }
     }
-    m_limitStates.assign(std::size_t(m_rows.size()), std::nullopt);
-    const bool limits = std::any_of(m_rows.cbegin(), m_rows.cend(),
-                                    [](const MonitorRow& row) { return hasLimits(row); });
-    m_events->setVisible(limits || m_events->count() > 0);
+    m_events->watch(pointsOf(m_rows));
 }
 
 void DeviceMonitor::showValues(const MemoryImage& image) {
@@ -523,7 +491,9 @@ void DeviceMonitor::display(const MemoryImage& image) {
         }
         QTableWidgetItem* item = m_table->item(i, kValue);
         const auto data = image.bytesOf(m_rows[i].span);
-        checkLimits(i, data ? scaledReading(m_rows[i], *data) : std::nullopt);
+        const bool outside =
+            m_events->check(i, data ? scaledReading(m_rows[i], *data) : std::nullopt);
+        item->setData(Qt::ForegroundRole, outside ? QVariant(QColor(Qt::red)) : QVariant());
         // A value being typed is left alone until its edit ends.
         if (editing && m_table->currentRow() == i) {
             continue;

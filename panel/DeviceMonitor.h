@@ -4,18 +4,14 @@
 #include "link/MemorySpans.h"
 #include "panel/MonitorRows.h"
 
-#include "points/PointScale.h"
-
 #include <QWidget>
-#include <optional>
-#include <vector>
 
+class LimitEvents;
 class LineStatus;
 class LineWatch;
 class MonitorLog;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QTableWidget;
 
 // The device monitor: rows of devices with their type and live value, read in the panel's
@@ -86,8 +82,6 @@ private:
     void editRowSettings();
     void saveListAs();
     void showTitle();
-    // Shows the row red outside its limits and records a crossing in the event list.
-    void checkLimits(int index, const std::optional<double>& value);
 
     QList<MonitorRow> m_rows;
     std::vector<Span> m_plan;
@@ -96,8 +90,6 @@ private:
     QLabel* m_refusal = nullptr;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;
-    QListWidget* m_events = nullptr;
+    LimitEvents* m_events = nullptr;
     QString m_listFile;
-    // Where each row's last reading lay against its limits; nothing before its first.
-    std::vector<std::optional<LimitState>> m_limitStates;
 };
