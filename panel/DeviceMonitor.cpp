@@ -17,7 +17,6 @@
 #include "panel/TrendWindow.h"
 #endif
 
-
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
