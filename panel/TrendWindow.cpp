@@ -58,9 +58,9 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     m_plot->legend->setWrap(4);
     m_plot->legend->setBrush(QColor(255, 255, 255, 200));
     m_plot->setNoAntialiasingOnDrag(true);
-    // A line a row drawn as one polyline, and one pixel wide: 24 hours of 32 rows repaint
-    // some ten times faster than with the default segments two pixels wide (trend_bench).
-    m_plot->setPlottingHint(QCP::phFastPolylines, true);
+    // Lines one pixel wide, which QCustomPlot draws with a cosmetic pen, and each run of
+    // readings between two gaps as one polyline: segment by segment (its hint
+    // phFastPolylines) a repaint of many readings takes some 1.7 times as long (trend_bench).
     for (int i = 0; i < m_rows.size(); ++i) {
         QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
         graph->setData(m_store.series(i));
