@@ -68,6 +68,9 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         graph->setPen(QPen(rowColour(i), 1));
         graph->setAdaptiveSampling(true);
     }
+    // The plot's width decides the buckets too: it is known once laid out, before each
+    // drawing (on the screen, or as a picture of another size).
+    connect(m_plot, &QCustomPlot::afterLayout, this, &TrendWindow::plotSeriesForView);
     m_cursor = new QCPItemStraightLine(m_plot);
     m_cursor->setPen(QPen(Qt::gray, 1, Qt::DashLine));
     m_cursor->setVisible(false);
@@ -204,7 +207,23 @@ void TrendWindow::refresh() {
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void TrendWindow::plotSeriesForView() {
+    const QCPRange view = m_plot->xAxis->range();
+    const double perPixel = view.size() / std::max(1, m_plot->axisRect()->width());
+    for (int i = 0; i < m_plot->graphCount(); ++i) {
+        const QSharedPointer<TrendSeries> series = m_store.seriesFor(i, view.lower, perPixel);
+        QCPGraph* graph = m_plot->graph(i);
+        if (graph->data() != series) {
+            graph->setData(series);
+            // The buckets are sampled already: QCustomPlot's own sampling would take a
+            // bucket's gap for a reading when the pixel holds readings too.
+            graph->setAdaptiveSampling(series == m_store.series(i));
+        }
+    }
+}
+
 void TrendWindow::rescaleValueAxes() {
+    plotSeriesForView();
     for (QCPAxis* axis : {m_plot->yAxis, m_plot->yAxis2}) {
         QCPRange range;
         bool any = false;
