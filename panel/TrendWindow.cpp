@@ -214,10 +214,14 @@ void TrendWindow::plotSeriesForView() {
         const QSharedPointer<TrendSeries> series = m_store.seriesFor(i, view.lower, perPixel);
         QCPGraph* graph = m_plot->graph(i);
         if (graph->data() != series) {
+            const bool everyReading = series == m_store.series(i);
             graph->setData(series);
             // The buckets are sampled already: QCustomPlot's own sampling would take a
             // bucket's gap for a reading when the pixel holds readings too.
-            graph->setAdaptiveSampling(series == m_store.series(i));
+            graph->setAdaptiveSampling(everyReading);
+            // A bucket a pixel or less draws as a column of pixels anyway; unblended, the
+            // whole day repaints in two thirds of the time (trend_bench).
+            graph->setAntialiased(everyReading);
         }
     }
 }
