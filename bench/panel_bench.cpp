@@ -308,21 +308,22 @@ int main(int argc, char** argv) {
     } else {
         std::printf("no trend\n");
     }
-    const Spread tick = spreadOf(ticks);
-    std::printf("timer ticks    %5zu periods  mean %8.2f ms  min %8.2f  max %8.2f\n", ticks.size(),
-                tick.mean, tick.least, tick.most);
-    const Spread period = spreadOf(periods);
-    std::printf("poll readings  %5zu periods  mean %8.2f ms  min %8.2f  max %8.2f", periods.size(),
-                period.mean, period.least, period.most);
-    if (options.fast) {
-        std::printf("\n");
-    } else {
-        const auto outside = std::count_if(periods.begin(), periods.end(), [](double ms) {
+    const auto outside = [](const std::vector<double>& periods) {
+        return static_cast<long long>(std::count_if(periods.begin(), periods.end(), [](double ms) {
             return std::abs(ms - kPeriodMs) > kWithinMs;
-        });
-        std::printf("  outside %d +- %d ms: %lld\n", kPeriodMs, kWithinMs,
-                    static_cast<long long>(outside));
-    }
+        }));
+    };
+    const auto printPeriods = [&](const char* what, const std::vector<double>& periods) {
+        const Spread spread = spreadOf(periods);
+        std::printf("%-14s %5zu periods  mean %8.2f ms  min %8.2f  max %8.2f", what, periods.size(),
+                    spread.mean, spread.least, spread.most);
+        if (!options.fast) {
+            std::printf("  outside %d +- %d ms: %lld", kPeriodMs, kWithinMs, outside(periods));
+        }
+        std::printf("\n");
+    };
+    printPeriods("timer ticks", ticks);
+    printPeriods("poll readings", periods);
     const Spread read = spreadOf(reads);
     std::printf("tick to its readings   mean %8.2f ms  min %8.2f  max %8.2f\n", read.mean,
                 read.least, read.most);
