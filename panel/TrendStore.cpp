@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 TrendStore::TrendStore(int rows, int kept)
@@ -15,6 +16,14 @@ TrendStore::TrendStore(int rows, int kept)
         series->setAutoSqueeze(false);
         m_series.push_back(series);
     }
+    for (const double seconds : kBucketSeconds) {
+        m_buckets.emplace_back(rows, seconds, bucketsKept(m_kept, seconds));
+    }
+}
+
+int TrendStore::bucketsKept(int kept, double seconds) {
+    // As many as `kept` readings at one a second take, and the one they begin in.
+    return int(std::ceil(std::max(kept, 1) / seconds)) + 1;
 }
 
 int TrendStore::size() const {
@@ -23,16 +32,35 @@ int TrendStore::size() const {
 
 void TrendStore::add(double seconds, const std::vector<std::optional<double>>& values) {
     m_last = std::max(seconds, m_last);
+    std::vector<double> read(m_series.size(), std::numeric_limits<double>::quiet_NaN());
     for (std::size_t i = 0; i < m_series.size(); ++i) {
-        const bool read = i < values.size() && values[i];
-        m_series[i]->add(
-            QCPGraphData(m_last, read ? *values[i] : std::numeric_limits<double>::quiet_NaN()));
+        if (i < values.size() && values[i]) {
+            read[i] = *values[i];
+        }
+        m_series[i]->add(QCPGraphData(m_last, read[i]));
+    }
+    for (TrendBuckets& buckets : m_buckets) {
+        buckets.add(m_last, read);
     }
     dropOldest();
 }
 
 void TrendStore::breakLine(double seconds) {
     add(seconds, {});
+}
+
+QSharedPointer<TrendSeries> TrendStore::seriesFor(int row, double from,
+                                                  double secondsPerPixel) const {
+    if (size() == 0) {
+        return series(row);
+    }
+    const double start = std::max(from, m_series.front()->constBegin()->key);
+    for (auto it = m_buckets.rbegin(); it != m_buckets.rend(); ++it) {
+        if (it->seconds() <= secondsPerPixel && it->firstTime() <= start) {
+            return it->series(row);
+        }
+    }
+    return series(row);
 }
 
 std::optional<double> TrendStore::valueAt(int row, double seconds) const {
@@ -55,6 +83,10 @@ void TrendStore::dropOldest() {
         series->removeBefore((series->constBegin() + (series->size() - m_kept))->key);
         series->squeeze(true, false);
     }
+    const double first = m_series.front()->constBegin()->key;
+    for (TrendBuckets& buckets : m_buckets) {
+        buckets.dropBefore(first);
+    }
 }
 
 qsizetype TrendStore::bytesHeld() const {
@@ -62,11 +94,18 @@ qsizetype TrendStore::bytesHeld() const {
     for (const auto& series : m_series) {
         bytes += series->bytesHeld();
     }
+    for (const TrendBuckets& buckets : m_buckets) {
+        bytes += buckets.bytesHeld();
+    }
     return bytes;
 }
 
 qsizetype TrendStore::bytesAtMost(int rows, int kept) {
     // A row holds at most kept + a step readings; the list under it grows by doubling.
     const auto most = std::bit_ceil(std::size_t(kept + std::max(kept / 10, 1)));
-    return qsizetype(rows) * qsizetype(most) * qsizetype(sizeof(QCPGraphData));
+    qsizetype bytes = qsizetype(rows) * qsizetype(most) * qsizetype(sizeof(QCPGraphData));
+    for (const double seconds : kBucketSeconds) {
+        bytes += TrendBuckets::bytesAtMost(rows, bucketsKept(kept, seconds));
+    }
+    return bytes;
 }

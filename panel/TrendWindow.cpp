@@ -58,9 +58,9 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     m_plot->legend->setWrap(4);
     m_plot->legend->setBrush(QColor(255, 255, 255, 200));
     m_plot->setNoAntialiasingOnDrag(true);
-    // A line a row drawn as one polyline, and one pixel wide: 24 hours of 32 rows repaint
-    // some ten times faster than with the default segments two pixels wide (trend_bench).
-    m_plot->setPlottingHint(QCP::phFastPolylines, true);
+    // Lines one pixel wide, which QCustomPlot draws with a cosmetic pen, and each run of
+    // readings between two gaps as one polyline: segment by segment (its hint
+    // phFastPolylines) a repaint of many readings takes some 1.7 times as long (trend_bench).
     for (int i = 0; i < m_rows.size(); ++i) {
         QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
         graph->setData(m_store.series(i));
@@ -68,6 +68,9 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         graph->setPen(QPen(rowColour(i), 1));
         graph->setAdaptiveSampling(true);
     }
+    // The plot's width decides the buckets too: it is known once laid out, before each
+    // drawing (on the screen, or as a picture of another size).
+    connect(m_plot, &QCustomPlot::afterLayout, this, &TrendWindow::plotSeriesForView);
     m_cursor = new QCPItemStraightLine(m_plot);
     m_cursor->setPen(QPen(Qt::gray, 1, Qt::DashLine));
     m_cursor->setVisible(false);
@@ -204,7 +207,27 @@ void TrendWindow::refresh() {
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void TrendWindow::plotSeriesForView() {
+    const QCPRange view = m_plot->xAxis->range();
+    const double perPixel = view.size() / std::max(1, m_plot->axisRect()->width());
+    for (int i = 0; i < m_plot->graphCount(); ++i) {
+        const QSharedPointer<TrendSeries> series = m_store.seriesFor(i, view.lower, perPixel);
+        QCPGraph* graph = m_plot->graph(i);
+        if (graph->data() != series) {
+            const bool everyReading = series == m_store.series(i);
+            graph->setData(series);
+            // The buckets are sampled already: QCustomPlot's own sampling would take a
+            // bucket's gap for a reading when the pixel holds readings too.
+            graph->setAdaptiveSampling(everyReading);
+            // A bucket a pixel or less draws as a column of pixels anyway; unblended, the
+            // whole day repaints in two thirds of the time (trend_bench).
+            graph->setAntialiased(everyReading);
+        }
+    }
+}
+
 void TrendWindow::rescaleValueAxes() {
+    plotSeriesForView();
     for (QCPAxis* axis : {m_plot->yAxis, m_plot->yAxis2}) {
         QCPRange range;
         bool any = false;

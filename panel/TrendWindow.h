@@ -20,7 +20,8 @@ class QTableWidget;
 // right axis, and can be hidden; the value axes scale to the data in view. The view follows
 // the newest reading, or stays where the user zoomed or panned it (mouse, or the keys: Left
 // and Right pan, + and - zoom, Home shows all, Space pauses, F follows). A cursor shows each
-// row's value at a time. Where a row had no reading its line has a gap.
+// row's value at a time. Where a row had no reading its line has a gap. A view too wide to
+// draw every reading draws them in buckets no wider than a pixel (TrendBuckets).
 class TrendWindow : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +66,9 @@ protected:
 private:
     void buildRowTable();
     void refresh();
+    // Hands each graph the readings for the view: every one, or buckets of them when the
+    // view is too wide to draw every reading (TrendStore::seriesFor).
+    void plotSeriesForView();
     void rescaleValueAxes();
     void exportAsked(bool png);
 

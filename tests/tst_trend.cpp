@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/DeviceMonitor.h"
 #include "panel/Language.h"
+#include "panel/TrendBuckets.h"
 #include "panel/TrendReading.h"
 #include "panel/TrendStore.h"
 #include "panel/TrendTexts.h"
@@ -19,22 +20,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
-// The monitor's trend: its bounded store of readings, the plot drawn as the data it was given
-// (gaps where there was no reading), the cursor, the keys, and its exports. Needs no line: it
-// runs on Windows too (the gap a failing line leaves: tst_trend_line).
+// The monitor's trend: its bounded store of readings and their buckets, the plot drawn as the
+// data it was given (gaps where there was no reading; a few seconds, and a whole day), the
+// cursor, the keys, and its exports. Needs no line: it runs on Windows too (the gap a failing
+// line leaves: tst_trend_line).
 class tst_Trend : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void readings_data();
     void readings();
     void store_data();
     void store();
     void memoryIsBounded();
+    void buckets_data();
+    void buckets();
     void plotDrawnAsGiven_data();
     void plotDrawnAsGiven();
+    void wholeDayDrawnAsGiven_data();
+    void wholeDayDrawnAsGiven();
     void cursorAndKeys();
     void csvExport_data();
     void csvExport();
@@ -46,6 +55,7 @@ private slots:
 
 private:
     QTemporaryDir m_settings;
+    std::unique_ptr<TrendWindow> m_day;
 };
 
 namespace {
@@ -57,6 +67,16 @@ QStringList valuesOf(const TrendSeries& series) {
         values << (std::isnan(it->value) ? QStringLiteral("-") : QString::number(it->value));
     }
     return values;
+}
+
+// Points as text, "key:value", "-" for no reading.
+QStringList pointsOf(const TrendSeries& series) {
+    QStringList points;
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
+        points << QStringLiteral("%1:%2").arg(it->key).arg(
+            std::isnan(it->value) ? QStringLiteral("-") : QString::number(it->value));
+    }
+    return points;
 }
 
 MonitorRow row(const char* name) {
@@ -111,6 +131,10 @@ struct GivenTrend {
 
 void tst_Trend::initTestCase() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
+
+void tst_Trend::cleanupTestCase() {
+    m_day.reset();
 }
 
 void tst_Trend::init() {
@@ -227,6 +251,57 @@ void tst_Trend::memoryIsBounded() {
           qlonglong(store.bytesHeld()), qlonglong(TrendStore::bytesAtMost(kRows)));
 }
 
+void tst_Trend::buckets_data() {
+    QTest::addColumn<int>("kept");
+    // Buckets of 10 s; each entry "second:value", "-" for no reading.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("points");
+    QTest::newRow("a bucket's lowest and highest, in time order")
+        << 100 << QStringList{"0:5", "1:9", "2:1", "3:4"} << QStringList{"1:9", "2:1"};
+    QTest::newRow("a flat bucket, from its first reading to its last")
+        << 100 << QStringList{"0:3", "1:3", "2:3"} << QStringList{"0:3", "2:3"};
+    QTest::newRow("a single reading") << 100 << QStringList{"4:3"} << QStringList{"4:3"};
+    QTest::newRow("a bucket with no reading is a gap")
+        << 100 << QStringList{"0:1", "1:2", "10:-", "11:-", "20:5", "21:6"}
+        << QStringList{"0:1", "1:2", "10:-", "20:5", "21:6"};
+    QTest::newRow("a bucket that ends with no reading ends the line")
+        << 100 << QStringList{"0:1", "1:2", "2:-", "10:3", "11:3"}
+        << QStringList{"0:1", "1:2", "2:-", "10:3", "11:3"};
+    QTest::newRow("a bucket that begins with no reading begins the line after it")
+        << 100 << QStringList{"0:1", "1:1", "10:-", "11:4", "12:5"}
+        << QStringList{"0:1", "1:1", "10:-", "11:4", "12:5"};
+    QTest::newRow("a gap inside a bucket, narrower than a pixel")
+        << 100 << QStringList{"0:1", "1:-", "2:3"} << QStringList{"0:1", "2:3"};
+    QTest::newRow("buckets without a poll: joined, as the readings are")
+        << 100 << QStringList{"0:1", "35:2"} << QStringList{"0:1", "35:2"};
+    QTest::newRow("the line ended, then no poll") << 100 << QStringList{"0:1", "1:2", "2:-", "45:3"}
+                                                  << QStringList{"0:1", "1:2", "2:-", "45:3"};
+    QTest::newRow("a gap between readings in a bucket that ends with none")
+        << 100 << QStringList{"0:-", "1:7", "2:-", "3:8", "4:-"}
+        << QStringList{"0:-", "1:7", "3:8", "4:-"};
+    // Beyond 2 buckets and a step of 1 the oldest go, down to 2.
+    QTest::newRow("the oldest buckets dropped beyond the limit")
+        << 2 << QStringList{"0:1", "10:2", "20:3", "30:4"} << QStringList{"20:3", "30:4"};
+}
+
+void tst_Trend::buckets() {
+    QFETCH(int, kept);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, points);
+    TrendBuckets buckets(2, 10, kept);
+    for (const QString& entry : std::as_const(entries)) {
+        const double at = entry.section(QLatin1Char(':'), 0, 0).toDouble();
+        const QString text = entry.section(QLatin1Char(':'), 1);
+        const double value =
+            text == QLatin1String("-") ? std::numeric_limits<double>::quiet_NaN() : text.toDouble();
+        buckets.add(at, {value, value});
+    }
+    QCOMPARE(pointsOf(*buckets.series(0)), points);
+    QCOMPARE(pointsOf(*buckets.series(1)), points);
+    QVERIFY(buckets.series(0)->size() <= entries.size());
+    QVERIFY(buckets.bytesHeld() <= TrendBuckets::bytesAtMost(2, kept));
+}
+
 void tst_Trend::plotDrawnAsGiven_data() {
     QTest::addColumn<double>("time"); // seconds after the first reading
     QTest::addColumn<bool>("drawn");  // a line at 100 there
@@ -278,6 +353,70 @@ void tst_Trend::plotDrawnAsGiven() {
     QCOMPARE(
         valuesOf(*given.trend.store().series(0)),
         (QStringList{"100", "100", "100", "100", "100", "-", "-", "100", "100", "100", "100"}));
+}
+
+void tst_Trend::wholeDayDrawnAsGiven_data() {
+    QTest::addColumn<double>("time");  // seconds into the day
+    QTest::addColumn<double>("value"); // drawn at that value there; NaN: drawn nowhere there
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("a reading as the others") << 20000.0 << 100.0;
+    QTest::newRow("the peak of a single reading") << 30000.0 << 400.0;
+    QTest::newRow("in ten minutes without a reading") << 50300.0 << none;
+    QTest::newRow("in half an hour without a poll") << 70900.0 << none;
+    QTest::newRow("after the gaps") << 80000.0 << 100.0;
+}
+
+void tst_Trend::wholeDayDrawnAsGiven() {
+    QFETCH(double, time);
+    QFETCH(double, value);
+    // A day of D100 at a reading a second: 100, once 400; no reading from 50000 to 50600;
+    // the monitor hidden at 70000 and no poll until 71800.
+    if (!m_day) {
+        m_day = std::make_unique<TrendWindow>(QList<MonitorRow>{row("D100")});
+        for (int s = 0; s < 86400; ++s) {
+            if (s == 70000) {
+                m_day->breakLine(at(s));
+            }
+            if (s >= 70000 && s < 71800) {
+                continue;
+            }
+            const bool read = s < 50000 || s >= 50600;
+            m_day->addReadings(
+                at(s), imageOf(read ? std::optional<int>(s == 30000 ? 400 : 100) : std::nullopt));
+        }
+        m_day->showAll();
+    }
+    QCustomPlot* plot = m_day->plot();
+    const QImage image = plot->toPixmap(1200, 400).toImage();
+    // Far too many readings to draw each: the plot drew buckets of them.
+    QVERIFY(plot->graph(0)->data().data() !=
+            static_cast<QCPGraphDataContainer*>(m_day->store().series(0).data()));
+    QVERIFY(plot->graph(0)->data()->size() < plot->axisRect()->width() * 4);
+    const int x = int(plot->xAxis->coordToPixel(secondsAt(time)));
+    const QColor colour = TrendWindow::rowColour(0);
+    // The line's colour, blended over the white ground as antialiasing blends it.
+    const auto isRows = [&](int y) {
+        const QColor c = image.pixelColor(x, y);
+        const double parts[] = {(255.0 - c.red()) / (255 - colour.red()),
+                                (255.0 - c.green()) / (255 - colour.green()),
+                                (255.0 - c.blue()) / (255 - colour.blue())};
+        const auto [least, most] = std::minmax_element(std::begin(parts), std::end(parts));
+        return *least >= 0.33 && *most - *least < 0.2;
+    };
+    const QRect inside = plot->axisRect()->rect();
+    QList<int> drawn;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        if (isRows(y)) {
+            drawn << y;
+        }
+    }
+    if (std::isnan(value)) {
+        QVERIFY2(drawn.isEmpty(),
+                 qPrintable(QStringLiteral("drawn at %1 pixels").arg(drawn.size())));
+        return;
+    }
+    const int y = int(plot->yAxis->coordToPixel(value));
+    QVERIFY(std::any_of(drawn.begin(), drawn.end(), [&](int at) { return std::abs(at - y) <= 3; }));
 }
 
 void tst_Trend::cursorAndKeys() {
