@@ -15,6 +15,7 @@ TrendStore::TrendStore(int rows, int kept)
         // copy the rows at every few readings dropped.
         series->setAutoSqueeze(false);
         m_series.push_back(series);
+        m_lone.push_back(QSharedPointer<QCPCurveDataContainer>::create());
     }
     for (const double seconds : kBucketSeconds) {
         m_buckets.emplace_back(rows, seconds, bucketsKept(m_kept, seconds));
@@ -37,12 +38,30 @@ void TrendStore::add(double seconds, const std::vector<std::optional<double>>& v
         if (i < values.size() && values[i]) {
             read[i] = *values[i];
         }
+        noteLone(i, read[i]);
         m_series[i]->add(QCPGraphData(m_last, read[i]));
     }
     for (TrendBuckets& buckets : m_buckets) {
         buckets.add(m_last, read);
     }
     dropOldest();
+}
+
+void TrendStore::noteLone(std::size_t row, double value) {
+    const TrendSeries& series = *m_series[row];
+    QCPCurveDataContainer& lone = *m_lone[row];
+    const auto isNumber = [](double v) {
+        return !std::isnan(v);
+    };
+    const bool previous = !series.isEmpty() && isNumber((series.constEnd() - 1)->value);
+    if (isNumber(value) && !previous) {
+        // Lone until a reading follows it.
+        lone.add(QCPCurveData(m_last, m_last, value));
+    } else if (isNumber(value) && !lone.isEmpty() &&
+               (lone.constEnd() - 1)->t == (series.constEnd() - 1)->key) {
+        // The reading before was lone at the newest end: a line joins it now.
+        lone.remove((lone.constEnd() - 1)->t);
+    }
 }
 
 void TrendStore::breakLine(double seconds) {
@@ -84,6 +103,10 @@ void TrendStore::dropOldest() {
         series->squeeze(true, false);
     }
     const double first = m_series.front()->constBegin()->key;
+    for (const auto& lone : m_lone) {
+        lone->removeBefore(first);
+        lone->squeeze(true, false);
+    }
     for (TrendBuckets& buckets : m_buckets) {
         buckets.dropBefore(first);
     }
@@ -93,6 +116,9 @@ qsizetype TrendStore::bytesHeld() const {
     qsizetype bytes = 0;
     for (const auto& series : m_series) {
         bytes += series->bytesHeld();
+    }
+    for (const auto& lone : m_lone) {
+        bytes += lone->size() * qsizetype(sizeof(QCPCurveData));
     }
     for (const TrendBuckets& buckets : m_buckets) {
         bytes += buckets.bytesHeld();
@@ -104,6 +130,9 @@ qsizetype TrendStore::bytesAtMost(int rows, int kept) {
     // A row holds at most kept + a step readings; the list under it grows by doubling.
     const auto most = std::bit_ceil(std::size_t(kept + std::max(kept / 10, 1)));
     qsizetype bytes = qsizetype(rows) * qsizetype(most) * qsizetype(sizeof(QCPGraphData));
+    // Lone readings are at most every other one, each held once more.
+    bytes +=
+        qsizetype(rows) * qsizetype(std::bit_ceil(most / 2 + 1)) * qsizetype(sizeof(QCPCurveData));
     for (const double seconds : kBucketSeconds) {
         bytes += TrendBuckets::bytesAtMost(rows, bucketsKept(kept, seconds));
     }

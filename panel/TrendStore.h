@@ -37,6 +37,11 @@ public:
 
     // Every reading of the row.
     QSharedPointer<TrendSeries> series(int row) const { return m_series[std::size_t(row)]; }
+    // The row's readings with no reading on either side (a gap, or none yet after the
+    // newest): a line draws nothing for them, so the plot marks each as a dot.
+    QSharedPointer<QCPCurveDataContainer> loneReadings(int row) const {
+        return m_lone[std::size_t(row)];
+    }
     // The row's readings for a view from `from` on, at `secondsPerPixel`: in the widest
     // buckets no wider than a pixel that reach back to the view's start, or else every
     // reading.
@@ -52,10 +57,13 @@ public:
 
 private:
     void dropOldest();
+    // Keeps the lone readings of `row` as `value` comes after its newest.
+    void noteLone(std::size_t row, double value);
 
     static int bucketsKept(int kept, double seconds);
 
     std::vector<QSharedPointer<TrendSeries>> m_series;
+    std::vector<QSharedPointer<QCPCurveDataContainer>> m_lone;
     // One a width of kBucketSeconds, narrowest first.
     std::vector<TrendBuckets> m_buckets;
     int m_kept;

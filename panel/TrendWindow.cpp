@@ -67,6 +67,13 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         graph->setName(trendRowTitle(m_rows[i]));
         graph->setPen(QPen(rowColour(i), 1));
         graph->setAdaptiveSampling(true);
+        // A reading with a gap on either side, which no line reaches, as a dot of its own.
+        auto* lone = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
+        lone->setData(m_store.loneReadings(i));
+        lone->setLineStyle(QCPCurve::lsNone);
+        lone->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, rowColour(i), 3));
+        lone->removeFromLegend();
+        m_lone << lone;
     }
     // The plot's width decides the buckets too: it is known once laid out, before each
     // drawing (on the screen, or as a picture of another size).
@@ -258,6 +265,7 @@ void TrendWindow::rescaleValueAxes() {
 void TrendWindow::setRowShown(int row, bool shown) {
     QCPGraph* graph = m_plot->graph(row);
     graph->setVisible(shown);
+    m_lone[row]->setVisible(shown);
     if (QCPPlottableLegendItem* entry = m_plot->legend->itemWithPlottable(graph)) {
         entry->setTextColor(shown ? Qt::black : Qt::gray);
     }
@@ -271,6 +279,7 @@ void TrendWindow::setRowShown(int row, bool shown) {
 
 void TrendWindow::setRowOnRightAxis(int row, bool right) {
     m_plot->graph(row)->setValueAxis(right ? m_plot->yAxis2 : m_plot->yAxis);
+    m_lone[row]->setValueAxis(right ? m_plot->yAxis2 : m_plot->yAxis);
     bool anyRight = false;
     for (int i = 0; i < m_plot->graphCount(); ++i) {
         anyRight = anyRight || m_plot->graph(i)->valueAxis() == m_plot->yAxis2;

@@ -76,6 +76,8 @@ private:
     TrendStore m_store;
     QCustomPlot* m_plot = nullptr;
     QCPItemStraightLine* m_cursor = nullptr;
+    // A row's lone readings, drawn as dots (TrendStore::loneReadings).
+    QList<QCPCurve*> m_lone;
     QTableWidget* m_table = nullptr;
     QLabel* m_cursorTime = nullptr;
     QPushButton* m_pause = nullptr;

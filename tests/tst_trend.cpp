@@ -42,6 +42,7 @@ private slots:
     void buckets();
     void plotDrawnAsGiven_data();
     void plotDrawnAsGiven();
+    void loneReadingsDrawn();
     void wholeDayDrawnAsGiven_data();
     void wholeDayDrawnAsGiven();
     void cursorAndKeys();
@@ -187,20 +188,30 @@ void tst_Trend::store_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("held"); // the values held after, oldest first
     QTest::addColumn<double>("firstTime");
+    QTest::addColumn<QStringList>("lone"); // "time:value" of the readings no line reaches
     QTest::newRow("a gap stays a gap, no value carried on")
-        << 100 << QStringList{"1", "-", "-", "4"} << QStringList{"1", "-", "-", "4"} << 0.0;
+        << 100 << QStringList{"1", "-", "-", "4"} << QStringList{"1", "-", "-", "4"} << 0.0
+        << QStringList{"0:1", "3:4"};
     QTest::newRow("an ended line")
-        << 100 << QStringList{"1", "|", "3"} << QStringList{"1", "-", "3"} << 0.0;
+        << 100 << QStringList{"1", "|", "3"} << QStringList{"1", "-", "3"} << 0.0
+        << QStringList{"0:1", "2:3"};
+    QTest::newRow("lone between gaps, and at the newest end")
+        << 100 << QStringList{"-", "5", "-", "6", "7", "-", "8"}
+        << QStringList{"-", "5", "-", "6", "7", "-", "8"} << 0.0 << QStringList{"1:5", "6:8"};
     // Beyond 10 readings and a step of 1 the oldest go, down to 10.
     QTest::newRow("the oldest dropped beyond the limit")
         << 10 << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}
-        << QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10", "11"} << 2.0;
+        << QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10", "11"} << 2.0 << QStringList();
     QTest::newRow("a gap dropped with the oldest")
         << 10 << QStringList{"-", "1", "2", "3", "4", "5", "6", "7", "8", "-", "10", "11"}
-        << QStringList{"2", "3", "4", "5", "6", "7", "8", "-", "10", "11"} << 2.0;
+        << QStringList{"2", "3", "4", "5", "6", "7", "8", "-", "10", "11"} << 2.0 << QStringList();
+    QTest::newRow("a lone reading dropped with the oldest")
+        << 10 << QStringList{"0", "-", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}
+        << QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10", "11"} << 2.0 << QStringList();
     QTest::newRow("up to the limit and a step, nothing dropped")
         << 10 << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
-        << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << 0.0;
+        << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << 0.0
+        << QStringList();
 }
 
 void tst_Trend::store() {
@@ -209,26 +220,34 @@ void tst_Trend::store() {
     QFETCH(QStringList, held);
     QFETCH(double, firstTime);
     TrendStore store(2, kept);
+    // Times as the clock gives them, seconds since the epoch: a step of a second is a small
+    // part of them.
+    const double base = secondsAt(0);
     for (int s = 0; s < steps.size(); ++s) {
         if (steps[s] == QLatin1String("|")) {
-            store.breakLine(s);
+            store.breakLine(base + s);
         } else if (steps[s] == QLatin1String("-")) {
-            store.add(s, {std::nullopt, std::nullopt});
+            store.add(base + s, {std::nullopt, std::nullopt});
         } else {
-            store.add(s, {steps[s].toDouble(), -steps[s].toDouble()});
+            store.add(base + s, {steps[s].toDouble(), -steps[s].toDouble()});
         }
     }
     QCOMPARE(valuesOf(*store.series(0)), held);
     QCOMPARE(store.size(), held.size());
     QCOMPARE(store.series(1)->size(), held.size());
-    QCOMPARE(store.series(0)->constBegin()->key, firstTime);
-    QCOMPARE(store.series(1)->constBegin()->key, firstTime);
+    QCOMPARE(store.series(0)->constBegin()->key, base + firstTime);
+    QCOMPARE(store.series(1)->constBegin()->key, base + firstTime);
     // A time in a gap has no reading; one between two readings has the earlier.
     for (int i = 0; i < held.size(); ++i) {
-        const auto value = store.valueAt(0, firstTime + i + 0.5);
+        const auto value = store.valueAt(0, base + firstTime + i + 0.5);
         QCOMPARE(value ? QString::number(*value) : QStringLiteral("-"), held[i]);
     }
-    QVERIFY(!store.valueAt(0, firstTime - 0.5));
+    QVERIFY(!store.valueAt(0, base + firstTime - 0.5));
+    QStringList lone;
+    for (const QCPCurveData& point : *store.loneReadings(0)) {
+        lone << QStringLiteral("%1:%2").arg(point.key - base).arg(point.value);
+    }
+    QTEST(lone, "lone");
 }
 
 void tst_Trend::memoryIsBounded() {
@@ -353,6 +372,35 @@ void tst_Trend::plotDrawnAsGiven() {
     QCOMPARE(
         valuesOf(*given.trend.store().series(0)),
         (QStringList{"100", "100", "100", "100", "100", "-", "-", "100", "100", "100", "100"}));
+}
+
+void tst_Trend::loneReadingsDrawn() {
+    // D100 read once between two gaps, and once more as the newest reading after a gap: no
+    // line reaches either, and each shows as a dot of its row's colour.
+    TrendWindow trend({row("D100")});
+    const std::optional<int> readings[] = {std::nullopt, 100, std::nullopt, std::nullopt, 100};
+    for (int s = 0; s < int(std::size(readings)); ++s) {
+        trend.addReadings(at(s), imageOf(readings[s]));
+    }
+    trend.showTimes(secondsAt(-1), secondsAt(5));
+    QCustomPlot* plot = trend.plot();
+    const QImage image = plot->toPixmap(600, 400).toImage();
+    const QColor colour = TrendWindow::rowColour(0);
+    const int y = int(plot->yAxis->coordToPixel(100));
+    const auto drawnAt = [&](double seconds) {
+        const int x = int(plot->xAxis->coordToPixel(secondsAt(seconds)));
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                if (image.pixelColor(x + dx, y + dy) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QVERIFY(drawnAt(1));
+    QVERIFY(drawnAt(4));
+    QVERIFY(!drawnAt(2.5));
 }
 
 void tst_Trend::wholeDayDrawnAsGiven_data() {
