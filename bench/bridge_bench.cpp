@@ -27,6 +27,7 @@
 #include "tests/support/Broker.h"
 #include "tests/support/DeviceServer.h"
 #include "tests/support/MqttProbe.h"
+#include "tests/support/ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,14 +79,7 @@ double cpuIn(const QString& statPath) {
 Usage usageOf(qint64 pid) {
     Usage usage;
     usage.cpu = cpuIn(QStringLiteral("/proc/%1/stat").arg(pid));
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:")) {
-                usage.rssMiB = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-            }
-        }
-    }
+    usage.rssMiB = double(residentKiB(pid)) / 1024.0;
     return usage;
 }
 

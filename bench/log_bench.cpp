@@ -6,6 +6,7 @@
 //
 //   log_bench [polls]      (default 600)
 
+#include "bench/BenchRows.h"
 #include "points/PointNames.h"
 #include "readings/CsvLog.h"
 #include "readings/LogFile.h"
@@ -20,19 +21,7 @@
 namespace {
 
 QList<Point> rows32() {
-    QStringList names;
-    for (int i = 0; i < 12; ++i) {
-        names << QStringLiteral("D%1").arg(100 + i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        names << QStringLiteral("D%1:float").arg(200 + 2 * i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        names << QStringLiteral("C%1").arg(200 + i);
-    }
-    for (int i = 0; i < 8; ++i) {
-        names << QStringLiteral("Y%1").arg(i);
-    }
+    const QStringList names = benchRowNames();
     QList<Point> rows;
     for (const QString& name : names) {
         QString why;

@@ -15,10 +15,12 @@
 //   --span SECONDS   the time in view, following the newest reading (default 86400)
 //   --no-trend       the same panel and rows without the trend, to compare
 
+#include "bench/BenchRows.h"
 #include "panel/DeviceMonitor.h"
 #include "panel/TrendWindow.h"
 #include "panel/frmMain.h"
 #include "points/PointValues.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QApplication>
@@ -74,23 +76,6 @@ bool parse(int argc, char** argv, Options& options) {
     return options.polls > 0 && options.span > 0;
 }
 
-QStringList rowNames() {
-    QStringList names;
-    for (int i = 0; i < 12; ++i) {
-        names << QStringLiteral("D%1").arg(100 + i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        names << QStringLiteral("D%1:float").arg(200 + 2 * i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        names << QStringLiteral("C%1").arg(200 + i);
-    }
-    for (int i = 0; i < 8; ++i) {
-        names << QStringLiteral("Y%1").arg(i);
-    }
-    return names;
-}
-
 // A poll of the day before: each word a slow wave of its own, each bit on for a minute in
 // two; one poll in a hundred without a reading.
 MemoryImage pastPoll(const QList<MonitorRow>& rows, int second) {
@@ -115,16 +100,7 @@ MemoryImage pastPoll(const QList<MonitorRow>& rows, int second) {
 }
 
 double rssMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
+    return double(residentKiB()) / 1024.0;
 }
 
 double cpuSeconds() {
@@ -200,7 +176,7 @@ int main(int argc, char** argv) {
     panel.show();
     panel.openMonitor();
     auto* monitor = panel.findChild<DeviceMonitor*>();
-    for (const QString& name : rowNames()) {
+    for (const QString& name : benchRowNames()) {
         monitor->addRow(name);
     }
     const int rows = int(monitor->rows().size());

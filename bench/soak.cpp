@@ -14,6 +14,7 @@
 #include "tests/support/FaultContract.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/Operation.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QCoreApplication>
@@ -54,16 +55,7 @@ bool parse(int argc, char** argv, Options& options) {
 }
 
 double rssMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
+    return double(residentKiB()) / 1024.0;
 }
 
 struct Tally {

@@ -10,6 +10,7 @@
 #include "tests/support/DeviceServer.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MqttProbe.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QFile>
@@ -31,20 +32,6 @@ constexpr std::size_t kD104 = 0x10D0;
 const QString kBridge = QStringLiteral(LAMPBENCH_BRIDGE);
 // For the checks of the bridge's English prose (Chinese is its default).
 const QStringList kEnglish{QStringLiteral("--lang"), QStringLiteral("en")};
-
-// The resident memory of a running process, in KiB.
-qint64 residentKiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return -1;
-}
 
 // The payloads on `topic`, a line each, for a failure's message.
 QString answersOn(const MqttProbe& probe, const char* topic) {
