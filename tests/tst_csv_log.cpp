@@ -5,33 +5,14 @@
 #include "readings/CsvLog.h"
 #include "readings/LogFile.h"
 #include "readings/TimeStamp.h"
+#include "tests/support/ReadingsFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 
-namespace {
-
-QList<Point> points(const QStringList& names) {
-    QList<Point> list;
-    for (const QString& name : names) {
-        QString why;
-        const auto point = parsePoint(name, &why);
-        Q_ASSERT(point);
-        list << *point;
-    }
-    return list;
-}
-
-QByteArray fileText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
-
-const QDateTime kNoon(QDate(2026, 12, 25), QTime(12, 0), QTimeZone(3600));
-
-} // namespace
+namespace {} // namespace
 
 class tst_CsvLog : public QObject {
     Q_OBJECT

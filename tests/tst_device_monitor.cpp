@@ -79,6 +79,19 @@ QString value(DeviceMonitor* monitor, int row) {
     return table(monitor)->item(row, 2)->text();
 }
 
+// The editor of the value of row `row`, opened as a double-click opens it, its text
+// selected; nothing when no editor opens.
+QLineEdit* editValue(DeviceMonitor* monitor, int row) {
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(row, 2);
+    rows->editItem(rows->item(row, 2));
+    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    if (editor) {
+        editor->selectAll();
+    }
+    return editor;
+}
+
 // Opens a list of `rows` (the JSON of its rows) in the monitor.
 bool openRows(DeviceMonitor* monitor, const QByteArray& rows) {
     static QTemporaryDir dir;
@@ -313,11 +326,8 @@ void tst_DeviceMonitor::enterWrites() {
     QVERIFY(device.startsWith('{') ? openRows(monitor, device.toUtf8()) : monitor->addRow(device));
     line.panel.Timer1_Timer();
     QTableWidget* rows = table(monitor);
-    rows->setCurrentCell(0, 2);
-    rows->editItem(rows->item(0, 2));
-    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = editValue(monitor, 0);
     QVERIFY(editor);
-    editor->selectAll();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
     // The edit ends, and its value is written, once the view takes the Enter in.
@@ -387,12 +397,8 @@ void tst_DeviceMonitor::staleEnterWritesNothing() {
     QVERIFY(monitor->addRow(QStringLiteral("D101")));
     line.panel.Timer1_Timer();
     line.plc.takeReceived();
-    QTableWidget* rows = table(monitor);
-    rows->setCurrentCell(0, 2);
-    rows->editItem(rows->item(0, 2));
-    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = editValue(monitor, 0);
     QVERIFY(editor);
-    editor->selectAll();
     const auto key = [&](int code, const QString& text, qint64 age) {
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             auto* event = new QKeyEvent(type, code, Qt::NoModifier, text);
@@ -448,12 +454,8 @@ void tst_DeviceMonitor::refusedValues() {
     QVERIFY(device.startsWith('{') ? openRows(monitor, device.toUtf8()) : monitor->addRow(device));
     line.panel.Timer1_Timer();
     line.plc.takeReceived();
-    QTableWidget* rows = table(monitor);
-    rows->setCurrentCell(0, 2);
-    rows->editItem(rows->item(0, 2));
-    auto* editor = rows->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = editValue(monitor, 0);
     QVERIFY(editor);
-    editor->selectAll();
     QTest::keyClicks(editor, typed);
     // The edit is confirmed once the view takes the Enter in: the box comes then.
     QString shown;

@@ -12,6 +12,7 @@
 #include "readings/LogFile.h"
 #include "readings/TimeStamp.h"
 #include "tests/support/ControllerLine.h"
+#include "tests/support/ReadingsFixture.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QFile>
@@ -66,17 +67,6 @@ private:
     ExchangeWatch m_previous;
 };
 
-QList<Point> points(const QStringList& names) {
-    QList<Point> list;
-    for (const QString& name : names) {
-        QString why;
-        const auto point = parsePoint(name, &why);
-        Q_ASSERT(point);
-        list << *point;
-    }
-    return list;
-}
-
 std::vector<Span> planOf(const QList<Point>& list) {
     std::vector<Span> spans;
     for (const Point& point : list) {
@@ -84,13 +74,6 @@ std::vector<Span> planOf(const QList<Point>& list) {
     }
     return planReads(spans);
 }
-
-QByteArray fileText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
-
-const QDateTime kNoon(QDate(2026, 12, 25), QTime(12, 0), QTimeZone(3600));
 
 } // namespace
 
