@@ -83,6 +83,10 @@ void tst_Scaled::monitorOpensBesideThePanel() {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(960, 540));
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // On Windows the native settings are the registry, which the path does not move: what an
+    // earlier run kept there (the monitor's size and place) is cleared, so each run starts
+    // with none.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
     frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
     panel.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     panel.show();
