@@ -13,7 +13,8 @@ struct SerialPortEntry {
     QString serialNumber;
 };
 
-// The serial ports present (QSerialPortInfo), each with its stable name from `byIdFolder`.
+// The serial ports present (QSerialPortInfo) whose device is there, each with its stable
+// name from `byIdFolder`.
 QList<SerialPortEntry>
 serialPortsPresent(const QString& byIdFolder = QStringLiteral("/dev/serial/by-id"));
 

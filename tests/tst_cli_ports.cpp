@@ -21,12 +21,14 @@ private slots:
     void lines_data();
     void lines();
     void listsThePortsAsTextAndJson();
+    void listsOnlyPortsWhoseDeviceIsThere();
     void takesNothingMore();
 };
 
 namespace {
 
-CliRun runCliGuarded(const QStringList& arguments) {
+// The CLI in a mount namespace of its own, after `prepare` (a shell's commands) there.
+CliRun runCliInNamespace(const QString& prepare, const QStringList& arguments) {
     QStringList command{QStringLiteral("--mount"), QStringLiteral("--propagation"),
                         QStringLiteral("private")};
     if (geteuid() != 0) {
@@ -34,10 +36,15 @@ CliRun runCliGuarded(const QStringList& arguments) {
         command.prepend(QStringLiteral("--user"));
     }
     command << QStringLiteral("sh") << QStringLiteral("-c")
-            << QStringLiteral("for t in /dev/ttyS*; do [ -e \"$t\" ] || continue; "
-                              "mount --bind /dev/null \"$t\" || exit 97; done; exec \"$0\" \"$@\"")
-            << QStringLiteral(LAMPBENCH_CLI) << arguments;
+            << prepare + QStringLiteral("; exec \"$0\" \"$@\"") << QStringLiteral(LAMPBENCH_CLI)
+            << arguments;
     return runProgram(QStringLiteral("unshare"), command);
+}
+
+CliRun runCliGuarded(const QStringList& arguments) {
+    return runCliInNamespace(QStringLiteral("for t in /dev/ttyS*; do [ -e \"$t\" ] || continue; "
+                                            "mount --bind /dev/null \"$t\" || exit 97; done"),
+                             arguments);
 }
 
 } // namespace
@@ -108,6 +115,17 @@ void tst_CliPorts::listsThePortsAsTextAndJson() {
         QVERIFY(QFileInfo(device).canonicalFilePath() != pty);
         QVERIFY(!device.startsWith(QStringLiteral("/dev/pts/")));
     }
+}
+
+void tst_CliPorts::listsOnlyPortsWhoseDeviceIsThere() {
+    // A root whose /dev holds no device at all, as a container's may, while the system's
+    // records (/sys) still name its serial ports: none is listed.
+    const CliRun run = runCliInNamespace(
+        QStringLiteral("mount -t tmpfs lampbench-dev /dev || exit 97"),
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("ports")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("lampbench-cli: no serial port found\n"));
 }
 
 void tst_CliPorts::takesNothingMore() {
