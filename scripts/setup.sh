@@ -40,6 +40,9 @@ lampbench_install() {
         "${run[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}"
 }
 
+# How many compilers and suites run at once: LAMPBENCH_JOBS, or every core.
+LAMPBENCH_JOBS="${LAMPBENCH_JOBS:-$(nproc)}"
+
 # lampbench_build DIR [cmake options...]: configure once, then build incrementally.
 lampbench_build() {
     local dir="$1"
@@ -47,7 +50,7 @@ lampbench_build() {
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$LAMPBENCH_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
     fi
-    cmake --build "$dir" --parallel
+    cmake --build "$dir" --parallel "$LAMPBENCH_JOBS"
 }
 
 # lampbench_test_unprivileged DIR: runs the suites of the build in DIR as the user nobody,
@@ -64,7 +67,7 @@ lampbench_test_unprivileged() {
     if "${as_nobody[@]}" test -r "$LAMPBENCH_ROOT/CMakeLists.txt" -a -x "$dir"; then
         chown -R nobody:nogroup "$dir"
         "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen \
-            ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" || status=$?
+            ctest --test-dir "$dir" --output-on-failure --parallel "$LAMPBENCH_JOBS" || status=$?
         chown -R "$owner" "$dir"
     else
         local copy
@@ -78,8 +81,8 @@ lampbench_test_unprivileged() {
         chown -R nobody:nogroup "$copy"
         "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen bash -c \
             "cmake -S '$copy' -B '$copy/build' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-             cmake --build '$copy/build' --parallel >/dev/null &&
-             ctest --test-dir '$copy/build' --output-on-failure --parallel $(nproc)" || status=$?
+             cmake --build '$copy/build' --parallel $LAMPBENCH_JOBS >/dev/null &&
+             ctest --test-dir '$copy/build' --output-on-failure --parallel $LAMPBENCH_JOBS" || status=$?
         rm -rf "$copy"
     fi
     rm -rf "$home"
@@ -105,7 +108,7 @@ lampbench_test_with_hosts() {
         getent ahosts localhost | head -n 1 | grep -q "^::1 " ||
         { echo "could not put a hosts file with ::1 first in place" >&2; exit 1; }'
     local suites=(env QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure
-        --parallel "$(nproc)")
+        --parallel "$LAMPBENCH_JOBS")
     if [ "$(id -u)" -eq 0 ]; then
         unshare --mount bash -c "$bind"' && exec "$@"' "$hosts" "${suites[@]}" || status=$?
     else

@@ -128,7 +128,7 @@ lampbench_windows_qt_build() {
         -DCMAKE_C_FLAGS="$map" -DCMAKE_CXX_FLAGS="$map" \
         -DCMAKE_INSTALL_PREFIX="$prefix" "${LAMPBENCH_QT_OPTIONS[@]}" >"$work/configure.log" 2>&1 ||
         { tail -n 40 "$work/configure.log" >&2; return 1; }
-    cmake --build "$work/build" --parallel >"$work/build.log" 2>&1 ||
+    cmake --build "$work/build" --parallel "${LAMPBENCH_JOBS:-$(nproc)}" >"$work/build.log" 2>&1 ||
         { tail -n 40 "$work/build.log" >&2; return 1; }
     cmake --install "$work/build" >"$work/install.log" 2>&1 ||
         { tail -n 40 "$work/install.log" >&2; return 1; }
