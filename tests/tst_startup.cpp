@@ -4,6 +4,7 @@
 #include "tests/support/TraceCapture.h"
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,6 +38,25 @@ void startPanel(QProcess& panel, const QString& config, const QStringList& argum
     panel.start(QStringLiteral(LAMPBENCH_PANEL), arguments);
 }
 
+// A panel killed in the middle of an exchange leaves the port's lock file behind (Qt's,
+// named after the device, holding its PID); the next user of the port takes it as stale,
+// but a run of the suites is to leave nothing behind. Removed only when it is that panel's.
+void removeLockLeftBy(qint64 pid, const QString& device) {
+    for (const QString& path : {device, QFileInfo(device).canonicalFilePath()}) {
+        if (path.isEmpty()) {
+            continue;
+        }
+        QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        QFile lock(QStringLiteral("/run/lock/LCK..") + name);
+        if (lock.open(QIODevice::ReadOnly) &&
+            lock.readLine().trimmed() == QByteArray::number(pid)) {
+            lock.close();
+            lock.remove();
+        }
+    }
+}
+
 // The trace lines, without their time, that the panel writes until one starts with `until`
 // (when empty: until its first exchange on `device` has ended well); then the panel is
 // stopped by its PID.
@@ -59,8 +79,10 @@ QStringList traceUntilOk(QProcess& panel, const QString& device, const QString& 
             }
         }
     }
+    const qint64 pid = panel.processId();
     panel.kill();
     panel.waitForFinished(10000);
+    removeLockLeftBy(pid, device);
     return lines;
 }
 
