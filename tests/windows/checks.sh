@@ -17,7 +17,7 @@ fail() {
 checks_cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
-    flock "$WINEPREFIX.lock" wineserver --wait 2>/dev/null || true
+    "$wine_run" --wait 2>/dev/null || true
     rm -rf "$work"
 }
 

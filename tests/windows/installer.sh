@@ -15,7 +15,7 @@ work="$(mktemp -d)"
 cd "$work"
 source "$here/checks.sh"
 trap checks_cleanup EXIT
-flock "$WINEPREFIX.lock" bash -c 'wineserver --wait 2>/dev/null; rm -rf "$WINEPREFIX"'
+"$wine_run" --wait && flock "$WINEPREFIX.lock" rm -rf "$WINEPREFIX" # no server of it, nor its folder
 drive="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lampbench'
 publisher="The Lampbench developers"

@@ -17,13 +17,17 @@ for value in '\Device\VCP0=COM10' '\Device\Serial0=COM1' '\Device\Serial1=COM2';
     registered+=" & reg add $key /v ${value%%=*} /t REG_SZ /d ${value#*=} /f >nul 2>&1"
 done
 failed=0
+# The CLI as cmd names it: through drive Z:, which is /. (winepath would start Wine on a
+# prefix of its own, outside wine-run.)
+cli_windows="Z:$cli"
+cli_windows="${cli_windows//\//\\}"
 
 # expect NAME EXPECTED SET-UP ARGUMENTS...: the CLI's words after the cmd line SET-UP.
 expect() {
     local name="$1" expected="$2" setup="$3"
     shift 3
     local got
-    got="$("$wine_run" cmd /c "$setup & $(winepath -w "$cli") $*" 2>&1 |
+    got="$("$wine_run" cmd /c "$setup & $cli_windows $*" 2>&1 |
         grep -Ev '^(wine: |wine client error|[0-9a-f]{4}:(err|fixme|warn|trace):)')"
     got="${got//$'\r'/}"
     if [ "$got" = "$expected" ]; then

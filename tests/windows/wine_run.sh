@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What scripts/wine-run promises, seen from outside (each call makes its own namespace):
-# it leaves no temporary folder behind; its Wine server has ended when it returns (one left
+# it leaves no temporary folder behind, nor its server's; its Wine server has ended when it
+# returns (one left
 # running would serve the next call with this call's ptys and COM mapping); and, as root,
 # it refuses to start a program for another user in a folder that user may not enter
 # (Wine would start it in C:\windows instead, and say so in its output).
@@ -28,6 +29,13 @@ if compgen -G "$TMPDIR/wine-*/$server/socket" >/dev/null ||
     fail "the call's Wine server still runs when the call has returned"
 else
     pass "a call returns once its Wine server has ended"
+fi
+
+# The folder of the call's server (TMPDIR/wine-XXXXXX/server-…) goes with the server.
+if compgen -G "$TMPDIR/wine-*" >/dev/null; then
+    fail "the call left its Wine server's folder: $(cd "$TMPDIR" && echo wine-*/*)"
+else
+    pass "no folder of its Wine server left"
 fi
 
 if [ "$(id -u)" -eq 0 ]; then
