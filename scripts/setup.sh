@@ -89,6 +89,31 @@ lampbench_test_unprivileged() {
     return "$status"
 }
 
+# lampbench_user_namespaces WHAT: true where this user may make a user namespace; otherwise
+# says that WHAT needs one, and what to enable, on standard error.
+lampbench_user_namespaces() {
+    unshare --user --map-root-user true 2>/dev/null && return 0
+    echo "$1 needs unprivileged user namespaces, which this machine does not allow." >&2
+    local setting off on value named=0
+    # Each setting that turns them off, with its value when off and the value that allows them.
+    for setting in kernel.unprivileged_userns_clone:0:1 user.max_user_namespaces:0:15000 \
+        kernel.apparmor_restrict_unprivileged_userns:1:0; do
+        IFS=: read -r setting off on <<<"$setting"
+        value="$(cat "/proc/sys/${setting//.//}" 2>/dev/null)" || continue
+        if [ "$value" = "$off" ]; then
+            echo "  $setting is $value: as root, sysctl -w $setting=$on allows them" >&2
+            named=1
+        fi
+    done
+    if [ "$named" -eq 1 ]; then
+        echo "  (a file in /etc/sysctl.d/ keeps that), or run the test command as root." >&2
+    else
+        echo "  No setting of the kernel's says so: a container's runtime (its seccomp profile)" >&2
+        echo "  may forbid them; allow them there, or run the test command as root." >&2
+    fi
+    return 1
+}
+
 # lampbench_test_with_hosts DIR: runs the suites of the build in DIR under a hosts file that
 # names localhost as a stock Debian's does, where a client that asks for "localhost" gets ::1
 # first. The file is bound over /etc/hosts in a mount namespace of the run's own: as root
@@ -112,6 +137,7 @@ lampbench_test_with_hosts() {
     if [ "$(id -u)" -eq 0 ]; then
         unshare --mount bash -c "$bind"' && exec "$@"' "$hosts" "${suites[@]}" || status=$?
     else
+        lampbench_user_namespaces "A run under a hosts file of its own" || { rm -f "$hosts"; return 1; }
         unshare --user --map-root-user --mount bash -c "$bind"' && exec unshare --user \
             --map-user="$1" --map-group="$2" -- "${@:3}"' "$hosts" "$(id -u)" "$(id -g)" \
             "${suites[@]}" || status=$?
