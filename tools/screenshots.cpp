@@ -7,12 +7,15 @@
 //
 // The panel shows a poll of a virtual controller with some inputs and outputs on; a second
 // shot shows it after a poll whose read of the inputs failed, with the three looks of a lamp
-// (no reading, off, on), which lamps.png shows enlarged; the port window and the device
-// monitor.
+// (no reading, off, on), which lamps.png shows enlarged; the port window, the device
+// monitor, and (where the panel has it) the trend of three rows over ten minutes.
 
 #include "panel/DeviceMonitor.h"
 #include "panel/Language.h"
 #include "panel/PortWindow.h"
+#ifdef LAMPBENCH_TREND
+#include "panel/TrendWindow.h"
+#endif
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
 #include "simulator/VirtualController.h"
@@ -23,8 +26,46 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <string>
+
+namespace {
+
+#ifdef LAMPBENCH_TREND
+// The trend of an oven's temperature, its pressure and a counter over ten minutes at a
+// reading a second, with a short gap where the line did not answer.
+QPixmap trendPicture() {
+    QList<MonitorRow> rows;
+    for (const char* device : {"D100", "D102", "C10"}) {
+        rows << *monitorRow(QString::fromLatin1(device));
+    }
+    TrendWindow trend(rows);
+    trend.resize(900, 480);
+    trend.show();
+    const QDateTime start(QDate(2026, 12, 25), QTime(21, 0));
+    const auto word = [](int value) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "%02X%02X", value & 0xFF, (value >> 8) & 0xFF);
+        return std::string(hex);
+    };
+    for (int second = 0; second < 600; ++second) {
+        MemoryImage image;
+        if (second < 380 || second > 395) {
+            image.put(rows[0].span, word(int(1800 + 400 * std::sin(second / 90.0))));
+            image.put(rows[1].span, word(int(900 + 250 * std::cos(second / 50.0))));
+            image.put(rows[2].span, word(second / 4));
+        }
+        trend.addReadings(start.addSecs(second), image);
+    }
+    trend.setRowOnRightAxis(2, true);
+    trend.showAll();
+    QApplication::processEvents();
+    return trend.grab();
+}
+#endif
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string option = argc == 4 ? argv[2] : "";
@@ -120,6 +161,12 @@ int main(int argc, char** argv) {
     panel.Timer1_Timer();
     QApplication::processEvents();
 
+#ifdef LAMPBENCH_TREND
+    if (!trendPicture().save(out.filePath(QStringLiteral("trend.png")))) {
+        std::fprintf(stderr, "screenshots: cannot write into %s\n", argv[1]);
+        return 1;
+    }
+#endif
     const bool saved = portWindow.grab().save(out.filePath(QStringLiteral("port_window.png"))) &&
                        monitor->grab().save(out.filePath(QStringLiteral("device_monitor.png"))) &&
                        healthy.save(out.filePath(QStringLiteral("panel.png"))) &&
