@@ -170,7 +170,18 @@ std::string MSComm::Input() {
     }
     const qint64 most =
         m_inputLen > 0 ? std::min(m_inputLen, m_setup.inBufferSize) : m_setup.inBufferSize;
-    return m_open->read(most).toStdString();
+    std::string chars = m_open->read(most).toStdString();
+    if (!chars.empty()) {
+        m_quietSince.start();
+    }
+    return chars;
+}
+
+void MSComm::setLineInDoubt(bool doubt) {
+    m_inDoubt = doubt;
+    if (doubt) {
+        m_quietSince.start();
+    }
 }
 
 int MSComm::lineTimeMs(int characters) const {

@@ -109,6 +109,19 @@ public:
     // The 1 ms reads that the waits have taken since the port was last opened.
     int readsSinceOpen() const { return m_readsSinceOpen; }
 
+    // How long the line takes for `characters`, in whole milliseconds, at its settings.
+    int lineTimeMs(int characters) const;
+
+    // Whether the line is in doubt: the link marks it so after an exchange that did not end
+    // in a whole, valid answer, since the rest of that answer may still be on its way, and
+    // clears it once the line has been quiet long enough. Kept across closes and opens.
+    void setLineInDoubt(bool doubt);
+    bool lineInDoubt() const { return m_inDoubt; }
+    // Milliseconds since the last character was received or the doubt was raised, whichever
+    // came later, whether the port was open meanwhile or not (an open empties what came
+    // while it was closed).
+    qint64 quietMs() const { return m_quietSince.elapsed(); }
+
     // Why the last open or wait failed. The detail: for Busy the holder, "NAME PID", where
     // its lock file tells it; for NoPermission the group that owns the
     // device, for ConnectionClosed what the server said first (if it said anything), for
@@ -128,8 +141,6 @@ public:
 #endif
 
 private:
-    // How long the line takes for `characters`, in whole milliseconds, at its settings.
-    int lineTimeMs(int characters) const;
     Transport& transportFor(const QString& device);
     bool opened(Transport& transport);
     void dropKeptConnection();
@@ -153,4 +164,6 @@ private:
     QString m_failureDetail;
     int m_readsSinceOpen = 0;
     QElapsedTimer m_sinceRead;
+    bool m_inDoubt = false;
+    QElapsedTimer m_quietSince;
 };

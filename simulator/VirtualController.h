@@ -92,7 +92,7 @@ private:
     static Clock::time_point firstCharacterAt(const Request& request, Clock::time_point arrival,
                                               Fault fault, bool lineTiming);
 
-    void pace(const std::string& reply, bool split, Clock::time_point start, bool lineTiming);
+    void pace(const std::string& reply, Fault fault, Clock::time_point start, bool lineTiming);
     bool sleepUntil(Clock::time_point when);
     // Whether the client's side of the pty is at the speed served (or at none).
     bool clientAtOurSpeed() const;

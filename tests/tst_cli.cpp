@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 
 // lampbench-cli as scripts run it: the built program against the virtual controller on a
@@ -26,6 +27,8 @@ private slots:
     void watchPrintsChanges_data();
     void watchPrintsChanges();
     void watchReportsALostLineOnce();
+    void watchTakesNoLateAnswer_data();
+    void watchTakesNoLateAnswer();
     void watchReportsARefusalOnce();
     void watchWordsInFewFrames();
     void watchRounds_data();
@@ -512,6 +515,55 @@ void tst_Cli::watchReportsALostLineOnce() {
     ::kill(pid_t(watch.processId()), SIGTERM);
     QVERIFY(watch.waitForFinished(20000));
     QCOMPARE(watch.exitCode(), 0);
+}
+
+void tst_Cli::watchTakesNoLateAnswer_data() {
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("two answers after the budget") << simulator::Fault::Late << 2;
+    QTest::newRow("three answers after the budget") << simulator::Fault::Late << 3;
+    QTest::newRow("four answers after the budget") << simulator::Fault::Late << 4;
+    QTest::newRow("two answers paused halfway") << simulator::Fault::Pause << 2;
+}
+
+void tst_Cli::watchTakesNoLateAnswer() {
+    // X0 and Y0 go in frames of their own; an answer that comes after its exchange gave up
+    // must not be shown as the other's.
+    QFETCH(simulator::Fault, fault);
+    QFETCH(int, frames);
+    Controller controller;
+    controller.plc.injectFault(fault, frames);
+    QProcess watch;
+    watch.start(QStringLiteral(LAMPBENCH_CLI),
+                {"--port", controller.device(), "watch", "X0", "Y0"});
+    const QString x0 = QStringLiteral("X0-X7 = 3C (00111100)");
+    const QString y0 = QStringLiteral("Y0-Y7 = A5 (10100101)");
+    QStringList seen;
+    const auto shown = [&seen](const QString& value) {
+        return std::any_of(seen.cbegin(), seen.cend(),
+                           [&](const QString& line) { return line.contains(value); });
+    };
+    const QDeadlineTimer deadline(90000);
+    while (!(shown(x0) && shown(y0)) && !deadline.hasExpired()) {
+        while (watch.canReadLine()) {
+            seen << QString::fromLocal8Bit(watch.readLine()).trimmed();
+        }
+        watch.waitForReadyRead(500);
+    }
+    QVERIFY2(shown(x0) && shown(y0), qPrintable(seen.join(QLatin1Char('\n'))));
+    // The faulty frames and good ones after them were answered.
+    QVERIFY(controller.plc.waitForRequests(std::size_t(frames) + 2, std::chrono::seconds(1)));
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    QVERIFY(watch.waitForFinished(20000));
+    seen += QString::fromLocal8Bit(watch.readAllStandardOutput())
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // No value is another's.
+    for (const QString& line : seen) {
+        QVERIFY2(line.contains(x0) || line.contains(y0), qPrintable(line));
+    }
+    // Each failed exchange was told.
+    const QString err = QString::fromLocal8Bit(watch.readAllStandardError());
+    QVERIFY2(err.contains(QString(kMsgReadTimeout)), qPrintable(err));
 }
 
 void tst_Cli::watchReportsARefusalOnce() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/ByteCommands.h"
+#include "link/Hex.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/MemorySpans.h"
@@ -35,11 +36,14 @@ private slots:
     void aPlanEndsAtItsFailedFrame_data();
     void aPlanEndsAtItsFailedFrame();
     void answerAtLinePaceTakesAFewWakeUps();
+    void spansAtTheFrameEdge_data();
+    void spansAtTheFrameEdge();
 };
 
 Q_DECLARE_METATYPE(Op)
 Q_DECLARE_METATYPE(simulator::Fault)
 Q_DECLARE_METATYPE(Outcome::Kind)
+Q_DECLARE_METATYPE(std::vector<Span>)
 
 void tst_Operations::framesOnTheLine_data() {
     QTest::addColumn<Op>("op");
@@ -333,6 +337,53 @@ void tst_Operations::answerAtLinePaceTakesAFewWakeUps() {
     const long wakeUps = after.ru_nvcsw - before.ru_nvcsw;
     qInfo("a read of 64 bytes at line pace: %ld wake-ups", wakeUps);
     QVERIFY2(wakeUps < 40, qPrintable(QString::number(wakeUps)));
+}
+
+void tst_Operations::spansAtTheFrameEdge_data() {
+    // Bytes written from 1000 on (the data registers), then read back by a plan of spans
+    // that touch at the 64-byte edge of a frame.
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<std::vector<Span>>("reads");
+    QTest::newRow("64 bytes, one frame")
+        << 64 << std::vector<Span>{{false, 0x1000, 62}, {false, 0x103E, 2}};
+    QTest::newRow("65 bytes, a span touching the edge")
+        << 65 << std::vector<Span>{{false, 0x1000, 63}, {false, 0x103F, 2}};
+    QTest::newRow("65 bytes, a span past a full frame")
+        << 65 << std::vector<Span>{{false, 0x1000, 64}, {false, 0x1040, 1}};
+    QTest::newRow("130 bytes in spans of 2") << 130 << [] {
+        std::vector<Span> words;
+        for (std::uint32_t i = 0; i < 65; ++i) {
+            words.push_back({false, 0x1000 + 2 * i, 2});
+        }
+        return words;
+    }();
+    QTest::newRow("130 bytes, one span") << 130 << std::vector<Span>{{false, 0x1000, 130}};
+}
+
+void tst_Operations::spansAtTheFrameEdge() {
+    QFETCH(int, bytes);
+    QFETCH(std::vector<Span>, reads);
+    ControllerLine line;
+    std::string data;
+    for (int i = 0; i < bytes; ++i) {
+        data += hexByte(static_cast<std::uint32_t>(i + 1)); // no byte is 00: none reads as unset
+    }
+    const Span span{false, 0x1000, bytes};
+    QCOMPARE(writeSpan(*line.port, span, data).kind, Outcome::Kind::Ok);
+    QCOMPARE(line.plc.peek(false, 0x1000, std::size_t(bytes) + 1), data + "00");
+
+    const std::vector<Span> plan = planReads(reads);
+    for (const Span& frame : plan) {
+        QVERIFY2(frame.bytes >= 1 && frame.bytes <= kMaxFrameBytes,
+                 qPrintable(QString::number(frame.bytes)));
+    }
+    line.plc.takeReceived();
+    MemoryImage image;
+    QCOMPARE(readPlan(*line.port, plan, image).kind, Outcome::Kind::Ok);
+    QCOMPARE(image.bytesOf(span), std::optional<std::string>(data));
+    // Each frame read what it asked for, in as few frames as 64 bytes a frame allow.
+    QCOMPARE(toBytes(line.plc.takeReceived()).count('\x02'), qsizetype(plan.size()));
+    QCOMPARE(int(plan.size()), (bytes + kMaxFrameBytes - 1) / kMaxFrameBytes);
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)
