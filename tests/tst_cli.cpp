@@ -24,6 +24,8 @@ private slots:
     void refused();
     void failures_data();
     void failures();
+    void addressesBeginningWithALetter_data();
+    void addressesBeginningWithALetter();
     void watchPrintsChanges_data();
     void watchPrintsChanges();
     void watchReportsALostLineOnce();
@@ -190,6 +192,8 @@ void tst_Cli::refused_data() {
         << QStringList{"off", "M1536"} << "'M1536' is outside M0-M1535";
     QTest::newRow("a run of bytes past the outputs")
         << QStringList{"read", "Y370", "2"} << "'Y370' and 2 bytes run past Y377";
+    QTest::newRow("a run of bytes past the last address")
+        << QStringList{"read", "FFFF", "2"} << "'FFFF' and 2 bytes run past the memory";
     QTest::newRow("T255 as int32 would take C0")
         << QStringList{"--type", "int32", "write", "T255", "1"} << "'T255'";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
@@ -291,6 +295,29 @@ void tst_Cli::failures() {
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QStringLiteral("lampbench-cli: ") + message + QLatin1Char('\n'));
     QCOMPARE(int(controller.plc.byte(0xA0)), 0xA5);
+}
+
+void tst_Cli::addressesBeginningWithALetter_data() {
+    // Every 4-hex-digit address goes out, whatever its first digit; one that is also a
+    // device's name is that device.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("payload"); // of the frame that reaches the controller
+    QTest::newRow("the last two") << QStringList{"read", "FFFE", "2"} << QByteArray("0FFFE02");
+    QTest::newRow("in lowercase") << QStringList{"read", "a000"} << QByteArray("0A00001");
+    QTest::newRow("written") << QStringList{"write", "BEEF", "1"} << QByteArray("1BEEF0101");
+    QTest::newRow("C100 is a counter") << QStringList{"read", "C100"} << QByteArray("00AC802");
+    QTest::newRow("D100 is a register") << QStringList{"read", "D100"} << QByteArray("010C802");
+}
+
+void tst_Cli::addressesBeginningWithALetter() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, payload);
+    Controller controller;
+    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
+    // The controller has no memory there and refuses it; a device's read is answered.
+    QVERIFY2(run.status == 0 || run.status == 1, qPrintable(run.err));
+    const QByteArray received = QByteArray::fromStdString(controller.plc.takeReceived());
+    QVERIFY2(received.contains(payload), received.constData());
 }
 
 void tst_Cli::watchPrintsChanges_data() {
