@@ -11,6 +11,10 @@
 #include "tests/support/FaultContract.h"
 #include "tests/support/RecordedMessages.h"
 
+#include "platform/PortHolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 #include <sys/resource.h>
 
@@ -36,6 +40,7 @@ private slots:
     void aPlanEndsAtItsFailedFrame_data();
     void aPlanEndsAtItsFailedFrame();
     void answerAtLinePaceTakesAFewWakeUps();
+    void aKeptPortStaysOpenAndLocked();
     void spansAtTheFrameEdge_data();
     void spansAtTheFrameEdge();
 };
@@ -337,6 +342,40 @@ void tst_Operations::answerAtLinePaceTakesAFewWakeUps() {
     const long wakeUps = after.ru_nvcsw - before.ru_nvcsw;
     qInfo("a read of 64 bytes at line pace: %ld wake-ups", wakeUps);
     QVERIFY2(wakeUps < 40, qPrintable(QString::number(wakeUps)));
+}
+
+void tst_Operations::aKeptPortStaysOpenAndLocked() {
+    // As the bridge and watch keep it: open, with its lock, from one exchange to the next;
+    // a failed exchange closes it, a pulled adapter is found as one.
+    ControllerLine line;
+    line.plc.setByte(0x80, 0x3C);
+    const QString device = QString::fromStdString(line.plc.devicePath());
+    line.port->setKeepConnection(true);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+        const auto holder = portHolder(device);
+        QVERIFY(holder);
+        QCOMPARE(holder->pid, qint64(QCoreApplication::applicationPid()));
+    }
+    line.plc.injectFault(simulator::Fault::Nak);
+    QVERIFY(!readBytes(*line.port, "0080", 1).ok());
+    QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+
+    line.plc.injectFault(simulator::Fault::Silence);
+    QCOMPARE(readBytes(*line.port, "0080", 1).kind, Outcome::Kind::TimedOut);
+    QVERIFY(!portHolder(device)); // closed after the failure
+    QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+    QVERIFY(portHolder(device));
+
+    // The adapter is pulled while the port is kept: the next exchange finds no device.
+    const QString away = device + QStringLiteral(".away");
+    QVERIFY(QFile::rename(device, away));
+    QCOMPARE(readBytes(*line.port, "0080", 1).kind, Outcome::Kind::OpenFailed);
+    QVERIFY(QFile::rename(away, device));
+    QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+
+    line.port->setKeepConnection(false);
+    QVERIFY(!portHolder(device));
 }
 
 void tst_Operations::spansAtTheFrameEdge_data() {
