@@ -96,9 +96,13 @@ void compareWithPlainClient(const char* name, MSComm& link, QSerialPort& plain, 
             MemoryImage image;
             return readPlan(link, {span}, image).ok();
         }));
+        // The plain client has the line to itself for its run.
+        const bool kept = link.keepsConnection();
+        link.setKeepConnection(false);
         plain.open(QIODevice::ReadWrite);
         theirs.push_back(meanMsOf(count, [&] { return plainExchange(plain, frame, answerChars); }));
         plain.close();
+        link.setKeepConnection(kept);
     }
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
@@ -132,6 +136,12 @@ int main(int argc, char** argv) {
     compareWithPlainClient("read of 1 byte", port, plain, runs, {false, 0xA0, 1}, 17);
     compareWithPlainClient("read of 64 bytes", port, plain, std::max(1, runs / 4),
                            {false, 0x1000, 64}, 11 + 132);
+    // As the bridge and watch do: the port kept open from one exchange to the next.
+    port.setKeepConnection(true);
+    compareWithPlainClient("1 byte, port kept", port, plain, runs, {false, 0xA0, 1}, 17);
+    compareWithPlainClient("64 bytes, port kept", port, plain, std::max(1, runs / 4),
+                           {false, 0x1000, 64}, 11 + 132);
+    port.setKeepConnection(false);
 
     QLoggingCategory::setFilterRules(QStringLiteral("lampbench.link.debug=true"));
     const QtMessageHandler previous =
