@@ -193,6 +193,11 @@ bool VirtualController::waitForRequests(std::size_t count, std::chrono::millisec
            m_requests >= count;
 }
 
+std::size_t VirtualController::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
 void VirtualController::run() {
     char buffer[256];
     while (true) {

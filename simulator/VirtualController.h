@@ -79,6 +79,8 @@ public:
     // Returns true once `count` requests in all have come since the controller started
     // (frames and ENQs, faulty ones among them); false when `timeout` passes first.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout);
+    // The requests that have come since the controller started.
+    std::size_t requests() const;
 
 private:
     using Clock = std::chrono::steady_clock;
