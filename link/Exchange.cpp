@@ -133,7 +133,7 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
         // Right after a failure, answers to frames of before may still come in a row, as from
         // a controller that stalled and goes on: one answer followed by another at once is
         // nobody's.
-        if (afterDoubt && answerFollowed(port, trace)) {
+        if (afterDoubt && (reply.charactersAfter() > 0 || answerFollowed(port, trace))) {
             return finish(Outcome::Kind::BadAnswer);
         }
         outcome.reply = reply.reply();

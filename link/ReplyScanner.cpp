@@ -12,12 +12,11 @@ ReplyScanner ReplyScanner::acknowledgement() {
 }
 
 ReplyScanner::State ReplyScanner::feed(const std::string& chars) {
-    for (const char c : chars) {
-        if (m_state != State::Incomplete) {
-            break;
-        }
-        take(c);
+    std::size_t taken = 0;
+    while (taken < chars.size() && m_state == State::Incomplete) {
+        take(chars[taken++]);
     }
+    m_after += chars.size() - taken;
     return m_state;
 }
 

@@ -32,6 +32,8 @@ public:
     // Incomplete it stays so, and later characters are ignored.
     State feed(const std::string& chars);
     State state() const { return m_state; }
+    // The characters that came after the state was settled: none for an answer alone.
+    std::size_t charactersAfter() const { return m_after; }
     bool isDataFrame() const { return m_dataChars != 0; }
     // How many characters must still come, at the least, before a whole answer can be
     // there: the rest of the frame, or the one ACK or NAK; 1 once the state is settled.
@@ -57,4 +59,5 @@ private:
     std::size_t m_dataSeen = 0; // may run past m_dataChars; only those are kept
     std::string m_checksum;
     std::string m_reply;
+    std::size_t m_after = 0;
 };

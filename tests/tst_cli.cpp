@@ -31,6 +31,7 @@ private slots:
     void watchReportsALostLineOnce();
     void watchTakesNoLateAnswer_data();
     void watchTakesNoLateAnswer();
+    void watchAfterAStall();
     void watchReportsARefusalOnce();
     void watchWordsInFewFrames();
     void watchRounds_data();
@@ -591,6 +592,50 @@ void tst_Cli::watchTakesNoLateAnswer() {
     // Each failed exchange was told.
     const QString err = QString::fromLocal8Bit(watch.readAllStandardError());
     QVERIFY2(err.contains(QString(kMsgReadTimeout)), qPrintable(err));
+}
+
+void tst_Cli::watchAfterAStall() {
+    // A controller that stalls (SIGSTOP) while frames keep coming, then goes on (SIGCONT),
+    // answers every frame it had queued, one after another: none of those answers is shown
+    // as another device's.
+    QProcess sim;
+    sim.start(QStringLiteral(LAMPBENCH_SIM), {"--memory", "0080=3C", "--memory", "00A0=A5"});
+    QVERIFY(sim.waitForReadyRead(10000));
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QProcess watch;
+    watch.start(QStringLiteral(LAMPBENCH_CLI), {"--port", device, "--trace", "watch", "X0", "Y0"});
+    const QString x0 = QStringLiteral("X0-X7 = 3C (00111100)");
+    const QString y0 = QStringLiteral("Y0-Y7 = A5 (10100101)");
+    QStringList seen;
+    QVERIFY(lineWith(watch, y0, &seen));
+    ::kill(pid_t(sim.processId()), SIGSTOP);
+    watch.setReadChannel(QProcess::StandardError);
+    // A frame timed out; the controller goes on as the next one is on its way.
+    QVERIFY(lineWith(watch, QStringLiteral(" time-out")));
+    QVERIFY(lineWith(watch, QStringLiteral(" > 02 ")));
+    ::kill(pid_t(sim.processId()), SIGCONT);
+    QVERIFY(lineWith(watch, QStringLiteral(" ok")));
+    watch.setReadChannel(QProcess::StandardOutput);
+    const auto shown = [&seen](const QString& value) {
+        return std::count_if(seen.cbegin(), seen.cend(),
+                             [&](const QString& line) { return line.contains(value); });
+    };
+    // Both shown again after the failures.
+    const QDeadlineTimer deadline(60000);
+    while (!(shown(x0) >= 2 && shown(y0) >= 2) && !deadline.hasExpired()) {
+        while (watch.canReadLine()) {
+            seen << QString::fromLocal8Bit(watch.readLine()).trimmed();
+        }
+        watch.waitForReadyRead(500);
+    }
+    QVERIFY2(shown(x0) >= 2 && shown(y0) >= 2, qPrintable(seen.join(QLatin1Char('\n'))));
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    QVERIFY(watch.waitForFinished(20000));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    for (const QString& line : seen) {
+        QVERIFY2(line.contains(x0) || line.contains(y0), qPrintable(line));
+    }
 }
 
 void tst_Cli::watchReportsARefusalOnce() {
