@@ -29,15 +29,15 @@ Outcome::Kind failedKind(ReplyScanner::State state) {
     }
 }
 
-// Whether characters come within two characters' line time (and the system's latency) of a
-// whole answer.
+// Whether the beginning of another answer comes within two characters' line time (and the
+// system's latency) of a whole one.
 bool answerFollowed(MSComm& port, ExchangeTrace& trace) {
     if (port.waitInput(port.lineTimeMs(2) + kFollowingAnswerMarginMs) < 0) {
         return false; // the next exchange finds the port gone
     }
     const std::string more = port.Input();
     trace.received(more);
-    return !more.empty();
+    return more.find_first_of(ReplyScanner::kAnswerStarts) != std::string::npos;
 }
 
 } // namespace
@@ -133,7 +133,7 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
         // Right after a failure, answers to frames of before may still come in a row, as from
         // a controller that stalled and goes on: one answer followed by another at once is
         // nobody's.
-        if (afterDoubt && (reply.charactersAfter() > 0 || answerFollowed(port, trace))) {
+        if (afterDoubt && (reply.anotherAnswerBegan() || answerFollowed(port, trace))) {
             return finish(Outcome::Kind::BadAnswer);
         }
         outcome.reply = reply.reply();

@@ -16,7 +16,10 @@ ReplyScanner::State ReplyScanner::feed(const std::string& chars) {
     while (taken < chars.size() && m_state == State::Incomplete) {
         take(chars[taken++]);
     }
-    m_after += chars.size() - taken;
+    // Noise after an answer is no answer; an STX, ACK or NAK may be one.
+    if (chars.find_first_of(kAnswerStarts, taken) != std::string::npos) {
+        m_anotherBegan = true;
+    }
     return m_state;
 }
 
