@@ -40,6 +40,8 @@ private slots:
     void aPlanEndsAtItsFailedFrame_data();
     void aPlanEndsAtItsFailedFrame();
     void answerAtLinePaceTakesAFewWakeUps();
+    void noLateAnswerForTheNextRead_data();
+    void noLateAnswerForTheNextRead();
     void aKeptPortStaysOpenAndLocked();
     void spansAtTheFrameEdge_data();
     void spansAtTheFrameEdge();
@@ -342,6 +344,41 @@ void tst_Operations::answerAtLinePaceTakesAFewWakeUps() {
     const long wakeUps = after.ru_nvcsw - before.ru_nvcsw;
     qInfo("a read of 64 bytes at line pace: %ld wake-ups", wakeUps);
     QVERIFY2(wakeUps < 40, qPrintable(QString::number(wakeUps)));
+}
+
+void tst_Operations::noLateAnswerForTheNextRead_data() {
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("two late, the port closed between") << simulator::Fault::Late << 2 << false;
+    QTest::newRow("three late, the port closed between") << simulator::Fault::Late << 3 << false;
+    QTest::newRow("three late, the port kept") << simulator::Fault::Late << 3 << true;
+    QTest::newRow("two paused, the port closed between") << simulator::Fault::Pause << 2 << false;
+}
+
+void tst_Operations::noLateAnswerForTheNextRead() {
+    // The panel's reads of X0-X7 and Y0-Y7 in turn, its port closed between exchanges (or
+    // kept, as the bridge keeps it): an answer that comes after its exchange gave up is not
+    // the next read's.
+    QFETCH(simulator::Fault, fault);
+    QFETCH(int, frames);
+    QFETCH(bool, kept);
+    ControllerLine line;
+    RecordedMessages messages;
+    line.plc.setByte(0x80, 0x3C);
+    line.plc.setByte(0xA0, 0xA5);
+    line.port->setKeepConnection(kept);
+    line.plc.injectFault(fault, frames);
+    const std::string x0 = "00111100";
+    const std::string y0 = "10100101";
+    int failed = 0;
+    for (int read = 0; read < frames + 4; ++read) {
+        const bool even = read % 2 == 0;
+        const std::string got = Byte_Read(*line.port, even ? "0080" : "00A0");
+        failed += got.empty() ? 1 : 0;
+        QVERIFY2(got.empty() || got == (even ? x0 : y0), got.c_str());
+    }
+    QCOMPARE(failed, frames);
 }
 
 void tst_Operations::aKeptPortStaysOpenAndLocked() {
