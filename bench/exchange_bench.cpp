@@ -4,13 +4,17 @@
 // of a core one full time-out costs; and a read with the frame trace on, its lines thrown
 // away, next to the read with it off; and, when ser2net is installed, a read through it
 // (one TCP connection an exchange, and one connection kept for all) next to the read on the
-// pty. Prints figures; asserts nothing.
+// pty; and the link beside a plain client doing the same frames on the same line (interleaved
+// runs, medians, the ratio). Prints figures; asserts nothing.
 //
 //   exchange_bench [exchanges]      (default 200 of each kind)
 
 #include "link/ApplyLineSettings.h"
+#include "link/ByteCommands.h"
+#include "link/Frame.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
+#include "link/MemorySpans.h"
 #include "link/Trace.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/DeviceServer.h"
@@ -18,6 +22,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSerialPort>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -54,6 +60,58 @@ void timeExchanges(const char* name, int count, int characters,
                 name, count, meanMs, lineMs(characters), meanMs / lineMs(characters), failures);
 }
 
+// One exchange of a plain client: the frame out on a port it keeps open, woken at every
+// character until the whole answer is there, nothing else.
+bool plainExchange(QSerialPort& port, const std::string& frame, int answerChars) {
+    port.write(frame.data(), qint64(frame.size()));
+    port.flush();
+    while (port.bytesAvailable() < answerChars) {
+        if (!port.waitForReadyRead(3000)) {
+            return false;
+        }
+    }
+    port.readAll();
+    return true;
+}
+
+double meanMsOf(int count, const std::function<bool()>& exchange) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        exchange();
+    }
+    return double(timer.nsecsElapsed()) / 1e6 / count;
+}
+
+// Runs of `count` exchanges of the link and of the plain client, interleaved, three each:
+// the medians and their ratio.
+void compareWithPlainClient(const char* name, MSComm& link, QSerialPort& plain, int count,
+                            const Span& span, int lineChars) {
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    const std::string frame = spanReadFrame(span);
+    const int answerChars = 4 + 2 * span.bytes;
+    for (int run = 0; run < 3; ++run) {
+        ours.push_back(meanMsOf(count, [&] {
+            MemoryImage image;
+            return readPlan(link, {span}, image).ok();
+        }));
+        // The plain client has the line to itself for its run.
+        const bool kept = link.keepsConnection();
+        link.setKeepConnection(false);
+        plain.open(QIODevice::ReadWrite);
+        theirs.push_back(meanMsOf(count, [&] { return plainExchange(plain, frame, answerChars); }));
+        plain.close();
+        link.setKeepConnection(kept);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::printf("%-19s link %6.2f ms  plain client %6.2f ms  ratio %.3f  line time %6.2f ms  "
+                "link / line time %.3f  (medians of 3 runs of %d, interleaved)\n",
+                name, ours[1], theirs[1], ours[1] / theirs[1], lineMs(lineChars),
+                ours[1] / lineMs(lineChars), count);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +128,20 @@ int main(int argc, char** argv) {
     // A read is an 11-character frame and a 6-character reply; a force 9 and 1.
     timeExchanges("read", count, 17, [&] { return Byte_Read(port, "00A0") == "10100101"; });
     timeExchanges("force", count, 10, [&] { return Bit_Set(port, "0500") == "6"; });
+
+    // The link beside a plain client, the same frames on the same line.
+    QSerialPort plain(QString::fromStdString(plc.devicePath()));
+    plain.setBaudRate(9600);
+    const int runs = std::max(1, count / 2);
+    compareWithPlainClient("read of 1 byte", port, plain, runs, {false, 0xA0, 1}, 17);
+    compareWithPlainClient("read of 64 bytes", port, plain, std::max(1, runs / 4),
+                           {false, 0x1000, 64}, 11 + 132);
+    // As the bridge and watch do: the port kept open from one exchange to the next.
+    port.setKeepConnection(true);
+    compareWithPlainClient("1 byte, port kept", port, plain, runs, {false, 0xA0, 1}, 17);
+    compareWithPlainClient("64 bytes, port kept", port, plain, std::max(1, runs / 4),
+                           {false, 0x1000, 64}, 11 + 132);
+    port.setKeepConnection(false);
 
     QLoggingCategory::setFilterRules(QStringLiteral("lampbench.link.debug=true"));
     const QtMessageHandler previous =

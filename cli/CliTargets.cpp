@@ -2,6 +2,7 @@
 #include "cli/CliTargets.h"
 
 #include "cli/ResultLine.h"
+#include "link/Address.h"
 #include "link/ByteCommands.h"
 #include "link/DeviceName.h"
 #include "link/Hex.h"
@@ -17,6 +18,23 @@ namespace {
 
 bool namesAByte(const QString& name) {
     return (!name.isEmpty() && name[0].isDigit()) || name.contains(QLatin1Char('-'));
+}
+
+// A 4-hex-digit address that begins with a letter ("FFFF", "a000") and names no device. One
+// that is also a device's name (C100-C255, D100-D999) names that device.
+std::optional<PointByte> addressBeginningWithALetter(const QString& name) {
+    const QString upper = name.toUpper();
+    if (upper.isEmpty() || upper[0].isDigit() || !isAddress(upper.toStdString())) {
+        return std::nullopt;
+    }
+    QString ignored;
+    if (parsePoint(upper, &ignored)) {
+        return std::nullopt;
+    }
+    PointByte byte;
+    byte.label = upper;
+    byte.span = {false, upper.toUInt(nullptr, 16), 1};
+    return byte;
 }
 
 std::optional<QList<Target>> byteTargets(const QString& name, const PointByte& first, int count,
@@ -82,6 +100,9 @@ std::optional<QList<Target>> wordTargets(const QString& name, const Point& first
 
 std::optional<QList<Target>> targetsOf(const QString& name, int count,
                                        std::optional<ValueType> type, QString* why) {
+    if (const auto address = addressBeginningWithALetter(name)) {
+        return byteTargets(name, *address, count, why);
+    }
     if (namesAByte(name)) {
         const auto byte = parseByte(name, why);
         return byte ? byteTargets(name, *byte, count, why) : std::nullopt;

@@ -71,6 +71,8 @@ void reportAt(const QString& text, bool whole) {
 int runWatch(const CliRequest& request, MSComm& port) {
     // Held back while the link works, so that an exchange is never cut short.
     StopRequests stops;
+    // The port stays open, with its lock, from one exchange to the next while the watch runs.
+    port.setKeepConnection(true);
     LineHealth health;
     const ExchangeWatch before =
         setExchangeWatch([&health](const Outcome& outcome, std::chrono::microseconds took) {
@@ -196,6 +198,7 @@ int runWatch(const CliRequest& request, MSComm& port) {
     } while (!stopped && (!request.count || rounds < *request.count) &&
              !stops.stopRequestedWithin(next.remainingTime()));
     port.setPortOpen(false);
+    port.setKeepConnection(false);
     setExchangeWatch(before);
     reportHealth(health, request.json);
     return 0;

@@ -3,10 +3,13 @@
 
 #include "link/ExchangeWatch.h"
 #include "link/Frame.h"
+#include "link/QuietLine.h"
 #include "link/ReadBudget.h"
 #include "link/Trace.h"
 
 namespace {
+
+constexpr int kFollowingAnswerMarginMs = 10;
 
 std::string commandOf(const std::string& frame) {
     if (frame.size() < 2) {
@@ -24,6 +27,17 @@ Outcome::Kind failedKind(ReplyScanner::State state) {
     default:
         return Outcome::Kind::Corrupt;
     }
+}
+
+// Whether the beginning of another answer comes within two characters' line time (and the
+// system's latency) of a whole one.
+bool answerFollowed(MSComm& port, ExchangeTrace& trace) {
+    if (port.waitInput(port.lineTimeMs(2) + kFollowingAnswerMarginMs) < 0) {
+        return false; // the next exchange finds the port gone
+    }
+    const std::string more = port.Input();
+    trace.received(more);
+    return more.find_first_of(ReplyScanner::kAnswerStarts) != std::string::npos;
 }
 
 } // namespace
@@ -52,6 +66,12 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
     const auto started = std::chrono::steady_clock::now();
     const auto finish = [&](Outcome::Kind kind) {
         outcome.kind = kind;
+        // Whatever did not end in a whole, valid answer may still be answered late: the
+        // next frame waits for the line to fall quiet. A port that could not be opened sent
+        // nothing, and leaves the line as it was.
+        if (kind != Outcome::Kind::Ok && kind != Outcome::Kind::OpenFailed) {
+            port.setLineInDoubt(true);
+        }
         trace.finish(outcome);
         // Closed in every case: a port left open after a failure could not be opened by the
         // next exchange. A connection kept to a device server is kept only after a whole
@@ -76,6 +96,16 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
     if (!port.setPortOpen(true)) {
         return portFailure(Outcome::Kind::OpenFailed);
     }
+    const bool afterDoubt = port.lineInDoubt();
+    switch (waitForQuietLine(port, trace)) {
+    case QuietWait::Quiet:
+        break;
+    case QuietWait::Noisy:
+        // Nothing was sent: the line never fell quiet within a read budget.
+        return finish(Outcome::Kind::TimedOut);
+    case QuietWait::Lost:
+        return portFailure(Outcome::Kind::Lost);
+    }
     port.setOutput(frame);
     trace.sent(frame);
 
@@ -99,6 +129,12 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
             return finish(failedKind(state));
         case ReadStep::Answered:
             break;
+        }
+        // Right after a failure, answers to frames of before may still come in a row, as from
+        // a controller that stalled and goes on: one answer followed by another at once is
+        // nobody's.
+        if (afterDoubt && (reply.anotherAnswerBegan() || answerFollowed(port, trace))) {
+            return finish(Outcome::Kind::BadAnswer);
         }
         outcome.reply = reply.reply();
         if (state == ReplyScanner::State::Refused) {

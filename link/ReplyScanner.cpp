@@ -12,11 +12,13 @@ ReplyScanner ReplyScanner::acknowledgement() {
 }
 
 ReplyScanner::State ReplyScanner::feed(const std::string& chars) {
-    for (const char c : chars) {
-        if (m_state != State::Incomplete) {
-            break;
-        }
-        take(c);
+    std::size_t taken = 0;
+    while (taken < chars.size() && m_state == State::Incomplete) {
+        take(chars[taken++]);
+    }
+    // Noise after an answer is no answer; an STX, ACK or NAK may be one.
+    if (chars.find_first_of(kAnswerStarts, taken) != std::string::npos) {
+        m_anotherBegan = true;
     }
     return m_state;
 }

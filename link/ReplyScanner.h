@@ -32,6 +32,11 @@ public:
     // Incomplete it stays so, and later characters are ignored.
     State feed(const std::string& chars);
     State state() const { return m_state; }
+    // Whether a character that may begin another answer (STX, ACK or NAK) came after the
+    // state was settled.
+    bool anotherAnswerBegan() const { return m_anotherBegan; }
+    // The characters that begin an answer.
+    static constexpr const char* kAnswerStarts = "\x02\x06\x15";
     bool isDataFrame() const { return m_dataChars != 0; }
     // How many characters must still come, at the least, before a whole answer can be
     // there: the rest of the frame, or the one ACK or NAK; 1 once the state is settled.
@@ -57,4 +62,5 @@ private:
     std::size_t m_dataSeen = 0; // may run past m_dataChars; only those are kept
     std::string m_checksum;
     std::string m_reply;
+    bool m_anotherBegan = false;
 };

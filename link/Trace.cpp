@@ -51,6 +51,17 @@ void ExchangeTrace::received(const std::string& chars) {
     m_more += chars.size() > room ? chars.size() - room : 0;
 }
 
+void ExchangeTrace::discarded(const std::string& chars) {
+    if (!m_on) {
+        return;
+    }
+    QString text = QStringLiteral("discarded ") + hexDump(chars.substr(0, kShownBytes));
+    if (chars.size() > kShownBytes) {
+        text += QStringLiteral(" (and %1 more bytes)").arg(chars.size() - kShownBytes);
+    }
+    line(text);
+}
+
 void ExchangeTrace::finish(const Outcome& outcome) {
     if (!m_on) {
         return;

@@ -16,15 +16,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 void traceToStandardError();
 
 // The trace of one exchange: a line for the frame sent (">"), one for the characters
-// received ("<"), each byte as two hex digits, then its outcome in a few words. Every line
-// starts with the time to the millisecond and the device. The received line shows the
-// first kShownBytes and says how many more came, so that a peer that never stops sending
-// cannot make the trace grow. When the trace is off, nothing is kept or written.
+// received ("<") and one for what was discarded before sending, each byte as two hex digits, then
+// its outcome in a few words. Every line starts with the time to the millisecond and the device.
+// The received line shows the first kShownBytes and says how many more came, so that a peer that
+// never stops sending cannot make the trace grow. When the trace is off, nothing is kept or
+// written.
 class ExchangeTrace {
 public:
     explicit ExchangeTrace(const std::string& device);
     void sent(const std::string& frame);
     void received(const std::string& chars);
+    // Characters of an earlier, failed exchange that were thrown away before the frame went
+    // out: a line of their own ("discarded").
+    void discarded(const std::string& chars);
     // Writes the received line, if anything was sent, and then the outcome.
     void finish(const Outcome& outcome);
 

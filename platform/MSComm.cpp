@@ -111,16 +111,16 @@ void MSComm::closeConnection() {
 
 void MSComm::dropKeptConnection() {
     if (m_kept) {
-        m_kept = false;
-        m_tcp->close();
+        m_kept->close();
+        m_kept = nullptr;
     }
 }
 
 bool MSComm::setPortOpen(bool open) {
     if (!open) {
         if (m_open) {
-            if (m_keepConnection && m_open == m_tcp.get()) {
-                m_kept = true;
+            if (m_keepConnection) {
+                m_kept = m_open;
             } else {
                 m_open->close();
             }
@@ -133,11 +133,12 @@ bool MSComm::setPortOpen(bool open) {
     }
     const QString path = device();
     Transport& transport = transportFor(path);
-    if (m_kept && &transport == m_tcp.get() && path == m_openedDevice) {
-        m_kept = false;
-        if (m_tcp->resume()) {
+    if (m_kept == &transport && path == m_openedDevice) {
+        m_kept = nullptr;
+        if (transport.resume()) {
             return opened(transport);
         }
+        transport.close();
     }
     dropKeptConnection();
     m_openedDevice = path;
@@ -170,16 +171,31 @@ std::string MSComm::Input() {
     }
     const qint64 most =
         m_inputLen > 0 ? std::min(m_inputLen, m_setup.inBufferSize) : m_setup.inBufferSize;
-    return m_open->read(most).toStdString();
+    std::string chars = m_open->read(most).toStdString();
+    if (!chars.empty()) {
+        m_quietSince.start();
+    }
+    return chars;
+}
+
+void MSComm::setLineInDoubt(bool doubt) {
+    m_inDoubt = doubt;
+    if (doubt) {
+        m_quietSince.start();
+    }
 }
 
 int MSComm::lineTimeMs(int characters) const {
+    return static_cast<int>((lineTimeUs(characters) + 999) / 1000);
+}
+
+qint64 MSComm::lineTimeUs(int characters) const {
     const LineSettings& line = m_setup.line;
     const double stopBits = line.stopBits == StopBits::One          ? 1.0
                             : line.stopBits == StopBits::OneAndHalf ? 1.5
                                                                     : 2.0;
     const double bits = 1 + line.dataBits + (line.parity == Parity::None ? 0 : 1) + stopBits;
-    return static_cast<int>(std::ceil(characters * bits * 1000.0 / std::max(line.baudRate, 1)));
+    return static_cast<qint64>(std::ceil(characters * bits * 1e6 / std::max(line.baudRate, 1)));
 }
 
 int MSComm::waitInput(int reads, int awaited) {
@@ -199,13 +215,16 @@ int MSComm::waitInput(int reads, int awaited) {
         return -1;
     }
     const qint64 there = m_open->bytesAvailable();
-    if (there > 0 && there < awaited) {
-        // The answer has begun, and the rest comes at the line's pace: one wait for it all
-        // rather than a wake-up a character, within the same reads.
-        const qint64 rest = std::min<qint64>(lineTimeMs(static_cast<int>(awaited - there)),
-                                             reads - std::max(before, waited.elapsed()));
-        if (rest > 0) {
-            QThread::msleep(static_cast<unsigned long>(rest));
+    if (there > 0 && awaited - there > kEarlyCharacters) {
+        // The answer has begun, and the rest comes at the line's pace: one wait for nearly all
+        // of it rather than a wake-up a character, within the same reads. It ends a few
+        // characters early, so that the system's oversleeping falls on the line's time and
+        // not on the exchange's; the last ones are taken as they come.
+        const qint64 restUs = lineTimeUs(static_cast<int>(awaited - there - kEarlyCharacters));
+        const qint64 leftUs = (reads - std::max(before, waited.elapsed())) * 1000;
+        const qint64 sleepUs = std::min(restUs, leftUs);
+        if (sleepUs > 0) {
+            QThread::usleep(static_cast<unsigned long>(sleepUs));
         }
         if (!m_open->waitForInput(0)) {
             m_failure = m_open->failure();

@@ -79,11 +79,15 @@ public:
     bool setPortOpen(bool open);
     bool PortOpen() const;
 
-    // For a serial device server ("tcp:HOST:PORT"): a close leaves the connection made, and
-    // the next open takes it up again, emptied of what arrived in between, so that an
-    // exchange costs its line time and not a connection as well. A connection the server
-    // closed meanwhile is made anew. Off by default: the panel and the CLI free the server
-    // for others after each exchange. Turning it off closes a connection left open.
+    // For a program that has the line to itself while it runs (the bridge, watch): a close
+    // leaves the serial port open, with its lock, or the connection to a serial device
+    // server ("tcp:HOST:PORT") made, and the next open takes it up again, emptied of what
+    // arrived in between, so that an exchange costs its line time and not an open as well.
+    // A port whose path no longer names the device that is open (a pulled adapter), or a
+    // connection the server closed meanwhile, is opened anew. An exchange that fails closes
+    // the port all the same (closeConnection). Off by default: the panel and the CLI's one
+    // commands free the port for others after each exchange. Turning it off closes a port
+    // left open. (On Windows the serial port is opened for each exchange either way.)
     void setKeepConnection(bool keep);
     bool keepsConnection() const { return m_keepConnection; }
     // Closes the port, a connection that would be kept among it: what is still on its way
@@ -103,11 +107,28 @@ public:
     // time since the previous wait, so that a peer that never stops sending cannot stretch
     // the budget), or -1 when the device was lost; failure() is then Lost or
     // ConnectionClosed. With `awaited`, the characters the answer still needs at the least:
-    // once the first of them is there, the rest are given the time the line takes for them
-    // in one wait rather than a wake-up each, within the same `reads`.
+    // once a few of them are there, the rest but the last kEarlyCharacters are given the
+    // time the line takes for them in one wait rather than a wake-up each, within the same
+    // `reads`; the last ones are taken as they come.
     int waitInput(int reads, int awaited = 1);
+    static constexpr int kEarlyCharacters = 2;
     // The 1 ms reads that the waits have taken since the port was last opened.
     int readsSinceOpen() const { return m_readsSinceOpen; }
+
+    // How long the line takes for `characters`, in whole milliseconds (rounded up) and in
+    // microseconds, at its settings.
+    int lineTimeMs(int characters) const;
+    qint64 lineTimeUs(int characters) const;
+
+    // Whether the line is in doubt: the link marks it so after an exchange that did not end
+    // in a whole, valid answer, since the rest of that answer may still be on its way, and
+    // clears it once the line has been quiet long enough. Kept across closes and opens.
+    void setLineInDoubt(bool doubt);
+    bool lineInDoubt() const { return m_inDoubt; }
+    // Milliseconds since the last character was received or the doubt was raised, whichever
+    // came later, whether the port was open meanwhile or not (an open empties what came
+    // while it was closed).
+    qint64 quietMs() const { return m_quietSince.elapsed(); }
 
     // Why the last open or wait failed. The detail: for Busy the holder, "NAME PID", where
     // its lock file tells it; for NoPermission the group that owns the
@@ -128,8 +149,6 @@ public:
 #endif
 
 private:
-    // How long the line takes for `characters`, in whole milliseconds, at its settings.
-    int lineTimeMs(int characters) const;
     Transport& transportFor(const QString& device);
     bool opened(Transport& transport);
     void dropKeptConnection();
@@ -138,7 +157,7 @@ private:
     std::unique_ptr<Transport> m_tcp;
     Transport* m_open = nullptr; // the transport open now
     bool m_keepConnection = false;
-    bool m_kept = false; // the TCP connection was left open by the last close
+    Transport* m_kept = nullptr; // the transport the last close left open
     QString m_choice;
     QString m_deviceFolder = QStringLiteral("/dev");
     QString m_confirmedDevice;
@@ -153,4 +172,6 @@ private:
     QString m_failureDetail;
     int m_readsSinceOpen = 0;
     QElapsedTimer m_sinceRead;
+    bool m_inDoubt = false;
+    QElapsedTimer m_quietSince;
 };

@@ -5,8 +5,10 @@
 #include "platform/PseudoTerminal.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 bool SerialTransport::open(const QString& device, const PortSetup& setup) {
+    m_device = device;
     m_port.setPortName(device);
     // The port opens at 8N1, which every device takes, and gets the controller's settings
     // once it is open. QSerialPort makes the device exclusive before it applies settings, and
@@ -115,6 +117,22 @@ void SerialTransport::clearInput() {
         m_port.clear(QSerialPort::Input);
         m_port.readAll();
     }
+}
+
+bool SerialTransport::resume() {
+    if (!m_port.isOpen()) {
+        return false;
+    }
+    struct stat named {};
+    struct stat open {};
+    if (::stat(QFile::encodeName(m_device).constData(), &named) != 0 ||
+        ::fstat(static_cast<int>(m_port.handle()), &open) != 0 || named.st_rdev != open.st_rdev ||
+        named.st_ino != open.st_ino) {
+        m_port.close();
+        return false;
+    }
+    clearInput();
+    return true;
 }
 
 void SerialTransport::clearOutput() {

@@ -23,6 +23,10 @@ public:
     qint64 bytesToWrite() const override { return m_port.bytesToWrite(); }
     void clearInput() override;
     void clearOutput() override;
+    // Takes up again the port left open after an exchange, its input emptied, as long as its
+    // path still names the device that is open: a pulled adapter, or a link that now points
+    // elsewhere, is not that device any more.
+    bool resume() override;
 
     // The serial port as it was last set up, and the line settings last asked of the open
     // port (a pseudo-terminal keeps 8N1 whatever it is asked), for the tests.
@@ -33,5 +37,6 @@ private:
     bool applyLine(const LineSettings& line);
 
     QSerialPort m_port;
+    QString m_device;
     LineSettings m_asked{};
 };

@@ -39,9 +39,10 @@ public:
     virtual qint64 bytesToWrite() const = 0;
     virtual void clearInput() = 0;
     virtual void clearOutput() = 0;
-    // Takes up again a connection that was left open after an exchange: empties the receive
-    // side (what came between two exchanges belongs to neither) and returns true, or false
-    // when the connection is gone meanwhile. Only a transport that keeps connections has one.
+    // Takes up again a port or connection that was left open after an exchange: empties the
+    // receive side (what came between two exchanges belongs to neither) and returns true, or
+    // false when it is gone meanwhile (a serial port whose path names another device now).
+    // A transport that cannot be kept open returns false, and is opened anew.
     virtual bool resume() { return false; }
 
     PortFailure failure() const { return m_failure; }

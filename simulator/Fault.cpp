@@ -17,7 +17,7 @@ constexpr Named kNames[] = {
     {Fault::Trailing, "trailing"}, {Fault::Slow, "slow"},
     {Fault::Late, "late"},         {Fault::HangUp, "hangup"},
     {Fault::Noise, "noise"},       {Fault::BadChecksum, "checksum"},
-    {Fault::Stream, "stream"},
+    {Fault::Stream, "stream"},     {Fault::Pause, "pause"},
 };
 
 } // namespace

@@ -23,14 +23,16 @@ enum class Fault {
                    // longer than the client's read budget, never closing a frame
     Slow,          // the answer comes 1 s late, well inside the client's read budget
     Late,          // the answer comes after the client's read budget (3.5 s)
+    Pause,         // the answer stops after its first half, and the rest comes after the
+                   // client's read budget (3.5 s later)
     HangUp,        // the line drops as the request arrives: nothing carried out, the pty is
                    // closed and a new one takes its place (and its link, if it has one)
 };
 
-inline constexpr Fault kAllFaults[] = {Fault::Silence,    Fault::Nak,         Fault::LowercaseData,
-                                       Fault::NonHexData, Fault::Split,       Fault::Trailing,
-                                       Fault::Noise,      Fault::BadChecksum, Fault::Stream,
-                                       Fault::Slow,       Fault::Late,        Fault::HangUp};
+inline constexpr Fault kAllFaults[] = {
+    Fault::Silence,  Fault::Nak,   Fault::LowercaseData, Fault::NonHexData, Fault::Split,
+    Fault::Trailing, Fault::Noise, Fault::BadChecksum,   Fault::Stream,     Fault::Slow,
+    Fault::Late,     Fault::Pause, Fault::HangUp};
 
 std::string_view faultName(Fault fault);
 std::optional<Fault> faultFromName(std::string_view name);

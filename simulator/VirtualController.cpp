@@ -193,6 +193,11 @@ bool VirtualController::waitForRequests(std::size_t count, std::chrono::millisec
            m_requests >= count;
 }
 
+std::size_t VirtualController::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
 void VirtualController::run() {
     char buffer[256];
     while (true) {
@@ -284,8 +289,7 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
         }
     }
     reply = withFault(reply, fault);
-    pace(reply, fault == Fault::Split,
-         firstCharacterAt(request, arrival, fault, lineTiming) + delay, lineTiming);
+    pace(reply, fault, firstCharacterAt(request, arrival, fault, lineTiming) + delay, lineTiming);
     {
         std::lock_guard lock(m_mutex);
         m_busy = false;
@@ -340,23 +344,30 @@ VirtualController::Clock::time_point VirtualController::firstCharacterAt(const R
     return arrival + kCharTime * static_cast<long>(requestChars);
 }
 
-void VirtualController::pace(const std::string& reply, bool split, Clock::time_point start,
+void VirtualController::pace(const std::string& reply, Fault fault, Clock::time_point start,
                              bool lineTiming) {
-    // Split answers go out as their first character, the next two, then the rest.
+    // Split answers go out as their first character, the next two, then the rest; a paused
+    // one as its first half and, after the pause, the rest.
     std::size_t pieces[3] = {reply.size(), 0, 0};
-    if (split && reply.size() >= 3) {
+    if (fault == Fault::Split && reply.size() >= 3) {
         pieces[0] = 1;
         pieces[1] = 2;
         pieces[2] = reply.size() - 3;
+    } else if (fault == Fault::Pause) {
+        // A lone ACK or NAK comes wholly after the pause.
+        pieces[0] = reply.size() / 2;
+        pieces[1] = reply.size() - pieces[0];
     }
+    const auto pause = fault == Fault::Pause ? kLateDelay : kSplitPause;
     std::size_t at = 0;
     auto when = start;
-    for (const std::size_t piece : pieces) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t piece = pieces[i];
         if (piece == 0) {
             continue;
         }
-        if (at > 0) {
-            when = std::max(when, Clock::now()) + kSplitPause;
+        if (i > 0) {
+            when = std::max(when, Clock::now()) + pause;
         }
         if (!lineTiming) {
             if (!sleepUntil(when)) {

@@ -79,6 +79,8 @@ public:
     // Returns true once `count` requests in all have come since the controller started
     // (frames and ENQs, faulty ones among them); false when `timeout` passes first.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout);
+    // The requests that have come since the controller started.
+    std::size_t requests() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -92,7 +94,7 @@ private:
     static Clock::time_point firstCharacterAt(const Request& request, Clock::time_point arrival,
                                               Fault fault, bool lineTiming);
 
-    void pace(const std::string& reply, bool split, Clock::time_point start, bool lineTiming);
+    void pace(const std::string& reply, Fault fault, Clock::time_point start, bool lineTiming);
     bool sleepUntil(Clock::time_point when);
     // Whether the client's side of the pty is at the speed served (or at none).
     bool clientAtOurSpeed() const;

@@ -37,7 +37,7 @@ void usage(std::FILE* to) {
                "  --fault NAME[:COUNT]    the next COUNT frames get the fault (every frame\n"
                "                          without a count): silence, nak, lowercase, nonhex,\n"
                "                          split, trailing, noise, checksum, stream, slow,\n"
-               "                          late, hangup\n",
+               "                          late, pause, hangup\n",
                to);
 }
 

@@ -57,6 +57,7 @@ private slots:
     void lineComesBack();
     void unreadValuesAreNull_data();
     void unreadValuesAreNull();
+    void takesNoLateAnswer();
     void writesBehindASilentLine();
     void writesExpire();
     void brokerComesBack();
@@ -406,6 +407,39 @@ void tst_bridge::unreadValuesAreNull() {
     plc.clearFault();
     QVERIFY(m_probe->waitFor("plant/failing/status", startsWith("online"), 15000, back));
     QVERIFY(m_probe->waitFor("plant/failing/D100", valueIs(5), 15000, back));
+}
+
+void tst_bridge::takesNoLateAnswer() {
+    // X2 and Y0 go in frames of their own. Answers that come after their exchanges gave up
+    // are not published as the other's: X2 is never false, Y0 never true.
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    plc.poke(false, 0x80, "3C");
+    plc.poke(false, kY0, "00");
+    BridgeRun bridge(
+        kBridge, brokerSection(m_broker->port()) +
+                     lineSection("late", QString::fromStdString(placeAt(dir, plc)), "read=X2 Y0"));
+    QVERIFY(m_probe->waitFor("plant/late/X2", valueIs(true)));
+    QVERIFY(m_probe->waitFor("plant/late/Y0", valueIs(false)));
+    const std::size_t before = plc.requests();
+    plc.injectFault(simulator::Fault::Late, 4);
+    // The four late frames, and good ones after them.
+    QVERIFY(plc.waitForRequests(before + 8, std::chrono::seconds(90)));
+    const qsizetype after = m_probe->mark();
+    QVERIFY(m_probe->waitFor("plant/late/X2", valueIs(true), 15000, after));
+    QVERIFY(m_probe->waitFor("plant/late/Y0", valueIs(false), 15000, after));
+    const auto all = [&](const char* topic, const QVariant& value) {
+        const QList<MqttProbe::Message> messages = m_probe->messagesOn(QLatin1String(topic));
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            if (!valueIs(value)(messages[i].payload) && !valueIs(QVariant())(messages[i].payload)) {
+                qWarning("%s: %s", topic, messages[i].payload.constData());
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(all("plant/late/X2", true));
+    QVERIFY(all("plant/late/Y0", false));
 }
 
 void tst_bridge::writesBehindASilentLine() {

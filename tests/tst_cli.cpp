@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 
 // lampbench-cli as scripts run it: the built program against the virtual controller on a
@@ -23,9 +24,14 @@ private slots:
     void refused();
     void failures_data();
     void failures();
+    void addressesBeginningWithALetter_data();
+    void addressesBeginningWithALetter();
     void watchPrintsChanges_data();
     void watchPrintsChanges();
     void watchReportsALostLineOnce();
+    void watchTakesNoLateAnswer_data();
+    void watchTakesNoLateAnswer();
+    void watchAfterAStall();
     void watchReportsARefusalOnce();
     void watchWordsInFewFrames();
     void watchRounds_data();
@@ -187,6 +193,8 @@ void tst_Cli::refused_data() {
         << QStringList{"off", "M1536"} << "'M1536' is outside M0-M1535";
     QTest::newRow("a run of bytes past the outputs")
         << QStringList{"read", "Y370", "2"} << "'Y370' and 2 bytes run past Y377";
+    QTest::newRow("a run of bytes past the last address")
+        << QStringList{"read", "FFFF", "2"} << "'FFFF' and 2 bytes run past the memory";
     QTest::newRow("T255 as int32 would take C0")
         << QStringList{"--type", "int32", "write", "T255", "1"} << "'T255'";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
@@ -288,6 +296,29 @@ void tst_Cli::failures() {
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QStringLiteral("lampbench-cli: ") + message + QLatin1Char('\n'));
     QCOMPARE(int(controller.plc.byte(0xA0)), 0xA5);
+}
+
+void tst_Cli::addressesBeginningWithALetter_data() {
+    // Every 4-hex-digit address goes out, whatever its first digit; one that is also a
+    // device's name is that device.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("payload"); // of the frame that reaches the controller
+    QTest::newRow("the last two") << QStringList{"read", "FFFE", "2"} << QByteArray("0FFFE02");
+    QTest::newRow("in lowercase") << QStringList{"read", "a000"} << QByteArray("0A00001");
+    QTest::newRow("written") << QStringList{"write", "BEEF", "1"} << QByteArray("1BEEF0101");
+    QTest::newRow("C100 is a counter") << QStringList{"read", "C100"} << QByteArray("00AC802");
+    QTest::newRow("D100 is a register") << QStringList{"read", "D100"} << QByteArray("010C802");
+}
+
+void tst_Cli::addressesBeginningWithALetter() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, payload);
+    Controller controller;
+    const CliRun run = runCli(QStringList{"--port", controller.device()} + arguments);
+    // The controller has no memory there and refuses it; a device's read is answered.
+    QVERIFY2(run.status == 0 || run.status == 1, qPrintable(run.err));
+    const QByteArray received = QByteArray::fromStdString(controller.plc.takeReceived());
+    QVERIFY2(received.contains(payload), received.constData());
 }
 
 void tst_Cli::watchPrintsChanges_data() {
@@ -512,6 +543,99 @@ void tst_Cli::watchReportsALostLineOnce() {
     ::kill(pid_t(watch.processId()), SIGTERM);
     QVERIFY(watch.waitForFinished(20000));
     QCOMPARE(watch.exitCode(), 0);
+}
+
+void tst_Cli::watchTakesNoLateAnswer_data() {
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("two answers after the budget") << simulator::Fault::Late << 2;
+    QTest::newRow("three answers after the budget") << simulator::Fault::Late << 3;
+    QTest::newRow("four answers after the budget") << simulator::Fault::Late << 4;
+    QTest::newRow("two answers paused halfway") << simulator::Fault::Pause << 2;
+}
+
+void tst_Cli::watchTakesNoLateAnswer() {
+    // X0 and Y0 go in frames of their own; an answer that comes after its exchange gave up
+    // must not be shown as the other's.
+    QFETCH(simulator::Fault, fault);
+    QFETCH(int, frames);
+    Controller controller;
+    controller.plc.injectFault(fault, frames);
+    QProcess watch;
+    watch.start(QStringLiteral(LAMPBENCH_CLI),
+                {"--port", controller.device(), "watch", "X0", "Y0"});
+    const QString x0 = QStringLiteral("X0-X7 = 3C (00111100)");
+    const QString y0 = QStringLiteral("Y0-Y7 = A5 (10100101)");
+    QStringList seen;
+    const auto shown = [&seen](const QString& value) {
+        return std::any_of(seen.cbegin(), seen.cend(),
+                           [&](const QString& line) { return line.contains(value); });
+    };
+    const QDeadlineTimer deadline(90000);
+    while (!(shown(x0) && shown(y0)) && !deadline.hasExpired()) {
+        while (watch.canReadLine()) {
+            seen << QString::fromLocal8Bit(watch.readLine()).trimmed();
+        }
+        watch.waitForReadyRead(500);
+    }
+    QVERIFY2(shown(x0) && shown(y0), qPrintable(seen.join(QLatin1Char('\n'))));
+    // The faulty frames and good ones after them were answered.
+    QVERIFY(controller.plc.waitForRequests(std::size_t(frames) + 2, std::chrono::seconds(1)));
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    QVERIFY(watch.waitForFinished(20000));
+    seen += QString::fromLocal8Bit(watch.readAllStandardOutput())
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // No value is another's.
+    for (const QString& line : seen) {
+        QVERIFY2(line.contains(x0) || line.contains(y0), qPrintable(line));
+    }
+    // Each failed exchange was told.
+    const QString err = QString::fromLocal8Bit(watch.readAllStandardError());
+    QVERIFY2(err.contains(QString(kMsgReadTimeout)), qPrintable(err));
+}
+
+void tst_Cli::watchAfterAStall() {
+    // A controller that stalls (SIGSTOP) while frames keep coming, then goes on (SIGCONT),
+    // answers every frame it had queued, one after another: none of those answers is shown
+    // as another device's.
+    QProcess sim;
+    sim.start(QStringLiteral(LAMPBENCH_SIM), {"--memory", "0080=3C", "--memory", "00A0=A5"});
+    QVERIFY(sim.waitForReadyRead(10000));
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QProcess watch;
+    watch.start(QStringLiteral(LAMPBENCH_CLI), {"--port", device, "--trace", "watch", "X0", "Y0"});
+    const QString x0 = QStringLiteral("X0-X7 = 3C (00111100)");
+    const QString y0 = QStringLiteral("Y0-Y7 = A5 (10100101)");
+    QStringList seen;
+    QVERIFY(lineWith(watch, y0, &seen));
+    ::kill(pid_t(sim.processId()), SIGSTOP);
+    watch.setReadChannel(QProcess::StandardError);
+    // A frame timed out; the controller goes on as the next one is on its way.
+    QVERIFY(lineWith(watch, QStringLiteral(" time-out")));
+    QVERIFY(lineWith(watch, QStringLiteral(" > 02 ")));
+    ::kill(pid_t(sim.processId()), SIGCONT);
+    QVERIFY(lineWith(watch, QStringLiteral(" ok")));
+    watch.setReadChannel(QProcess::StandardOutput);
+    const auto shown = [&seen](const QString& value) {
+        return std::count_if(seen.cbegin(), seen.cend(),
+                             [&](const QString& line) { return line.contains(value); });
+    };
+    // Both shown again after the failures.
+    const QDeadlineTimer deadline(60000);
+    while (!(shown(x0) >= 2 && shown(y0) >= 2) && !deadline.hasExpired()) {
+        while (watch.canReadLine()) {
+            seen << QString::fromLocal8Bit(watch.readLine()).trimmed();
+        }
+        watch.waitForReadyRead(500);
+    }
+    QVERIFY2(shown(x0) >= 2 && shown(y0) >= 2, qPrintable(seen.join(QLatin1Char('\n'))));
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    QVERIFY(watch.waitForFinished(20000));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    for (const QString& line : seen) {
+        QVERIFY2(line.contains(x0) || line.contains(y0), qPrintable(line));
+    }
 }
 
 void tst_Cli::watchReportsARefusalOnce() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link/ByteCommands.h"
+#include "link/Hex.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/MemorySpans.h"
@@ -10,6 +11,10 @@
 #include "tests/support/FaultContract.h"
 #include "tests/support/RecordedMessages.h"
 
+#include "platform/PortHolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 #include <sys/resource.h>
 
@@ -35,11 +40,17 @@ private slots:
     void aPlanEndsAtItsFailedFrame_data();
     void aPlanEndsAtItsFailedFrame();
     void answerAtLinePaceTakesAFewWakeUps();
+    void noLateAnswerForTheNextRead_data();
+    void noLateAnswerForTheNextRead();
+    void aKeptPortStaysOpenAndLocked();
+    void spansAtTheFrameEdge_data();
+    void spansAtTheFrameEdge();
 };
 
 Q_DECLARE_METATYPE(Op)
 Q_DECLARE_METATYPE(simulator::Fault)
 Q_DECLARE_METATYPE(Outcome::Kind)
+Q_DECLARE_METATYPE(std::vector<Span>)
 
 void tst_Operations::framesOnTheLine_data() {
     QTest::addColumn<Op>("op");
@@ -333,6 +344,122 @@ void tst_Operations::answerAtLinePaceTakesAFewWakeUps() {
     const long wakeUps = after.ru_nvcsw - before.ru_nvcsw;
     qInfo("a read of 64 bytes at line pace: %ld wake-ups", wakeUps);
     QVERIFY2(wakeUps < 40, qPrintable(QString::number(wakeUps)));
+}
+
+void tst_Operations::noLateAnswerForTheNextRead_data() {
+    QTest::addColumn<simulator::Fault>("fault");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("two late, the port closed between") << simulator::Fault::Late << 2 << false;
+    QTest::newRow("three late, the port closed between") << simulator::Fault::Late << 3 << false;
+    QTest::newRow("three late, the port kept") << simulator::Fault::Late << 3 << true;
+    QTest::newRow("two paused, the port closed between") << simulator::Fault::Pause << 2 << false;
+}
+
+void tst_Operations::noLateAnswerForTheNextRead() {
+    // The panel's reads of X0-X7 and Y0-Y7 in turn, its port closed between exchanges (or
+    // kept, as the bridge keeps it): an answer that comes after its exchange gave up is not
+    // the next read's.
+    QFETCH(simulator::Fault, fault);
+    QFETCH(int, frames);
+    QFETCH(bool, kept);
+    ControllerLine line;
+    RecordedMessages messages;
+    line.plc.setByte(0x80, 0x3C);
+    line.plc.setByte(0xA0, 0xA5);
+    line.port->setKeepConnection(kept);
+    line.plc.injectFault(fault, frames);
+    const std::string x0 = "00111100";
+    const std::string y0 = "10100101";
+    int failed = 0;
+    for (int read = 0; read < frames + 4; ++read) {
+        const bool even = read % 2 == 0;
+        const std::string got = Byte_Read(*line.port, even ? "0080" : "00A0");
+        failed += got.empty() ? 1 : 0;
+        QVERIFY2(got.empty() || got == (even ? x0 : y0), got.c_str());
+    }
+    QCOMPARE(failed, frames);
+}
+
+void tst_Operations::aKeptPortStaysOpenAndLocked() {
+    // As the bridge and watch keep it: open, with its lock, from one exchange to the next;
+    // a failed exchange closes it, a pulled adapter is found as one.
+    ControllerLine line;
+    line.plc.setByte(0x80, 0x3C);
+    const QString device = QString::fromStdString(line.plc.devicePath());
+    line.port->setKeepConnection(true);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+        const auto holder = portHolder(device);
+        QVERIFY(holder);
+        QCOMPARE(holder->pid, qint64(QCoreApplication::applicationPid()));
+    }
+    line.plc.injectFault(simulator::Fault::Nak);
+    QVERIFY(!readBytes(*line.port, "0080", 1).ok());
+    QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+
+    line.plc.injectFault(simulator::Fault::Silence);
+    QCOMPARE(readBytes(*line.port, "0080", 1).kind, Outcome::Kind::TimedOut);
+    QVERIFY(!portHolder(device)); // closed after the failure
+    QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+    QVERIFY(portHolder(device));
+
+    // The adapter is pulled while the port is kept: the next exchange finds no device.
+    const QString away = device + QStringLiteral(".away");
+    QVERIFY(QFile::rename(device, away));
+    QCOMPARE(readBytes(*line.port, "0080", 1).kind, Outcome::Kind::OpenFailed);
+    QVERIFY(QFile::rename(away, device));
+    QCOMPARE(Byte_Read(*line.port, "0080"), std::string("00111100"));
+
+    line.port->setKeepConnection(false);
+    QVERIFY(!portHolder(device));
+}
+
+void tst_Operations::spansAtTheFrameEdge_data() {
+    // Bytes written from 1000 on (the data registers), then read back by a plan of spans
+    // that touch at the 64-byte edge of a frame.
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<std::vector<Span>>("reads");
+    QTest::newRow("64 bytes, one frame")
+        << 64 << std::vector<Span>{{false, 0x1000, 62}, {false, 0x103E, 2}};
+    QTest::newRow("65 bytes, a span touching the edge")
+        << 65 << std::vector<Span>{{false, 0x1000, 63}, {false, 0x103F, 2}};
+    QTest::newRow("65 bytes, a span past a full frame")
+        << 65 << std::vector<Span>{{false, 0x1000, 64}, {false, 0x1040, 1}};
+    QTest::newRow("130 bytes in spans of 2") << 130 << [] {
+        std::vector<Span> words;
+        for (std::uint32_t i = 0; i < 65; ++i) {
+            words.push_back({false, 0x1000 + 2 * i, 2});
+        }
+        return words;
+    }();
+    QTest::newRow("130 bytes, one span") << 130 << std::vector<Span>{{false, 0x1000, 130}};
+}
+
+void tst_Operations::spansAtTheFrameEdge() {
+    QFETCH(int, bytes);
+    QFETCH(std::vector<Span>, reads);
+    ControllerLine line;
+    std::string data;
+    for (int i = 0; i < bytes; ++i) {
+        data += hexByte(static_cast<std::uint32_t>(i + 1)); // no byte is 00: none reads as unset
+    }
+    const Span span{false, 0x1000, bytes};
+    QCOMPARE(writeSpan(*line.port, span, data).kind, Outcome::Kind::Ok);
+    QCOMPARE(line.plc.peek(false, 0x1000, std::size_t(bytes) + 1), data + "00");
+
+    const std::vector<Span> plan = planReads(reads);
+    for (const Span& frame : plan) {
+        QVERIFY2(frame.bytes >= 1 && frame.bytes <= kMaxFrameBytes,
+                 qPrintable(QString::number(frame.bytes)));
+    }
+    line.plc.takeReceived();
+    MemoryImage image;
+    QCOMPARE(readPlan(*line.port, plan, image).kind, Outcome::Kind::Ok);
+    QCOMPARE(image.bytesOf(span), std::optional<std::string>(data));
+    // Each frame read what it asked for, in as few frames as 64 bytes a frame allow.
+    QCOMPARE(toBytes(line.plc.takeReceived()).count('\x02'), qsizetype(plan.size()));
+    QCOMPARE(int(plan.size()), (bytes + kMaxFrameBytes - 1) / kMaxFrameBytes);
 }
 
 QTEST_GUILESS_MAIN(tst_Operations)

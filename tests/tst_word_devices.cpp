@@ -177,6 +177,19 @@ void tst_WordDevices::plan_data() {
         }
         return words;
     }() << std::vector<Span>{{false, 0x1000, 64}, {false, 0x1040, 16}};
+    // At the 64-byte edge: a span that would make the frame 65 bytes goes in the next one.
+    QTest::newRow("touching at the edge, one frame")
+        << std::vector<Span>{{false, 0x1000, 62}, {false, 0x103E, 2}}
+        << std::vector<Span>{{false, 0x1000, 64}};
+    QTest::newRow("touching one byte past the edge")
+        << std::vector<Span>{{false, 0x1000, 63}, {false, 0x103F, 2}}
+        << std::vector<Span>{{false, 0x1000, 63}, {false, 0x103F, 2}};
+    QTest::newRow("a byte after a full frame")
+        << std::vector<Span>{{false, 0x1040, 1}, {false, 0x1000, 64}}
+        << std::vector<Span>{{false, 0x1000, 64}, {false, 0x1040, 1}};
+    QTest::newRow("near, past the edge")
+        << std::vector<Span>{{false, 0x1000, 60}, {false, 0x1040, 2}}
+        << std::vector<Span>{{false, 0x1000, 60}, {false, 0x1040, 2}};
     QTest::newRow("nothing") << std::vector<Span>{} << std::vector<Span>{};
 }
 

@@ -36,6 +36,8 @@ constexpr Row kContract[] = {
     {Fault::Nak,           {Result::Empty,           Box::Timeout,  false}, {Result::Refused, Box::Refused, false}},
     // The controller carries the command out; its answer comes after the budget.
     {Fault::Late,          {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::Timeout, true}},
+    // Half the answer, then the rest after the budget: the part that came is no answer.
+    {Fault::Pause,         {Result::Empty,           Box::Timeout,  false}, {Result::Empty,   Box::Timeout, true}},
     {Fault::HangUp,        {Result::Empty,           Box::Lost,     false}, {Result::Empty,   Box::Lost,    false}},
 };
 // clang-format on
