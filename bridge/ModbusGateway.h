@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bridge/BridgeConfig.h"
+#include "bridge/ModbusImage.h"
 #include "bridge/ModbusRequest.h"
 #include "link/MemorySpans.h"
 
@@ -10,23 +11,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 class LinePoller;
 struct LineReading;
 
-// What a request is answered with: an exception, or the values it read (none for a write).
+// What a request is answered with: an exception, the values it read (none for a write), or,
+// for a read from the poll, the round's image to answer from.
 struct ModbusAnswer {
     int exception = 0;
     std::vector<std::uint8_t> bits;
     std::vector<std::uint16_t> registers;
+    std::shared_ptr<const ModbusImage> from;
 };
 
-// Answers Modbus requests from the lines: reads of the devices a line polls from its latest
-// round, reads of others and every write through the line's own queue, between its rounds
-// and in order with its other writes. The unit identifier selects the line.
+// Answers Modbus requests from the lines: reads of the devices a line polls from the image of
+// its latest round, which the poller swaps in whole and clients share without a lock; reads
+// of others and every write through the line's own queue, between its rounds and in order
+// with its other writes. The unit identifier selects the line.
 class ModbusGateway {
 public:
     ModbusGateway() = default;
@@ -45,11 +48,9 @@ private:
     struct Line {
         LineConfig config;
         LinePoller* poller = nullptr;
-        std::mutex mutex; // guards what follows: the poller's thread sets it
-        bool read = false;
-        bool online = false;
-        MemoryImage polled;
-        std::chrono::steady_clock::time_point readAt;
+        ModbusCoverage coverage;
+        // Swapped in by the poller's thread after each round; never changed once there.
+        std::atomic<std::shared_ptr<const ModbusImage>> image;
     };
     using Work = std::function<Outcome(MSComm&, MemoryImage&)>;
 
@@ -60,6 +61,8 @@ private:
     // Carries `work` out in the line's queue and waits for it.
     std::pair<Outcome, MemoryImage> onLine(Line& line, Work work);
 
+    // By unit: 0 where no line has it.
+    std::vector<Line*> m_units = std::vector<Line*>(256, nullptr);
     std::vector<std::unique_ptr<Line>> m_lines;
     std::atomic<bool> m_stopping = false;
 };

@@ -32,12 +32,17 @@ struct Context {
     modbus_t* ctx;
 };
 
-// Answers `query` with the values of `answer`, through a mapping of just the request's
-// addresses: the library checks it and composes the answer.
+// Answers `query` with `answer`: from the round's table, or with its values through a
+// mapping of just the request's addresses; the library checks it and composes the answer.
 int reply(modbus_t* ctx, const std::uint8_t* query, int length, const ModbusRequest& request,
           const ModbusAnswer& answer) {
     if (answer.exception) {
         return modbus_reply_exception(ctx, query, static_cast<unsigned>(answer.exception));
+    }
+    if (answer.from) {
+        // A read from the poll: the round's table answers it as it is, with the library's
+        // bounds check and copy.
+        return modbus_reply(ctx, query, length, answer.from->mapping());
     }
     const int start = request.address;
     const int count = request.count;

@@ -225,6 +225,13 @@ void tst_modbus::mapsEveryRow() {
     QFETCH(bool, extended);
     const auto kind = static_cast<ModbusTable>(table);
     const auto at = static_cast<std::uint16_t>(address);
+    // The table requests are served by, computed once, says the same.
+    const ModbusCell& cell = modbusCell(kind, at);
+    QCOMPARE(cell.present, !device.isEmpty());
+    if (cell.present) {
+        QCOMPARE(cell.span.address, static_cast<std::uint32_t>(byte));
+        QCOMPARE(cell.span.extended, extended);
+    }
     if (kind == ModbusTable::HoldingRegisters) {
         const auto reg = modbusRegister(at);
         QCOMPARE(reg.has_value(), !device.isEmpty());
