@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -120,6 +121,10 @@ private slots:
     void failedWriteIsNotRepeated();
     void answersWhatNoClientSends_data();
     void answersWhatNoClientSends();
+    void closesWhatIsNoModbusTcp_data();
+    void closesWhatIsNoModbusTcp();
+    void dribblersLeaveARealClientServed_data();
+    void dribblersLeaveARealClientServed();
     void refusesAStaleValue();
     void floodStarvesNoOtherLine();
     void anotherClient_data();
@@ -575,6 +580,125 @@ void tst_modbus::answersWhatNoClientSends() {
     QCOMPARE(got.toHex(), expected.toHex());
 }
 
+void tst_modbus::closesWhatIsNoModbusTcp_data() {
+    QTest::addColumn<QByteArray>("adu");
+    QTest::addColumn<QByteArray>("answer"); // the answer's ADU; empty: the connection closed
+
+    // A read of D101 (on demand: a value of now) on unit 1, with the MBAP header's protocol
+    // identifier and length given.
+    const auto readD101 = [](const char* protocol, const char* length) {
+        return QByteArray::fromHex(QByteArray("0007") + protocol + length + "01030065 0001");
+    };
+    QTest::newRow("a read as it should be")
+        << readD101("0000", "0006") << QByteArray::fromHex("000700000005010302 002A");
+    QTest::newRow("length 0") << readD101("0000", "0000") << QByteArray();
+    QTest::newRow("length 1") << readD101("0000", "0001") << QByteArray();
+    QTest::newRow("length 300") << readD101("0000", "012C") << QByteArray();
+    QTest::newRow("length 65535") << readD101("0000", "FFFF") << QByteArray();
+    QTest::newRow("protocol 1") << readD101("0001", "0006") << QByteArray();
+    QTest::newRow("protocol 0xFFFF") << readD101("FFFF", "0006") << QByteArray();
+    // The library frames a function it does not know as its code alone; the rest of the
+    // PDU the header counts is taken too, and the answer is exception 01.
+    QTest::newRow("diagnostics with its data") << QByteArray::fromHex("00070000000601 0800000000")
+                                               << QByteArray::fromHex("000700000003018801");
+    QTest::newRow("diagnostics, length past the largest frame")
+        << QByteArray::fromHex("00070000010001 0800000000") << QByteArray();
+    QTest::newRow("function 0x80")
+        << QByteArray::fromHex("0007000000020180") << QByteArray::fromHex("000700000003018001");
+    QTest::newRow("function 0x83, no valid answer to FC3")
+        << QByteArray::fromHex("00070000000601830064 0001")
+        << QByteArray::fromHex("000700000003018301");
+    QTest::newRow("function 0xFF")
+        << QByteArray::fromHex("00070000000201FF") << QByteArray::fromHex("00070000000301FF01");
+}
+
+void tst_modbus::closesWhatIsNoModbusTcp() {
+    QFETCH(QByteArray, adu);
+    QFETCH(QByteArray, answer);
+    m_fx3u.poke(false, 0x10CA, "2A00");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_port);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(adu);
+    QByteArray got;
+    while (socket.state() == QAbstractSocket::ConnectedState &&
+           (answer.isEmpty() || got.size() < answer.size()) && socket.waitForReadyRead(10000)) {
+        got += socket.readAll();
+    }
+    got += socket.readAll();
+    QCOMPARE(got.toHex(), answer.toHex());
+    if (answer.isEmpty()) {
+        QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    } else {
+        // The connection goes on: the next request is answered on it.
+        socket.write(rawRequest(1, QByteArray::fromHex("0300650001")));
+        QByteArray next;
+        while (next.size() < 11 && socket.waitForReadyRead(10000)) {
+            next += socket.readAll();
+        }
+        QCOMPARE(next.toHex(), QByteArray("000700000005010302") + "002a");
+    }
+}
+
+void tst_modbus::dribblersLeaveARealClientServed_data() {
+    QTest::addColumn<int>("addresses"); // the dribblers' addresses, 127.0.0.2 on
+
+    QTest::newRow("every slot from one address") << 1;
+    QTest::newRow("every slot from an address each") << 4;
+}
+
+void tst_modbus::dribblersLeaveARealClientServed() {
+    // max_clients connections that each send a request a byte every 0.4 s, as slowly as the
+    // library's time between bytes lets them; mbpoll, from 127.0.0.1, is served all the same.
+    QFETCH(int, addresses);
+    simulator::VirtualController plc;
+    plc.poke(false, 0x10C8, "D204");
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
+                                    "1:%2\nmax_clients=4\n")
+                             .arg(m_broker->port())
+                             .arg(port) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=1\nperiod_ms=200\nread=D100"));
+    QVERIFY(waitAnswering(port, 1, 100));
+    const QByteArray request = rawRequest(1, QByteArray::fromHex("0300640001"));
+    std::vector<std::unique_ptr<QTcpSocket>> dribblers;
+    std::vector<int> sent;
+    for (int i = 0; i < 4; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % addresses))));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+        dribblers.push_back(std::move(socket));
+        sent.push_back(0);
+    }
+    QTimer dribble;
+    QObject::connect(&dribble, &QTimer::timeout, [&] {
+        for (std::size_t i = 0; i < dribblers.size(); ++i) {
+            if (dribblers[i]->state() == QAbstractSocket::ConnectedState) {
+                dribblers[i]->write(request.mid(sent[i]++ % request.size(), 1));
+            }
+        }
+    });
+    dribble.start(400);
+    const auto served = [&] {
+        QProcess process;
+        process.start(QStringLiteral("mbpoll"),
+                      {"-m", "tcp", "-0", "-1", "-o", "5", "-p", QString::number(port), "-a", "1",
+                       "-t", "4", "-r", "100", "127.0.0.1"});
+        while (!process.waitForFinished(50)) {
+            QCoreApplication::processEvents(); // the dribbling goes on meanwhile
+        }
+        return process.readAllStandardOutput().contains("[100]: \t1234");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(served(), 30000);
+    // Each dribbler goes, as its request is not whole in time.
+    for (const auto& socket : dribblers) {
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 30000);
+    }
+}
+
 void tst_modbus::refusesAStaleValue() {
     // A controller that answers each frame half a second late, polled every 100 ms: its
     // values are fresh just after a round and older than two periods most of the time.
@@ -603,15 +727,16 @@ void tst_modbus::floodStarvesNoOtherLine() {
     simulator::VirtualController other;
     other.poke(false, 0x10C8, "D204");
     const quint16 port = unusedLoopbackPort();
+    // Nine connections from one address: more than its default share of the slots.
     BridgeRun bridge(
-        kBridge,
-        QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n")
-                .arg(m_broker->port())
-                .arg(port) +
-            lineSection("slow", QString::fromStdString(linkInSuiteFolder(slow)),
-                        "unit=1\nperiod_ms=100\nread=Y0") +
-            lineSection("other", QString::fromStdString(linkInSuiteFolder(other)),
-                        "unit=2\nperiod_ms=100\nread=D100"));
+        kBridge, QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n"
+                                "max_clients_per_address=16\n")
+                         .arg(m_broker->port())
+                         .arg(port) +
+                     lineSection("slow", QString::fromStdString(linkInSuiteFolder(slow)),
+                                 "unit=1\nperiod_ms=100\nread=Y0") +
+                     lineSection("other", QString::fromStdString(linkInSuiteFolder(other)),
+                                 "unit=2\nperiod_ms=100\nread=D100"));
     QVERIFY(waitAnswering(port, 2, 100));
     std::vector<std::unique_ptr<QTcpSocket>> flood;
     for (int client = 0; client < 8; ++client) {
