@@ -140,17 +140,51 @@ ModbusAnswer ModbusGateway::read(Line& line, const ModbusRequest& request) {
         // A device the controller refused in the round is one it does not have.
         return exception(MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
     }
+    return readOnDemand(line, table, *cells);
+}
+
+ModbusAnswer ModbusGateway::readOnDemand(Line& line, ModbusTable table,
+                                         const std::vector<ModbusCell>& cells) {
     std::vector<Span> spans;
-    for (const ModbusCell& cell : *cells) {
+    for (const ModbusCell& cell : cells) {
         spans.push_back(cell.span);
     }
     const std::vector<Span> plan = planReads(spans);
-    const auto [outcome, read] = onLine(
-        line, [plan](MSComm& port, MemoryImage& into) { return readPlan(port, plan, into); });
+    {
+        const std::lock_guard lock(line.demand);
+        const qint64 now = steadyMs();
+        if (now - line.windowStart >= line.config.periodMs) {
+            line.windowStart = now;
+            line.demandUsedMs = 0;
+        }
+        // Waiting in the line's queue would delay its next round, and the client gains
+        // nothing from an answer after its own time-out: busy, at once.
+        const double expected = line.demandMsPerFrame * static_cast<double>(plan.size());
+        if (line.demandBusy || line.demandUsedMs + expected > kDemandShare * line.config.periodMs) {
+            return exception(MODBUS_EXCEPTION_SLAVE_OR_SERVER_BUSY);
+        }
+        line.demandBusy = true;
+    }
+    auto took = std::make_shared<std::atomic<double>>(0.0); // ms on the line
+    const auto [outcome, read] = onLine(line, [plan, took](MSComm& port, MemoryImage& into) {
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = readPlan(port, plan, into);
+        *took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+        return outcome;
+    });
+    {
+        const std::lock_guard lock(line.demand);
+        line.demandBusy = false;
+        line.demandUsedMs += *took;
+        if (outcome.ok() && !plan.empty()) {
+            line.demandMsPerFrame = *took / static_cast<double>(plan.size());
+        }
+    }
     if (const int code = readException(outcome)) {
         return exception(code);
     }
-    return valuesIn(read, table, *cells).value_or(exception(MODBUS_EXCEPTION_GATEWAY_TARGET));
+    return valuesIn(read, table, cells).value_or(exception(MODBUS_EXCEPTION_GATEWAY_TARGET));
 }
 
 ModbusAnswer ModbusGateway::writeBits(Line& line, const ModbusRequest& request) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -29,9 +30,14 @@ struct ModbusAnswer {
 // Answers Modbus requests from the lines: reads of the devices a line polls from the image of
 // its latest round, which the poller swaps in whole and clients share without a lock; reads
 // of others and every write through the line's own queue, between its rounds and in order
-// with its other writes. The unit identifier selects the line.
+// with its other writes. The unit identifier selects the line. The line's polls come first:
+// reads on demand take at most kDemandShare of the line's time each period, one at a time,
+// each expected to take as long a frame as the last one did; one that does not fit is
+// answered at once with exception 06 (server device busy).
 class ModbusGateway {
 public:
+    static constexpr double kDemandShare = 0.5;
+
     ModbusGateway() = default;
     ModbusGateway(const ModbusGateway&) = delete;
     ModbusGateway& operator=(const ModbusGateway&) = delete;
@@ -51,11 +57,19 @@ private:
         ModbusCoverage coverage;
         // Swapped in by the poller's thread after each round; never changed once there.
         std::atomic<std::shared_ptr<const ModbusImage>> image;
+        // On-demand reads: guards what follows.
+        std::mutex demand;
+        bool demandBusy = false;     // one waits for the line, or is on it
+        qint64 windowStart = 0;      // this period's, on steadyMs()'s clock
+        double demandUsedMs = 0;     // of the line's time in this period
+        double demandMsPerFrame = 0; // as the last read on demand took; 0: none read yet
     };
     using Work = std::function<Outcome(MSComm&, MemoryImage&)>;
 
     void onRead(Line& line, const LineReading& reading);
     ModbusAnswer read(Line& line, const ModbusRequest& request);
+    // Reads `cells` on the line, if its share of the period has room for it.
+    ModbusAnswer readOnDemand(Line& line, ModbusTable table, const std::vector<ModbusCell>& cells);
     ModbusAnswer writeBits(Line& line, const ModbusRequest& request);
     ModbusAnswer writeRegisters(Line& line, const ModbusRequest& request);
     // Carries `work` out in the line's queue and waits for it.

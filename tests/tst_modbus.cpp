@@ -8,6 +8,7 @@
 #include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/MqttProbe.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QFileInfo>
@@ -52,7 +53,13 @@ Polled mbpoll(quint16 port, const QStringList& options, const QStringList& value
         arguments << QStringLiteral("--") << values;
     }
     process.start(QStringLiteral("mbpoll"), arguments);
-    process.waitForFinished(60000);
+    QElapsedTimer waited;
+    waited.start();
+    // The test's own sockets are served meanwhile.
+    while (process.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+        process.waitForFinished(20);
+        QCoreApplication::processEvents();
+    }
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
     Polled polled;
@@ -127,6 +134,7 @@ private slots:
     void dribblersLeaveARealClientServed();
     void refusesAStaleValue();
     void floodStarvesNoOtherLine();
+    void floodLeavesTheLinesPollsFresh();
     void anotherClient_data();
     void anotherClient();
     void dropsClients();
@@ -687,7 +695,8 @@ void tst_modbus::dribblersLeaveARealClientServed() {
         process.start(QStringLiteral("mbpoll"),
                       {"-m", "tcp", "-0", "-1", "-o", "5", "-p", QString::number(port), "-a", "1",
                        "-t", "4", "-r", "100", "127.0.0.1"});
-        while (!process.waitForFinished(50)) {
+        while (process.state() != QProcess::NotRunning) {
+            process.waitForFinished(20);
             QCoreApplication::processEvents(); // the dribbling goes on meanwhile
         }
         return process.readAllStandardOutput().contains("[100]: \t1234");
@@ -755,6 +764,86 @@ void tst_modbus::floodStarvesNoOtherLine() {
     }
     // The flood did reach its line: its reads of D0-D31 in 64-byte frames.
     QVERIFY(slow.takeReceived().find("0100040") != std::string::npos);
+}
+
+void tst_modbus::floodLeavesTheLinesPollsFresh() {
+    // Eight clients read 125 registers the line does not poll, each again as soon as it is
+    // answered, on a controller that takes 135 ms over every frame (a period of 300 ms, its
+    // share for reads on demand 150 ms), so that a round after one such read would come
+    // later than two periods after the last: the line's polls go on, its polled D100 is
+    // answered fresh over Modbus and published over MQTT, what does not fit in the line's
+    // time is answered 06 (busy), never 0x0B, and a read that fits is still served.
+    simulator::VirtualController plc;
+    plc.setModel(simulator::VirtualController::Model::FX3U);
+    plc.setAnswerDelay(std::chrono::milliseconds(135));
+    plc.poke(false, 0x10C8, "0100");
+    const quint16 port = unusedLoopbackPort();
+    MqttProbe probe(m_broker->port());
+    QVERIFY(probe.waitConnected());
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=flood\n[modbus]\n"
+                                    "listen=127.0.0.1:%2\nmax_clients_per_address=16\n")
+                             .arg(m_broker->port())
+                             .arg(port) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=1\nperiod_ms=300\nread=D100"));
+    QVERIFY(waitAnswering(port, 1, 100));
+    // One read on demand first, alone: from it the gateway knows how long a frame takes.
+    QCOMPARE(mbpoll(port, options(1, "4", 200, 125)).values.size(), 125);
+    QVERIFY(waitAnswering(port, 1, 100));
+    const QByteArray request = rawRequest(1, QByteArray::fromHex("0300C8007D"));
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    QList<int> exceptions;
+    for (int client = 0; client < 8; ++client) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* at = socket.get();
+        auto pending = std::make_shared<QByteArray>();
+        QObject::connect(at, &QTcpSocket::readyRead, at, [&, at, pending] {
+            *pending += at->readAll();
+            // Whole answers: the MBAP header's length, then as many bytes.
+            while (pending->size() >= 6 &&
+                   pending->size() >= 6 + (quint8(pending->at(4)) << 8 | quint8(pending->at(5)))) {
+                const int length = 6 + (quint8(pending->at(4)) << 8 | quint8(pending->at(5)));
+                if (quint8(pending->at(7)) & 0x80) {
+                    exceptions << quint8(pending->at(8));
+                }
+                pending->remove(0, length);
+                at->write(request);
+            }
+        });
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write(request);
+        flood.push_back(std::move(socket));
+    }
+    for (const int value : {2, 3, 4, 5, 6}) {
+        plc.poke(false, 0x10C8,
+                 QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toStdString() + "00");
+        const auto published = probe.waitFor(
+            QStringLiteral("flood/l/D100"),
+            [&](const QByteArray& payload) {
+                return payload.contains(QByteArray("\"value\":") + QByteArray::number(value));
+            },
+            20000);
+        QVERIFY2(published, "the polled value was not published");
+        // Reads over a second or more, so that they come at any point between two rounds.
+        QElapsedTimer reading;
+        reading.start();
+        for (int read = 0; read < 5 || reading.elapsed() < 1000; ++read) {
+            const Polled polled = mbpoll(port, options(1, "4", 100, 1));
+            QVERIFY2(polled.failure.isEmpty(), qPrintable(polled.failure));
+        }
+    }
+    // A read on demand that fits in the line's share is served amid the flood.
+    bool served = false;
+    for (int tries = 0; tries < 100 && !served; ++tries) {
+        served = mbpoll(port, options(1, "4", 101, 1)).values.size() == 1;
+    }
+    QVERIFY2(served, "no read on demand was served");
+    QVERIFY2(!exceptions.isEmpty(), "the flood was not answered");
+    for (const int code : exceptions) {
+        QCOMPARE(code, 6);
+    }
 }
 
 void tst_modbus::anotherClient_data() {
