@@ -301,12 +301,13 @@ void ModbusServer::serve(Client& client) {
                 break;
             }
             client.receivingSince = 0;
-            lastWhole = steadyMs();
             const ModbusRequest request = modbusRequest(query, length, header);
             const ModbusAnswer answer = m_gateway.serve(request);
             if (reply(context.ctx, query, length, request, answer) < 0) {
                 break;
             }
+            // From its answer: a client that waited for a slow line was not idle.
+            lastWhole = steadyMs();
         }
         // The socket is closed by whoever reaps the client, not by the context.
         modbus_set_socket(context.ctx, -1);
