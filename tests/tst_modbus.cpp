@@ -2,6 +2,8 @@
 // lampbench-bridge over Modbus TCP: the real program against virtual controllers on ptys,
 // with Debian's mbpoll as the client, and the map and the request decoding on their own.
 
+#include "bridge/LinePoints.h"
+#include "bridge/ModbusImage.h"
 #include "bridge/ModbusMap.h"
 #include "bridge/ModbusRequest.h"
 #include "simulator/VirtualController.h"
@@ -115,6 +117,8 @@ private slots:
     void initTestCase();
     void mapsEveryRow_data();
     void mapsEveryRow();
+    void answersFromTheRoundsImage_data();
+    void answersFromTheRoundsImage();
     void decodesRequests_data();
     void decodesRequests();
     void refusesABadConfiguration_data();
@@ -260,6 +264,79 @@ void tst_modbus::mapsEveryRow() {
         QCOMPARE(bit->name, device);
         QCOMPARE(bit->span, (Span{false, static_cast<std::uint32_t>(byte), 1}));
     }
+}
+
+void tst_modbus::answersFromTheRoundsImage_data() {
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("cover");
+    QTest::addColumn<QList<int>>("values");
+
+    const int coils = static_cast<int>(ModbusTable::Coils);
+    const int inputs = static_cast<int>(ModbusTable::DiscreteInputs);
+    const int holding = static_cast<int>(ModbusTable::HoldingRegisters);
+    const int input = static_cast<int>(ModbusTable::InputRegisters);
+    const int whole = static_cast<int>(ModbusImage::Cover::Whole);
+    const int missing = static_cast<int>(ModbusImage::Cover::Missing);
+    const int partly = static_cast<int>(ModbusImage::Cover::Partly);
+    QTest::newRow("Y0-Y7") << coils << 0x3300 << 8 << whole << QList<int>{1, 0, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("Y0-Y7 as inputs")
+        << inputs << 0x3300 << 8 << whole << QList<int>{1, 0, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("Y0-Y10, one past the byte") << coils << 0x3300 << 9 << partly << QList<int>{};
+    QTest::newRow("D100") << holding << 100 << 1 << whole << QList<int>{1234};
+    QTest::newRow("D100 as an input register") << input << 100 << 1 << whole << QList<int>{1234};
+    QTest::newRow("D99-D100") << holding << 99 << 2 << partly << QList<int>{};
+    QTest::newRow("CN200, low word first")
+        << holding << 0x2408 << 2 << whole << QList<int>{34464, 1};
+    QTest::newRow("X0, refused in the round") << inputs << 0x3400 << 1 << missing << QList<int>{};
+    QTest::newRow("X0 is no coil") << coils << 0x3400 << 1 << partly << QList<int>{};
+    QTest::newRow("past the map") << holding << 0x2478 << 1 << partly << QList<int>{};
+}
+
+void tst_modbus::answersFromTheRoundsImage() {
+    // A round of Y0-Y7, D100, C200 and X0-X7, whose X byte the controller refused.
+    QFETCH(int, table);
+    QFETCH(int, address);
+    QFETCH(int, count);
+    QFETCH(int, cover);
+    QFETCH(QList<int>, values);
+    QList<Point> points;
+    QList<QByteArray> data;
+    for (const auto& [entry, hex] : {std::pair{"Y0", "05"}, std::pair{"D100", "D204"},
+                                     std::pair{"C200", "A0860100"}, std::pair{"X0", ""}}) {
+        QString why;
+        const auto entryPoints = pointsOf(QString::fromLatin1(entry), &why);
+        QVERIFY2(entryPoints, qPrintable(why));
+        for (const Point& point : *entryPoints) {
+            points << point;
+            data << QByteArray(hex);
+        }
+    }
+    const ModbusCoverage coverage = modbusCoverage(points);
+    const ModbusImage image(coverage, true, data, std::chrono::steady_clock::now());
+    const auto kind = static_cast<ModbusTable>(table);
+    const auto at = static_cast<std::uint16_t>(address);
+    QCOMPARE(static_cast<int>(image.cover(kind, at, count)), cover);
+    if (!values.isEmpty()) {
+        QList<int> got;
+        if (holdsBits(kind)) {
+            for (const auto bit : image.bitsAt(at, count)) {
+                got << bit;
+            }
+        } else {
+            for (const auto reg : image.registersAt(at, count)) {
+                got << reg;
+            }
+        }
+        QCOMPARE(got, values);
+    }
+    // Before the first round, every polled address is there and none is read.
+    const ModbusImage before(coverage);
+    QVERIFY(!before.isRead());
+    const int whole = static_cast<int>(ModbusImage::Cover::Whole);
+    const int missing = static_cast<int>(ModbusImage::Cover::Missing);
+    QCOMPARE(static_cast<int>(before.cover(kind, at, count)), cover == whole ? missing : cover);
 }
 
 void tst_modbus::decodesRequests_data() {
