@@ -416,6 +416,9 @@ void tst_modbus::refusesABadConfiguration_data() {
                                << "[modbus] listen: missing";
     QTest::newRow("no clients") << broker + modbus + "max_clients=0\n" + line
                                 << "[modbus] max_clients: '0' is not a number from 1 to 256";
+    QTest::newRow("more slots an address than in all")
+        << broker + modbus + "max_clients=4\nmax_clients_per_address=5\n" + line
+        << "[modbus] max_clients_per_address: '5' is not a number from 1 to 4";
     QTest::newRow("unit 0") << broker + modbus + lineSection("l", "/dev/null", "read=Y0\nunit=0")
                             << "[line.l] unit: '0' is not a number from 1 to 247";
     QTest::newRow("unit 248") << broker + modbus +
