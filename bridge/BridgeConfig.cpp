@@ -360,7 +360,7 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
 
 void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
     Section section(settings, QStringLiteral("modbus"), why);
-    if (!section.allowOnly({"listen", "max_clients", "idle_s"})) {
+    if (!section.allowOnly({"listen", "max_clients", "max_clients_per_address", "idle_s"})) {
         return;
     }
     const QString listen = section.required(QStringLiteral("listen"));
@@ -384,6 +384,11 @@ void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
     modbus.host = QHostAddress(host).toString();
     modbus.port = static_cast<quint16>(port);
     modbus.maxClients = section.number(QStringLiteral("max_clients"), 16, 1, 256);
+    // Half the slots by default: one host that holds its connections open cannot take them
+    // all.
+    modbus.maxClientsPerAddress =
+        section.number(QStringLiteral("max_clients_per_address"),
+                       std::max(1, modbus.maxClients / 2), 1, modbus.maxClients);
     modbus.idleSeconds = section.number(QStringLiteral("idle_s"), 60, 1, 3600);
 }
 

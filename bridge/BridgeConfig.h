@@ -44,7 +44,8 @@ struct ModbusConfig {
     QString host; // an IPv4 address; 0.0.0.0 for every interface
     quint16 port = 502;
     int maxClients = 16;
-    int idleSeconds = 60; // a client that sends nothing this long, or stops reading, goes
+    int maxClientsPerAddress = 8; // of them, how many one client address may hold
+    int idleSeconds = 60;         // a client that sends nothing this long, or stops reading, goes
 };
 
 struct BridgeConfig {

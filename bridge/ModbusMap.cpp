@@ -84,29 +84,71 @@ std::optional<ModbusRegister> modbusRegister(std::uint16_t address) {
     return reg;
 }
 
-std::optional<ModbusDevices> modbusDevices(ModbusTable table, std::uint16_t address, int count) {
+namespace {
+
+// The addresses past the last row: no device.
+constexpr std::uint16_t kBitsEnd = 0x3500;
+constexpr std::uint16_t kRegistersEnd = kLongCounters + 2 * kLongCounterCount;
+
+std::vector<ModbusCell> bitCells() {
+    std::vector<ModbusCell> cells(kBitsEnd);
+    for (std::uint16_t address = 0; address < kBitsEnd; ++address) {
+        if (const auto bit = modbusBit(ModbusTable::DiscreteInputs, address)) {
+            ModbusCell& cell = cells[address];
+            cell.present = true;
+            cell.inputOnly = !modbusBit(ModbusTable::Coils, address);
+            cell.span = bit->span;
+            cell.whole = bit->span;
+            cell.bit = bit->bit;
+        }
+    }
+    return cells;
+}
+
+std::vector<ModbusCell> registerCells() {
+    std::vector<ModbusCell> cells(kRegistersEnd);
+    for (std::uint16_t address = 0; address < kRegistersEnd; ++address) {
+        if (const auto reg = modbusRegister(address)) {
+            ModbusCell& cell = cells[address];
+            cell.present = true;
+            cell.span = reg->span;
+            cell.whole = reg->whole;
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+const ModbusCell& modbusCell(ModbusTable table, std::uint16_t address) {
+    static const ModbusCell kNone;
+    static const std::vector<ModbusCell> kBits = bitCells();
+    static const std::vector<ModbusCell> kRegisters = registerCells();
+    if (holdsBits(table)) {
+        if (address >= kBits.size() ||
+            (kBits[address].inputOnly && table != ModbusTable::DiscreteInputs)) {
+            return kNone;
+        }
+        return kBits[address];
+    }
+    return address < kRegisters.size() ? kRegisters[address] : kNone;
+}
+
+std::optional<std::vector<ModbusCell>> modbusCells(ModbusTable table, std::uint16_t address,
+                                                   int count) {
     if (count < 1 || address + count > 0x10000) {
         return std::nullopt;
     }
-    ModbusDevices devices;
-    const bool bits = table == ModbusTable::Coils || table == ModbusTable::DiscreteInputs;
+    std::vector<ModbusCell> cells;
+    cells.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const auto at = static_cast<std::uint16_t>(address + i);
-        if (bits) {
-            const auto bit = modbusBit(table, at);
-            if (!bit) {
-                return std::nullopt;
-            }
-            devices.bits << *bit;
-        } else {
-            const auto reg = modbusRegister(at);
-            if (!reg) {
-                return std::nullopt;
-            }
-            devices.registers << *reg;
+        const ModbusCell& cell = modbusCell(table, static_cast<std::uint16_t>(address + i));
+        if (!cell.present) {
+            return std::nullopt;
         }
+        cells.push_back(cell);
     }
-    return devices;
+    return cells;
 }
 
 ModbusTable tableOf(int function) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The controller's devices at Modbus addresses, as an FX3U's MODBUS adapter allocates them by
 // default, so that a SCADA project written for one works through the bridge unchanged:
@@ -40,13 +41,29 @@ std::optional<Point> modbusBit(ModbusTable table, std::uint16_t address);
 // The register at `address` (either register table); nothing as for modbusBit.
 std::optional<ModbusRegister> modbusRegister(std::uint16_t address);
 
-// The devices of `count` addresses from `address` in `table`: bit points for the bit tables,
-// registers for the others. Nothing when any address of them holds no device.
-struct ModbusDevices {
-    QList<Point> bits;
-    QList<ModbusRegister> registers;
+// One address of the map as numbers, so that a request is served without a device's name:
+// where its device's bytes are. Computed once from the rows above.
+struct ModbusCell {
+    bool present = false;   // false: no device there, or one the port does not reach
+    bool inputOnly = false; // X: a discrete input, no coil
+    Span span;              // a bit: its byte; a register: its two bytes
+    Span whole;             // a register: its device's bytes (four for C200-C255)
+    int bit = -1;           // a bit: which bit of its byte
 };
-std::optional<ModbusDevices> modbusDevices(ModbusTable table, std::uint16_t address, int count);
+
+// The cell at `address` in `table`: as modbusBit and modbusRegister have it, a cell that is
+// not `present` where they give nothing.
+const ModbusCell& modbusCell(ModbusTable table, std::uint16_t address);
+
+// The cells of `count` addresses from `address` in `table`; nothing when any address of them
+// holds no device.
+std::optional<std::vector<ModbusCell>> modbusCells(ModbusTable table, std::uint16_t address,
+                                                   int count);
+
+// Whether `table` holds bits (coils, discrete inputs) rather than registers.
+inline bool holdsBits(ModbusTable table) {
+    return table == ModbusTable::Coils || table == ModbusTable::DiscreteInputs;
+}
 
 // The table a request of Modbus function `function` reads or writes: coils for 1, 5 and 15,
 // discrete inputs for 2, input registers for 4, holding registers for the rest.

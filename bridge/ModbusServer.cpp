@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/ModbusServer.h"
 
+#include "bridge/LinePoller.h"
 #include "bridge/ModbusGateway.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <modbus/modbus.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -32,12 +34,47 @@ struct Context {
     modbus_t* ctx;
 };
 
-// Answers `query` with the values of `answer`, through a mapping of just the request's
-// addresses: the library checks it and composes the answer.
+// How many bytes of the frame libmodbus received in `adu` (`length` bytes) are still to
+// come, as its MBAP header says: 0 when it holds, more for a function whose data the library
+// does not frame (it takes the function code alone); -1 when it is no Modbus TCP frame: a
+// protocol identifier other than 0, or a length that disagrees with what the library framed.
+int bytesStillToCome(const std::uint8_t* adu, int length) {
+    if (length < 8 || adu[2] != 0 || adu[3] != 0) {
+        return -1;
+    }
+    const int declared = adu[4] << 8 | adu[5]; // the unit and the PDU
+    const int received = length - 6;
+    if (declared == received) {
+        return 0;
+    }
+    const int function = adu[7];
+    const bool framed =
+        function <= 6 || function == 15 || function == 16 || function == 22 || function == 23;
+    if (framed || declared < received || declared > MODBUS_TCP_MAX_ADU_LENGTH - 6) {
+        return -1;
+    }
+    return declared - received;
+}
+
+// Answers `query` with `answer`: from the round's table, or with its values through a
+// mapping of just the request's addresses; the library checks it and composes the answer.
 int reply(modbus_t* ctx, const std::uint8_t* query, int length, const ModbusRequest& request,
           const ModbusAnswer& answer) {
     if (answer.exception) {
+        if (request.function >= 0x80) {
+            // The library adds 0x80 to the function code, which would overflow into a valid
+            // one (0x83 answered as 03): the answer carries the code as it came.
+            std::uint8_t masked[MODBUS_TCP_MAX_ADU_LENGTH];
+            std::copy(query, query + length, masked);
+            masked[modbus_get_header_length(ctx)] &= 0x7F;
+            return modbus_reply_exception(ctx, masked, static_cast<unsigned>(answer.exception));
+        }
         return modbus_reply_exception(ctx, query, static_cast<unsigned>(answer.exception));
+    }
+    if (answer.from) {
+        // A read from the poll: the round's table answers it as it is, with the library's
+        // bounds check and copy.
+        return modbus_reply(ctx, query, length, answer.from->mapping());
     }
     const int start = request.address;
     const int count = request.count;
@@ -162,20 +199,47 @@ void ModbusServer::reapDone() {
     }
 }
 
+int ModbusServer::cutSlowRequests() {
+    const qint64 now = steadyMs();
+    qint64 next = kWholeRequestMs;
+    const std::lock_guard lock(m_mutex);
+    for (const auto& client : m_clients) {
+        const qint64 since = client->receivingSince;
+        if (since == 0) {
+            continue;
+        }
+        const qint64 left = since + kWholeRequestMs - now;
+        if (left <= 0) {
+            // Its thread sees the connection end, and goes.
+            shutdown(client->socket, SHUT_RDWR);
+            client->receivingSince = 0;
+        } else {
+            next = std::min(next, left);
+        }
+    }
+    return static_cast<int>(next);
+}
+
 void ModbusServer::accept() {
+    int wait = kWholeRequestMs;
     for (;;) {
         pollfd waits[2] = {{m_listening, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        if (poll(waits, 2, 1000) < 0 && errno != EINTR) {
+        // A request that begins meanwhile is due no sooner than kWholeRequestMs from now.
+        if (poll(waits, 2, wait) < 0 && errno != EINTR) {
             return;
         }
         if (waits[1].revents) {
             return;
         }
         reapDone();
+        wait = cutSlowRequests();
         if (!(waits[0].revents & POLLIN)) {
             continue;
         }
-        const int socket = accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int socket =
+            accept4(m_listening, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (socket < 0) {
             // Out of descriptors, say: the connection waits, and polling for it again at once
             // would only spin.
@@ -183,7 +247,12 @@ void ModbusServer::accept() {
             continue;
         }
         const std::lock_guard lock(m_mutex);
-        if (static_cast<int>(m_clients.size()) >= m_config.maxClients) {
+        const auto fromThere =
+            std::count_if(m_clients.begin(), m_clients.end(), [&](const auto& client) {
+                return client->address == peer.sin_addr.s_addr;
+            });
+        if (static_cast<int>(m_clients.size()) >= m_config.maxClients ||
+            fromThere >= m_config.maxClientsPerAddress) {
             close(socket);
             continue;
         }
@@ -192,6 +261,7 @@ void ModbusServer::accept() {
         setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
         auto client = std::make_unique<Client>();
         client->socket = socket;
+        client->address = peer.sin_addr.s_addr;
         Client* at = client.get();
         client->thread = std::thread([this, at] { serve(*at); });
         m_clients.push_back(std::move(client));
@@ -205,21 +275,39 @@ void ModbusServer::serve(Client& client) {
                                       0);
         std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
         const int header = modbus_get_header_length(context.ctx);
+        qint64 lastWhole = steadyMs();
         for (;;) {
-            // -1: the client closed, sent nothing for the idle time, or sent what is no
+            // Idle time counts from the last whole request, however slowly bytes come.
+            const qint64 idleLeft = lastWhole + m_config.idleSeconds * 1000LL - steadyMs();
+            pollfd wait{client.socket, POLLIN, 0};
+            if (idleLeft <= 0 || poll(&wait, 1, static_cast<int>(idleLeft)) <= 0) {
+                break;
+            }
+            client.receivingSince = steadyMs();
+            // -1: the client closed, took too long over the request, or sent what is no
             // Modbus frame; the connection goes.
             const int length = modbus_receive(context.ctx, query);
             if (length < 0) {
                 break;
             }
             if (length == 0) {
+                client.receivingSince = 0;
                 continue;
             }
+            const int more = bytesStillToCome(query, length);
+            std::uint8_t rest[MODBUS_TCP_MAX_ADU_LENGTH];
+            if (more < 0 || (more > 0 && recv(client.socket, rest, static_cast<std::size_t>(more),
+                                              MSG_WAITALL) != more)) {
+                break;
+            }
+            client.receivingSince = 0;
             const ModbusRequest request = modbusRequest(query, length, header);
             const ModbusAnswer answer = m_gateway.serve(request);
             if (reply(context.ctx, query, length, request, answer) < 0) {
                 break;
             }
+            // From its answer: a client that waited for a slow line was not idle.
+            lastWhole = steadyMs();
         }
         // The socket is closed by whoever reaps the client, not by the context.
         modbus_set_socket(context.ctx, -1);

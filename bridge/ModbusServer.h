@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -14,9 +15,15 @@ class ModbusGateway;
 
 // Modbus TCP on libmodbus: the library receives and checks every frame and composes every
 // answer; the gateway decides what a request's devices are. One thread a client, so that a
-// client that sends a frame slowly, or waits for a slow line, holds up no other.
+// client that waits for a slow line holds up no other. A connection goes when a request is
+// not whole within kWholeRequestMs of its first byte, when nothing came for idle_s since the
+// last whole request, or when a frame is no Modbus TCP frame (a protocol identifier other
+// than 0, an MBAP length that disagrees with the frame); one client address holds at most
+// max_clients_per_address of the max_clients connections.
 class ModbusServer {
 public:
+    static constexpr int kWholeRequestMs = 2000;
+
     ModbusServer(const ModbusConfig& config, ModbusGateway& gateway);
     ~ModbusServer();
     ModbusServer(const ModbusServer&) = delete;
@@ -31,13 +38,19 @@ public:
 private:
     struct Client {
         int socket = -1;
+        std::uint32_t address = 0; // the peer's IPv4 address
         std::thread thread;
         std::atomic<bool> done = false;
+        // When the request it is receiving began, on steadyMs()'s clock; 0: none.
+        std::atomic<qint64> receivingSince = 0;
     };
 
     void accept();
     void serve(Client& client);
     void reapDone();
+    // Cuts off the clients whose request is not whole within kWholeRequestMs of its first
+    // byte; returns how long until the next may be, in ms.
+    int cutSlowRequests();
 
     ModbusConfig m_config;
     ModbusGateway& m_gateway;

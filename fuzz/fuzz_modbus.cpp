@@ -54,19 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto bit : request.bits) {
         check(bit <= 1);
     }
-    const auto devices = modbusDevices(tableOf(f), request.address, request.count);
-    if (!devices) {
+    const auto cells = modbusCells(tableOf(f), request.address, request.count);
+    if (!cells) {
         return 0;
     }
     const bool bits = f == 1 || f == 2 || writesBits;
-    check(devices->bits.size() == (bits ? request.count : 0));
-    check(devices->registers.size() == (bits ? 0 : request.count));
-    for (const Point& bit : devices->bits) {
-        check(bit.isBit() && bit.span.bytes == 1);
-    }
-    for (const ModbusRegister& reg : devices->registers) {
-        check(reg.span.bytes == 2 && reg.span.extended == reg.whole.extended &&
-              reg.span.address >= reg.whole.address && reg.span.end() <= reg.whole.end());
+    check(cells->size() == std::size_t(request.count));
+    for (const ModbusCell& cell : *cells) {
+        if (bits) {
+            check(cell.bit >= 0 && cell.bit <= 7 && cell.span.bytes == 1);
+        } else {
+            check(cell.bit < 0 && cell.span.bytes == 2 &&
+                  cell.span.extended == cell.whole.extended &&
+                  cell.span.address >= cell.whole.address && cell.span.end() <= cell.whole.end());
+        }
     }
     return 0;
 }

@@ -2,12 +2,15 @@
 // lampbench-bridge over Modbus TCP: the real program against virtual controllers on ptys,
 // with Debian's mbpoll as the client, and the map and the request decoding on their own.
 
+#include "bridge/LinePoints.h"
+#include "bridge/ModbusImage.h"
 #include "bridge/ModbusMap.h"
 #include "bridge/ModbusRequest.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/MqttProbe.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QFileInfo>
@@ -17,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -51,7 +55,13 @@ Polled mbpoll(quint16 port, const QStringList& options, const QStringList& value
         arguments << QStringLiteral("--") << values;
     }
     process.start(QStringLiteral("mbpoll"), arguments);
-    process.waitForFinished(60000);
+    QElapsedTimer waited;
+    waited.start();
+    // The test's own sockets are served meanwhile.
+    while (process.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+        process.waitForFinished(20);
+        QCoreApplication::processEvents();
+    }
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
     Polled polled;
@@ -107,6 +117,8 @@ private slots:
     void initTestCase();
     void mapsEveryRow_data();
     void mapsEveryRow();
+    void answersFromTheRoundsImage_data();
+    void answersFromTheRoundsImage();
     void decodesRequests_data();
     void decodesRequests();
     void refusesABadConfiguration_data();
@@ -120,8 +132,13 @@ private slots:
     void failedWriteIsNotRepeated();
     void answersWhatNoClientSends_data();
     void answersWhatNoClientSends();
+    void closesWhatIsNoModbusTcp_data();
+    void closesWhatIsNoModbusTcp();
+    void dribblersLeaveARealClientServed_data();
+    void dribblersLeaveARealClientServed();
     void refusesAStaleValue();
     void floodStarvesNoOtherLine();
+    void floodLeavesTheLinesPollsFresh();
     void anotherClient_data();
     void anotherClient();
     void dropsClients();
@@ -225,6 +242,13 @@ void tst_modbus::mapsEveryRow() {
     QFETCH(bool, extended);
     const auto kind = static_cast<ModbusTable>(table);
     const auto at = static_cast<std::uint16_t>(address);
+    // The table requests are served by, computed once, says the same.
+    const ModbusCell& cell = modbusCell(kind, at);
+    QCOMPARE(cell.present, !device.isEmpty());
+    if (cell.present) {
+        QCOMPARE(cell.span.address, static_cast<std::uint32_t>(byte));
+        QCOMPARE(cell.span.extended, extended);
+    }
     if (kind == ModbusTable::HoldingRegisters) {
         const auto reg = modbusRegister(at);
         QCOMPARE(reg.has_value(), !device.isEmpty());
@@ -240,6 +264,79 @@ void tst_modbus::mapsEveryRow() {
         QCOMPARE(bit->name, device);
         QCOMPARE(bit->span, (Span{false, static_cast<std::uint32_t>(byte), 1}));
     }
+}
+
+void tst_modbus::answersFromTheRoundsImage_data() {
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("cover");
+    QTest::addColumn<QList<int>>("values");
+
+    const int coils = static_cast<int>(ModbusTable::Coils);
+    const int inputs = static_cast<int>(ModbusTable::DiscreteInputs);
+    const int holding = static_cast<int>(ModbusTable::HoldingRegisters);
+    const int input = static_cast<int>(ModbusTable::InputRegisters);
+    const int whole = static_cast<int>(ModbusImage::Cover::Whole);
+    const int missing = static_cast<int>(ModbusImage::Cover::Missing);
+    const int partly = static_cast<int>(ModbusImage::Cover::Partly);
+    QTest::newRow("Y0-Y7") << coils << 0x3300 << 8 << whole << QList<int>{1, 0, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("Y0-Y7 as inputs")
+        << inputs << 0x3300 << 8 << whole << QList<int>{1, 0, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("Y0-Y10, one past the byte") << coils << 0x3300 << 9 << partly << QList<int>{};
+    QTest::newRow("D100") << holding << 100 << 1 << whole << QList<int>{1234};
+    QTest::newRow("D100 as an input register") << input << 100 << 1 << whole << QList<int>{1234};
+    QTest::newRow("D99-D100") << holding << 99 << 2 << partly << QList<int>{};
+    QTest::newRow("CN200, low word first")
+        << holding << 0x2408 << 2 << whole << QList<int>{34464, 1};
+    QTest::newRow("X0, refused in the round") << inputs << 0x3400 << 1 << missing << QList<int>{};
+    QTest::newRow("X0 is no coil") << coils << 0x3400 << 1 << partly << QList<int>{};
+    QTest::newRow("past the map") << holding << 0x2478 << 1 << partly << QList<int>{};
+}
+
+void tst_modbus::answersFromTheRoundsImage() {
+    // A round of Y0-Y7, D100, C200 and X0-X7, whose X byte the controller refused.
+    QFETCH(int, table);
+    QFETCH(int, address);
+    QFETCH(int, count);
+    QFETCH(int, cover);
+    QFETCH(QList<int>, values);
+    QList<Point> points;
+    QList<QByteArray> data;
+    for (const auto& [entry, hex] : {std::pair{"Y0", "05"}, std::pair{"D100", "D204"},
+                                     std::pair{"C200", "A0860100"}, std::pair{"X0", ""}}) {
+        QString why;
+        const auto entryPoints = pointsOf(QString::fromLatin1(entry), &why);
+        QVERIFY2(entryPoints, qPrintable(why));
+        for (const Point& point : *entryPoints) {
+            points << point;
+            data << QByteArray(hex);
+        }
+    }
+    const ModbusCoverage coverage = modbusCoverage(points);
+    const ModbusImage image(coverage, true, data, std::chrono::steady_clock::now());
+    const auto kind = static_cast<ModbusTable>(table);
+    const auto at = static_cast<std::uint16_t>(address);
+    QCOMPARE(static_cast<int>(image.cover(kind, at, count)), cover);
+    if (!values.isEmpty()) {
+        QList<int> got;
+        if (holdsBits(kind)) {
+            for (const auto bit : image.bitsAt(at, count)) {
+                got << bit;
+            }
+        } else {
+            for (const auto reg : image.registersAt(at, count)) {
+                got << reg;
+            }
+        }
+        QCOMPARE(got, values);
+    }
+    // Before the first round, every polled address is there and none is read.
+    const ModbusImage before(coverage);
+    QVERIFY(!before.isRead());
+    const int whole = static_cast<int>(ModbusImage::Cover::Whole);
+    const int missing = static_cast<int>(ModbusImage::Cover::Missing);
+    QCOMPARE(static_cast<int>(before.cover(kind, at, count)), cover == whole ? missing : cover);
 }
 
 void tst_modbus::decodesRequests_data() {
@@ -319,6 +416,9 @@ void tst_modbus::refusesABadConfiguration_data() {
                                << "[modbus] listen: missing";
     QTest::newRow("no clients") << broker + modbus + "max_clients=0\n" + line
                                 << "[modbus] max_clients: '0' is not a number from 1 to 256";
+    QTest::newRow("more slots an address than in all")
+        << broker + modbus + "max_clients=4\nmax_clients_per_address=5\n" + line
+        << "[modbus] max_clients_per_address: '5' is not a number from 1 to 4";
     QTest::newRow("unit 0") << broker + modbus + lineSection("l", "/dev/null", "read=Y0\nunit=0")
                             << "[line.l] unit: '0' is not a number from 1 to 247";
     QTest::newRow("unit 248") << broker + modbus +
@@ -568,6 +668,126 @@ void tst_modbus::answersWhatNoClientSends() {
     QCOMPARE(got.toHex(), expected.toHex());
 }
 
+void tst_modbus::closesWhatIsNoModbusTcp_data() {
+    QTest::addColumn<QByteArray>("adu");
+    QTest::addColumn<QByteArray>("answer"); // the answer's ADU; empty: the connection closed
+
+    // A read of D101 (on demand: a value of now) on unit 1, with the MBAP header's protocol
+    // identifier and length given.
+    const auto readD101 = [](const char* protocol, const char* length) {
+        return QByteArray::fromHex(QByteArray("0007") + protocol + length + "01030065 0001");
+    };
+    QTest::newRow("a read as it should be")
+        << readD101("0000", "0006") << QByteArray::fromHex("000700000005010302 002A");
+    QTest::newRow("length 0") << readD101("0000", "0000") << QByteArray();
+    QTest::newRow("length 1") << readD101("0000", "0001") << QByteArray();
+    QTest::newRow("length 300") << readD101("0000", "012C") << QByteArray();
+    QTest::newRow("length 65535") << readD101("0000", "FFFF") << QByteArray();
+    QTest::newRow("protocol 1") << readD101("0001", "0006") << QByteArray();
+    QTest::newRow("protocol 0xFFFF") << readD101("FFFF", "0006") << QByteArray();
+    // The library frames a function it does not know as its code alone; the rest of the
+    // PDU the header counts is taken too, and the answer is exception 01.
+    QTest::newRow("diagnostics with its data") << QByteArray::fromHex("00070000000601 0800000000")
+                                               << QByteArray::fromHex("000700000003018801");
+    QTest::newRow("diagnostics, length past the largest frame")
+        << QByteArray::fromHex("00070000010001 0800000000") << QByteArray();
+    QTest::newRow("function 0x80")
+        << QByteArray::fromHex("0007000000020180") << QByteArray::fromHex("000700000003018001");
+    QTest::newRow("function 0x83, no valid answer to FC3")
+        << QByteArray::fromHex("00070000000601830064 0001")
+        << QByteArray::fromHex("000700000003018301");
+    QTest::newRow("function 0xFF")
+        << QByteArray::fromHex("00070000000201FF") << QByteArray::fromHex("00070000000301FF01");
+}
+
+void tst_modbus::closesWhatIsNoModbusTcp() {
+    QFETCH(QByteArray, adu);
+    QFETCH(QByteArray, answer);
+    m_fx3u.poke(false, 0x10CA, "2A00");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_port);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(adu);
+    QByteArray got;
+    while (socket.state() == QAbstractSocket::ConnectedState &&
+           (answer.isEmpty() || got.size() < answer.size()) && socket.waitForReadyRead(10000)) {
+        got += socket.readAll();
+    }
+    got += socket.readAll();
+    QCOMPARE(got.toHex(), answer.toHex());
+    if (answer.isEmpty()) {
+        QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    } else {
+        // The connection goes on: the next request is answered on it.
+        socket.write(rawRequest(1, QByteArray::fromHex("0300650001")));
+        QByteArray next;
+        while (next.size() < 11 && socket.waitForReadyRead(10000)) {
+            next += socket.readAll();
+        }
+        QCOMPARE(next.toHex(), QByteArray("000700000005010302") + "002a");
+    }
+}
+
+void tst_modbus::dribblersLeaveARealClientServed_data() {
+    QTest::addColumn<int>("addresses"); // the dribblers' addresses, 127.0.0.2 on
+
+    QTest::newRow("every slot from one address") << 1;
+    QTest::newRow("every slot from an address each") << 4;
+}
+
+void tst_modbus::dribblersLeaveARealClientServed() {
+    // max_clients connections that each send a request a byte every 0.4 s, as slowly as the
+    // library's time between bytes lets them; mbpoll, from 127.0.0.1, is served all the same.
+    QFETCH(int, addresses);
+    simulator::VirtualController plc;
+    plc.poke(false, 0x10C8, "D204");
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
+                                    "1:%2\nmax_clients=4\n")
+                             .arg(m_broker->port())
+                             .arg(port) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=1\nperiod_ms=200\nread=D100"));
+    QVERIFY(waitAnswering(port, 1, 100));
+    const QByteArray request = rawRequest(1, QByteArray::fromHex("0300640001"));
+    std::vector<std::unique_ptr<QTcpSocket>> dribblers;
+    std::vector<int> sent;
+    for (int i = 0; i < 4; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % addresses))));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+        dribblers.push_back(std::move(socket));
+        sent.push_back(0);
+    }
+    QTimer dribble;
+    QObject::connect(&dribble, &QTimer::timeout, [&] {
+        for (std::size_t i = 0; i < dribblers.size(); ++i) {
+            if (dribblers[i]->state() == QAbstractSocket::ConnectedState) {
+                dribblers[i]->write(request.mid(sent[i]++ % request.size(), 1));
+            }
+        }
+    });
+    dribble.start(400);
+    const auto served = [&] {
+        QProcess process;
+        process.start(QStringLiteral("mbpoll"),
+                      {"-m", "tcp", "-0", "-1", "-o", "5", "-p", QString::number(port), "-a", "1",
+                       "-t", "4", "-r", "100", "127.0.0.1"});
+        while (process.state() != QProcess::NotRunning) {
+            process.waitForFinished(20);
+            QCoreApplication::processEvents(); // the dribbling goes on meanwhile
+        }
+        return process.readAllStandardOutput().contains("[100]: \t1234");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(served(), 30000);
+    // Each dribbler goes, as its request is not whole in time.
+    for (const auto& socket : dribblers) {
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 30000);
+    }
+}
+
 void tst_modbus::refusesAStaleValue() {
     // A controller that answers each frame half a second late, polled every 100 ms: its
     // values are fresh just after a round and older than two periods most of the time.
@@ -596,15 +816,16 @@ void tst_modbus::floodStarvesNoOtherLine() {
     simulator::VirtualController other;
     other.poke(false, 0x10C8, "D204");
     const quint16 port = unusedLoopbackPort();
+    // Nine connections from one address: more than its default share of the slots.
     BridgeRun bridge(
-        kBridge,
-        QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n")
-                .arg(m_broker->port())
-                .arg(port) +
-            lineSection("slow", QString::fromStdString(linkInSuiteFolder(slow)),
-                        "unit=1\nperiod_ms=100\nread=Y0") +
-            lineSection("other", QString::fromStdString(linkInSuiteFolder(other)),
-                        "unit=2\nperiod_ms=100\nread=D100"));
+        kBridge, QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n"
+                                "max_clients_per_address=16\n")
+                         .arg(m_broker->port())
+                         .arg(port) +
+                     lineSection("slow", QString::fromStdString(linkInSuiteFolder(slow)),
+                                 "unit=1\nperiod_ms=100\nread=Y0") +
+                     lineSection("other", QString::fromStdString(linkInSuiteFolder(other)),
+                                 "unit=2\nperiod_ms=100\nread=D100"));
     QVERIFY(waitAnswering(port, 2, 100));
     std::vector<std::unique_ptr<QTcpSocket>> flood;
     for (int client = 0; client < 8; ++client) {
@@ -623,6 +844,86 @@ void tst_modbus::floodStarvesNoOtherLine() {
     }
     // The flood did reach its line: its reads of D0-D31 in 64-byte frames.
     QVERIFY(slow.takeReceived().find("0100040") != std::string::npos);
+}
+
+void tst_modbus::floodLeavesTheLinesPollsFresh() {
+    // Eight clients read 125 registers the line does not poll, each again as soon as it is
+    // answered, on a controller that takes 135 ms over every frame (a period of 300 ms, its
+    // share for reads on demand 150 ms), so that a round after one such read would come
+    // later than two periods after the last: the line's polls go on, its polled D100 is
+    // answered fresh over Modbus and published over MQTT, what does not fit in the line's
+    // time is answered 06 (busy), never 0x0B, and a read that fits is still served.
+    simulator::VirtualController plc;
+    plc.setModel(simulator::VirtualController::Model::FX3U);
+    plc.setAnswerDelay(std::chrono::milliseconds(135));
+    plc.poke(false, 0x10C8, "0100");
+    const quint16 port = unusedLoopbackPort();
+    MqttProbe probe(m_broker->port());
+    QVERIFY(probe.waitConnected());
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=flood\n[modbus]\n"
+                                    "listen=127.0.0.1:%2\nmax_clients_per_address=16\n")
+                             .arg(m_broker->port())
+                             .arg(port) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=1\nperiod_ms=300\nread=D100"));
+    QVERIFY(waitAnswering(port, 1, 100));
+    // One read on demand first, alone: from it the gateway knows how long a frame takes.
+    QCOMPARE(mbpoll(port, options(1, "4", 200, 125)).values.size(), 125);
+    QVERIFY(waitAnswering(port, 1, 100));
+    const QByteArray request = rawRequest(1, QByteArray::fromHex("0300C8007D"));
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    QList<int> exceptions;
+    for (int client = 0; client < 8; ++client) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* at = socket.get();
+        auto pending = std::make_shared<QByteArray>();
+        QObject::connect(at, &QTcpSocket::readyRead, at, [&, at, pending] {
+            *pending += at->readAll();
+            // Whole answers: the MBAP header's length, then as many bytes.
+            while (pending->size() >= 6 &&
+                   pending->size() >= 6 + (quint8(pending->at(4)) << 8 | quint8(pending->at(5)))) {
+                const int length = 6 + (quint8(pending->at(4)) << 8 | quint8(pending->at(5)));
+                if (quint8(pending->at(7)) & 0x80) {
+                    exceptions << quint8(pending->at(8));
+                }
+                pending->remove(0, length);
+                at->write(request);
+            }
+        });
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write(request);
+        flood.push_back(std::move(socket));
+    }
+    for (const int value : {2, 3, 4, 5, 6}) {
+        plc.poke(false, 0x10C8,
+                 QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toStdString() + "00");
+        const auto published = probe.waitFor(
+            QStringLiteral("flood/l/D100"),
+            [&](const QByteArray& payload) {
+                return payload.contains(QByteArray("\"value\":") + QByteArray::number(value));
+            },
+            20000);
+        QVERIFY2(published, "the polled value was not published");
+        // Reads over a second or more, so that they come at any point between two rounds.
+        QElapsedTimer reading;
+        reading.start();
+        for (int read = 0; read < 5 || reading.elapsed() < 1000; ++read) {
+            const Polled polled = mbpoll(port, options(1, "4", 100, 1));
+            QVERIFY2(polled.failure.isEmpty(), qPrintable(polled.failure));
+        }
+    }
+    // A read on demand that fits in the line's share is served amid the flood.
+    bool served = false;
+    for (int tries = 0; tries < 100 && !served; ++tries) {
+        served = mbpoll(port, options(1, "4", 101, 1)).values.size() == 1;
+    }
+    QVERIFY2(served, "no read on demand was served");
+    QVERIFY2(!exceptions.isEmpty(), "the flood was not answered");
+    for (const int code : exceptions) {
+        QCOMPARE(code, 6);
+    }
 }
 
 void tst_modbus::anotherClient_data() {

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+// Measures lampbench-bridge's Modbus TCP reads from the poll against their floor: a bare
+// libmodbus server, a thread a connection, answering from a mapping it holds. The same
+// libmodbus client drives both, each client on its own connection doing requests back to
+// back; the runs alternate between the two, and each figure is the minimum and the median
+// of the runs, with the bridge's median over the floor's. Prints figures; asserts nothing.
+//
+//   FC3 of 1 and of 125 registers (D0-D124), FC1 and FC2 of 1,536 bits (M0-M1535, the
+//   longest run of bits the map has), with 1 and with 8 clients; and the requests a second
+//   with 8 clients.
+//
+//   modbus_bench [runs] [requests]   (default 7 runs of 2,000 requests a client)
+
+#include "simulator/VirtualController.h"
+#include "tests/support/BridgeRun.h"
+#include "tests/support/Broker.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/SuiteLink.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <list>
+#include <modbus/modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRegisters = 125;
+constexpr int kBits = 1536;
+
+// The floor: libmodbus's own server, a thread a connection, as the bridge has it.
+class FloorServer {
+public:
+    FloorServer() {
+        m_map = modbus_mapping_new_start_address(0, kBits, 0, kBits, 0, kRegisters, 0, kRegisters);
+        for (int i = 0; i < kRegisters; ++i) {
+            m_map->tab_registers[i] = m_map->tab_input_registers[i] = static_cast<uint16_t>(i);
+        }
+        for (int i = 0; i < kBits; ++i) {
+            m_map->tab_bits[i] = m_map->tab_input_bits[i] = static_cast<uint8_t>(i & 1);
+        }
+        m_port = unusedLoopbackPort();
+        modbus_t* ctx = modbus_new_tcp("127.0.0.1", m_port);
+        m_listening = modbus_tcp_listen(ctx, 64);
+        modbus_set_socket(ctx, -1);
+        modbus_free(ctx);
+        m_accepting = std::thread([this] { accept(); });
+    }
+    ~FloorServer() {
+        m_stopping = true;
+        shutdown(m_listening, SHUT_RDWR);
+        close(m_listening);
+        m_accepting.join();
+        for (std::thread& client : m_clients) {
+            client.join();
+        }
+        modbus_mapping_free(m_map);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void accept() {
+        while (!m_stopping) {
+            const int socket = ::accept(m_listening, nullptr, nullptr);
+            if (socket < 0) {
+                return;
+            }
+            m_clients.emplace_back([this, socket] { serve(socket); });
+        }
+    }
+    void serve(int socket) {
+        modbus_t* ctx = modbus_new_tcp("127.0.0.1", m_port);
+        modbus_set_socket(ctx, socket);
+        std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+        for (;;) {
+            const int length = modbus_receive(ctx, query);
+            if (length < 0 || (length > 0 && modbus_reply(ctx, query, length, m_map) < 0)) {
+                break;
+            }
+        }
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
+
+    modbus_mapping_t* m_map = nullptr;
+    quint16 m_port = 0;
+    int m_listening = -1;
+    std::atomic<bool> m_stopping = false;
+    std::thread m_accepting;
+    std::list<std::thread> m_clients;
+};
+
+// What one request reads.
+struct Request {
+    const char* name;
+    int function;
+    int address;
+    int count;
+};
+
+struct Run {
+    std::vector<double> micros; // each request's, all clients together
+    double perSecond = 0;
+    int failed = 0;
+};
+
+// `clients` connections to `port`, each doing `requests` of `request` back to back.
+Run measure(quint16 port, int unit, const Request& request, int clients, int requests) {
+    std::vector<std::vector<double>> micros(static_cast<std::size_t>(clients));
+    std::atomic<int> failed = 0;
+    std::atomic<int> ready = 0;
+    std::atomic<bool> go = false;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
+            modbus_set_slave(ctx, unit);
+            modbus_set_response_timeout(ctx, 5, 0);
+            const bool connected = modbus_connect(ctx) == 0;
+            ++ready;
+            while (!go) {
+                std::this_thread::yield();
+            }
+            std::vector<std::uint16_t> registers(kRegisters);
+            std::vector<std::uint8_t> bits(kBits);
+            auto& mine = micros[static_cast<std::size_t>(c)];
+            mine.reserve(static_cast<std::size_t>(requests));
+            for (int i = 0; connected && i < requests; ++i) {
+                const auto start = Clock::now();
+                int got = -1;
+                switch (request.function) {
+                case 1:
+                    got = modbus_read_bits(ctx, request.address, request.count, bits.data());
+                    break;
+                case 2:
+                    got = modbus_read_input_bits(ctx, request.address, request.count, bits.data());
+                    break;
+                default:
+                    got = modbus_read_registers(ctx, request.address, request.count,
+                                                registers.data());
+                    break;
+                }
+                if (got != request.count) {
+                    ++failed;
+                    continue;
+                }
+                mine.push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            }
+            modbus_close(ctx);
+            modbus_free(ctx);
+        });
+    }
+    while (ready < clients) {
+        std::this_thread::yield();
+    }
+    const auto start = Clock::now();
+    go = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Run run;
+    for (const auto& mine : micros) {
+        run.micros.insert(run.micros.end(), mine.begin(), mine.end());
+    }
+    run.perSecond = double(run.micros.size()) / seconds;
+    run.failed = failed;
+    return run;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The minimum and median over runs: of each run's median latency, and of its throughput.
+struct Figures {
+    std::vector<double> medians;
+    std::vector<double> rates;
+    int failed = 0;
+    void add(const Run& run) {
+        medians.push_back(median(run.micros));
+        rates.push_back(run.perSecond);
+        failed += run.failed;
+    }
+};
+
+QString readList() {
+    QStringList devices;
+    for (int d = 0; d < kRegisters; ++d) {
+        devices << QStringLiteral("D%1").arg(d);
+    }
+    for (int m = 0; m < kBits; m += 8) {
+        devices << QStringLiteral("M%1").arg(m);
+    }
+    return devices.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int requests = argc > 2 ? std::max(10, atoi(argv[2])) : 2000;
+
+    Broker broker;
+    if (!broker.isListening()) {
+        std::printf("modbus_bench: %s\n", qPrintable(broker.error()));
+        return 1;
+    }
+    simulator::VirtualController plc;
+    const QString device = QString::fromStdString(linkInSuiteFolder(plc));
+    const quint16 port = unusedLoopbackPort();
+    BridgeRun bridge(QStringLiteral(LAMPBENCH_BRIDGE),
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
+                                    "1:%2\nmax_clients=64\nmax_clients_per_address=64\n"
+                                    "[line.l]\nport=%3\nunit=1\nperiod_ms=1000\nread=%4\n")
+                         .arg(broker.port())
+                         .arg(port)
+                         .arg(device, readList()));
+    FloorServer floor;
+    // Wait for the bridge's first round: every read below comes from the poll.
+    bool answering = false;
+    for (int tries = 0; tries < 300 && !answering && bridge.isRunning(); ++tries) {
+        answering = measure(port, 1, {"", 3, 0, kRegisters}, 1, 1).failed == 0;
+        if (!answering) {
+            QThread::msleep(100);
+        }
+    }
+    if (!answering) {
+        std::printf("modbus_bench: the bridge does not answer: %s\n", qPrintable(bridge.stop()));
+        return 1;
+    }
+
+    const Request kinds[] = {
+        {"FC3 1 register", 3, 0, 1},
+        {"FC3 125 registers", 3, 0, kRegisters},
+        {"FC1 1536 bits", 1, 0, kBits},
+        {"FC2 1536 bits", 2, 0, kBits},
+    };
+    std::printf("%d runs of %d requests a client, alternating; latency in us, min / median of "
+                "the runs' medians\n",
+                runs, requests);
+    std::printf("%-20s %7s %17s %17s %7s %21s %7s\n", "request", "clients", "floor", "bridge",
+                "ratio", "requests/s floor/bridge", "ratio");
+    for (const Request& request : kinds) {
+        for (const int clients : {1, 8}) {
+            Figures floorFigures;
+            Figures bridgeFigures;
+            for (int run = 0; run < runs; ++run) {
+                // Alternate which goes first, so that neither always meets a warmer machine.
+                if (run % 2 == 0) {
+                    floorFigures.add(measure(floor.port(), 1, request, clients, requests));
+                    bridgeFigures.add(measure(port, 1, request, clients, requests));
+                } else {
+                    bridgeFigures.add(measure(port, 1, request, clients, requests));
+                    floorFigures.add(measure(floor.port(), 1, request, clients, requests));
+                }
+            }
+            const auto minOf = [](const std::vector<double>& v) {
+                return *std::min_element(v.begin(), v.end());
+            };
+            const double floorMedian = median(floorFigures.medians);
+            const double bridgeMedian = median(bridgeFigures.medians);
+            const double floorRate = median(floorFigures.rates);
+            const double bridgeRate = median(bridgeFigures.rates);
+            std::printf("%-20s %7d %7.1f / %7.1f %7.1f / %7.1f %7.2f %10.0f / %10.0f %7.2f%s\n",
+                        request.name, clients, minOf(floorFigures.medians), floorMedian,
+                        minOf(bridgeFigures.medians), bridgeMedian, bridgeMedian / floorMedian,
+                        floorRate, bridgeRate, bridgeRate / floorRate,
+                        floorFigures.failed + bridgeFigures.failed > 0 ? "  (some failed)" : "");
+        }
+    }
+    bridge.stop();
+    return 0;
+}
