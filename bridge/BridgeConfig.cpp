@@ -206,8 +206,8 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
                 QString* why) {
     Section section(settings, QStringLiteral("broker"), why);
     if (!section.allowOnly({"url", "prefix", "client_id", "username", "password_file", "ca_file",
-                            "cert_file", "key_file", "republish_s", "keepalive_s", "discovery",
-                            "discovery_prefix"})) {
+                            "cert_file", "key_file", "republish_s", "keepalive_s",
+                            "connect_timeout_s", "discovery", "discovery_prefix"})) {
         return;
     }
     const QString url = section.required(QStringLiteral("url"));
@@ -287,6 +287,7 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     }
     broker.republishSeconds = section.number(QStringLiteral("republish_s"), 60, 1, 86400);
     broker.keepAliveSeconds = section.number(QStringLiteral("keepalive_s"), 60, 5, 3600);
+    broker.connectTimeoutSeconds = section.number(QStringLiteral("connect_timeout_s"), 10, 1, 600);
     readDiscovery(section, broker);
 }
 
