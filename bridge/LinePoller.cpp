@@ -111,7 +111,7 @@ void LinePoller::round() {
         reading.online = false;
         reading.cause = refusal;
     }
-    m_down = reading.online ? QString() : reading.cause;
+    setDown(reading.online ? QString() : reading.cause);
     reading.ts = messageTime();
     reading.stats = healthJson(m_health.sinceStart(), m_health.lastFailure());
     for (qsizetype i = 0; i < m_line.points.size(); ++i) {
@@ -130,12 +130,18 @@ QString LinePoller::notNow(qint64 arrivedMs) const {
                              "of its arrival")
             .arg(m_line.writeExpiryMs);
     }
+    std::lock_guard lock(m_downMutex);
     if (!m_down.isEmpty()) {
         return QCoreApplication::translate("Bridge",
                                            "not carried out: the line does not answer (%1)")
             .arg(m_down);
     }
     return QString();
+}
+
+void LinePoller::setDown(const QString& cause) {
+    std::lock_guard lock(m_downMutex);
+    m_down = cause;
 }
 
 void LinePoller::write(const LineWrite& write) {
@@ -157,7 +163,7 @@ void LinePoller::write(const LineWrite& write) {
     }
     m_tick = steadyMs();
     if (lineFailed(outcome)) {
-        m_down = failureText(outcome);
+        setDown(failureText(outcome));
     }
     emit written(write, outcome.ok() ? QString() : failureText(outcome));
 }
@@ -170,7 +176,7 @@ void LinePoller::runQueued(qint64 arrivedMs, const std::function<Outcome(MSComm*
     const Outcome outcome = job(m_port.get());
     m_tick = steadyMs();
     if (lineFailed(outcome)) {
-        m_down = failureText(outcome);
+        setDown(failureText(outcome));
     }
 }
 

@@ -58,6 +58,8 @@ private slots:
     void unreadValuesAreNull_data();
     void unreadValuesAreNull();
     void writesBehindASilentLine();
+    void writesToALineDownAnsweredAtOnce_data();
+    void writesToALineDownAnsweredAtOnce();
     void writesExpire();
     void brokerComesBack();
     void floodsKeepMemory();
@@ -455,6 +457,71 @@ void tst_bridge::writesBehindASilentLine() {
     QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
     QVERIFY(plc.takeReceived().find("\x02"
                                     "7") == std::string::npos);
+}
+
+void tst_bridge::writesToALineDownAnsweredAtOnce_data() {
+    QTest::addColumn<QString>("via"); // mqtt, or mbpoll's table (0: coils, 4: registers)
+    QTest::newRow("MQTT /set") << "mqtt";
+    QTest::newRow("Modbus FC5") << "0";
+    QTest::newRow("Modbus FC6") << "4";
+}
+
+void tst_bridge::writesToALineDownAnsweredAtOnce() {
+    // A line that does not answer is read once a round to see whether it is back, and that
+    // read waits out its whole time-out. A write that comes meanwhile is answered before that
+    // read has ended: the controller receives no further frame until the answer is in.
+    QFETCH(QString, via);
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    const quint16 modbusPort = unusedLoopbackPort();
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(kBridge,
+                     brokerSection(broker.port()) +
+                         QStringLiteral("[modbus]\nlisten=127.0.0.1:%1\n").arg(modbusPort) +
+                         lineSection("down", QString::fromStdString(placeAt(dir, plc)),
+                                     "read=Y0 D100\nwrite=Y0 D100\nunit=1"),
+                     kEnglish);
+    QVERIFY(probe.waitFor("plant/down/status", startsWith("online")));
+    const qsizetype failing = probe.mark();
+    plc.injectFault(simulator::Fault::Silence, -1);
+    QVERIFY(probe.waitFor("plant/down/status", startsWith("offline: "), 15000, failing));
+    // A round's read has just been sent: the line is in its time-out.
+    plc.takeReceived();
+    bool sent = false;
+    QTRY_VERIFY_WITH_TIMEOUT(sent = sent || plc.takeReceived().find('\x02') != std::string::npos,
+                             15000);
+    // Each write is sent once the one before was answered: queued, the second would wait
+    // for the next round's read.
+    QString answers;
+    for (int i = 0; i < 3; ++i) {
+        if (via == QLatin1String("mqtt")) {
+            const qsizetype mark = probe.mark();
+            QVERIFY(probe.publish("plant/down/Y3/set", "true"));
+            const auto refused =
+                probe.waitFor("plant/down/Y3/error", errorHas("does not answer"), 15000, mark);
+            QVERIFY(refused);
+            answers += QString::fromUtf8(refused->payload) + QLatin1Char('\n');
+        } else {
+            QProcess mbpoll;
+            mbpoll.start(QStringLiteral("mbpoll"),
+                         {"-m", "tcp", "-0", "-1", "-o", "5", "-p", QString::number(modbusPort),
+                          "-a", "1", "-t", via, "-r", via == QLatin1String("0") ? "13059" : "100",
+                          "127.0.0.1", "--", "1"});
+            QVERIFY(mbpoll.waitForFinished(60000));
+            const QString answer = QString::fromUtf8(mbpoll.readAllStandardError());
+            QVERIFY2(answer.contains(QLatin1String("Slave device or server failure")),
+                     qPrintable(answer));
+            answers += answer;
+        }
+    }
+    const std::string since = plc.takeReceived();
+    QVERIFY2(since.find('\x02') == std::string::npos,
+             qPrintable(QStringLiteral("answered after the next read began: %1").arg(answers)));
+    plc.clearFault();
+    QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
 }
 
 void tst_bridge::writesExpire() {

@@ -162,13 +162,14 @@ void tst_bridge_broker::reconnectsAfterTls() {
 
 void tst_bridge_broker::reconnectsAfterAnAbsence_data() {
     // The broker comes back once the bridge has said it waits `awayUntil` seconds: away past
-    // the first try (1 s), or across several (1 + 2 + 4 s).
+    // the first try (1 s), across several (1 + 2 + 4 s), or across five (31 s).
     QTest::addColumn<bool>("tls");
     QTest::addColumn<int>("awayUntil");
     QTest::newRow("plain, away past the first try") << false << 2;
     QTest::newRow("plain, away across three tries") << false << 8;
     QTest::newRow("TLS, away past the first try") << true << 2;
     QTest::newRow("TLS, away across three tries") << true << 8;
+    QTest::newRow("TLS, away half a minute and more") << true << 30;
 }
 
 void tst_bridge_broker::reconnectsAfterAnAbsence() {
@@ -210,7 +211,7 @@ void tst_bridge_broker::reconnectsAfterAnAbsence() {
         QVERIFY(probe.waitFor("plant/bridge/status", startsWith("online")));
     }
     broker.kill();
-    QVERIFY2(bridge.waitToSay(QStringLiteral("trying again in %1 s").arg(awayUntil)),
+    QVERIFY2(bridge.waitToSay(QStringLiteral("trying again in %1 s").arg(awayUntil), 90000),
              qPrintable(bridge.saidSoFar()));
     const qsizetype failedWhileAway = retryWaits(bridge.saidSoFar()).size();
     QVERIFY2(broker.start(), qPrintable(broker.error()));
