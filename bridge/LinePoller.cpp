@@ -19,6 +19,18 @@ QString failureText(const Outcome& outcome) {
     return QString::fromStdString(text.empty() ? outcomeWords(outcome) : text);
 }
 
+// A write sent and not answered as it should may still have been carried out: a controller
+// that answers late does what it was asked. A NAK, or a line that failed before sending,
+// says it was not.
+QString writeFailureText(const Outcome& outcome) {
+    if (outcome.kind == Outcome::Kind::TimedOut || outcome.kind == Outcome::Kind::BadAnswer) {
+        return QCoreApplication::translate(
+                   "Bridge", "not confirmed: the controller may have carried it out (%1)")
+            .arg(failureText(outcome));
+    }
+    return failureText(outcome);
+}
+
 bool within(const Span& part, const Span& frame) {
     return part.extended == frame.extended && part.address >= frame.address &&
            part.end() <= frame.end();
@@ -165,7 +177,7 @@ void LinePoller::write(const LineWrite& write) {
     if (lineFailed(outcome)) {
         setDown(failureText(outcome));
     }
-    emit written(write, outcome.ok() ? QString() : failureText(outcome));
+    emit written(write, outcome.ok() ? QString() : writeFailureText(outcome));
 }
 
 void LinePoller::runQueued(qint64 arrivedMs, const std::function<Outcome(MSComm*)>& job) {

@@ -61,6 +61,8 @@ private slots:
     void writesToALineDownAnsweredAtOnce_data();
     void writesToALineDownAnsweredAtOnce();
     void writesExpire();
+    void writeFailuresWordedApart_data();
+    void writeFailuresWordedApart();
     void brokerComesBack();
     void floodsKeepMemory();
     void manyLines_data();
@@ -592,6 +594,66 @@ void tst_bridge::writesExpire() {
     plc.clearFault();
     const qsizetype later = probe.mark();
     QVERIFY(probe.waitFor("plant/slow/D100", valueIs(carriedOut.last()), 15000, later));
+}
+
+void tst_bridge::writeFailuresWordedApart_data() {
+    QTest::addColumn<int>("fault");          // on the write's frame
+    QTest::addColumn<bool>("afterAFailure"); // the write comes after one that timed out
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("carriedOut");
+    QTest::newRow("answered after the time-out")
+        << int(simulator::Fault::Late) << false
+        << "not confirmed: the controller may have carried it out (Write timed out!)" << true;
+    QTest::newRow("not heard") << int(simulator::Fault::Silence) << false
+                               << "not confirmed: the controller may have carried it out" << false;
+    QTest::newRow("refused") << int(simulator::Fault::Nak) << false << "" << false;
+    QTest::newRow("never sent") << int(simulator::Fault::None) << true
+                                << "not carried out: the line does not answer" << false;
+}
+
+void tst_bridge::writeFailuresWordedApart() {
+    // A write whose answer did not come in time may still have been carried out (a late
+    // answer comes from a controller that did it): its answer says so, apart from a write
+    // the controller refused and one never sent. A round an hour: the write is the line's
+    // one exchange.
+    QFETCH(int, fault);
+    QFETCH(bool, afterAFailure);
+    QFETCH(QString, words);
+    QFETCH(bool, carriedOut);
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    plc.poke(false, kD100, "0000");
+    BridgeRun bridge(kBridge,
+                     brokerSection(broker.port()) +
+                         lineSection("once", QString::fromStdString(placeAt(dir, plc)),
+                                     "read=D100\nwrite=D100\nperiod_ms=3600000"),
+                     kEnglish);
+    QVERIFY(probe.waitFor("plant/once/status", startsWith("online")));
+    if (afterAFailure) {
+        plc.injectFault(simulator::Fault::Silence);
+        const qsizetype mark = probe.mark();
+        QVERIFY(probe.publish("plant/once/D100/set", "1"));
+        QVERIFY(probe.waitFor("plant/once/D100/error", errorHas("not confirmed"), 15000, mark));
+    }
+    plc.injectFault(simulator::Fault(fault));
+    const qsizetype mark = probe.mark();
+    QVERIFY(probe.publish("plant/once/D100/set", "1234"));
+    const auto answer = probe.waitFor("plant/once/D100/error", {}, 15000, mark);
+    QVERIFY(answer);
+    const QString error =
+        QJsonDocument::fromJson(answer->payload).object().value("error").toString();
+    if (words.isEmpty()) {
+        QVERIFY2(!error.contains(QLatin1String("not confirmed")), qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1String("not carried out")), qPrintable(error));
+    } else {
+        QVERIFY2(error.contains(words), qPrintable(error));
+    }
+    plc.waitIdle();
+    QCOMPARE(plc.peek(false, kD100, 2), std::string(carriedOut ? "D204" : "0000"));
 }
 
 void tst_bridge::brokerComesBack() {
