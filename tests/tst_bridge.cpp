@@ -150,18 +150,33 @@ void tst_bridge::refusesABadConfiguration_data() {
     QTest::newRow("a section with a slash")
         << broker + lineSection("l/b", "/dev/null", "read=Y0") << "[line.l] b/";
     QTest::newRow("a value Qt cannot read")
-        << broker + lineSection("l", "/dev/null", "read=Y0\nperiod_ms=@Variant(garbage)")
-        << "[line.l] period_ms: not a text value";
+        << broker + lineSection("l", "/dev/null", "read=Y0\nwrite_expiry_ms=@Variant(garbage)")
+        << "[line.l] write_expiry_ms: not a text value";
     QTest::newRow("a value of an unknown type")
-        << broker + lineSection("l", "/dev/null",
-                                "read=Y0\nperiod_ms=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x3QFoo)")
-        << "[line.l] period_ms: not a text value";
+        << broker +
+               lineSection("l", "/dev/null",
+                           "read=Y0\nwrite_expiry_ms=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x3QFoo)")
+        << "[line.l] write_expiry_ms: not a text value";
     QTest::newRow("an encrypted key")
         << QStringLiteral("[broker]\nurl=mqtts://localhost\ncert_file=/dev/null\nkey_file=%1\n")
                    .arg(m_dir.filePath("encrypted.key")) +
                line
         << QStringLiteral("[broker] key_file: '%1' is encrypted")
                .arg(m_dir.filePath("encrypted.key"));
+    // Places as the refusal names them: the file, and its lines counted from 1.
+    QTest::newRow("a section twice")
+        << broker + line + line << "{config}:10: [line.l] again (first at {config}:6)";
+    QTest::newRow("[broker] twice")
+        << broker + line + broker << "{config}:10: [broker] again (first at {config}:1)";
+    QTest::newRow("a key twice in a line")
+        << broker + lineSection("l", "/dev/null", "read=Y0\nport=/dev/zero")
+        << "{config}:10: [line.l] port again (first at {config}:7)";
+    QTest::newRow("a key twice in [broker]")
+        << brokerSection(1883, "prefix = other") + line
+        << "{config}:5: [broker] prefix again (first at {config}:3)";
+    QTest::newRow("a key twice after a continued value")
+        << brokerSection(1883, "client_id=a\\\nb\nclient_id=c") + line
+        << "{config}:7: [broker] client_id again (first at {config}:5)";
     QTest::newRow("certificate without key")
         << QStringLiteral("[broker]\nurl=mqtts://localhost\ncert_file=/dev/null\n") + line
         << "[broker] key_file: missing";
@@ -171,6 +186,7 @@ void tst_bridge::refusesABadConfiguration() {
     QFETCH(QString, config);
     QFETCH(QString, named);
     BridgeRun run(kBridge, config, kEnglish);
+    named.replace(QLatin1String("{config}"), run.path());
     QCOMPARE(run.exitStatus(), 2);
     const QString err = run.stop();
     const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -629,8 +645,9 @@ void tst_bridge::writeFailuresWordedApart() {
     plc.poke(false, kD100, "0000");
     BridgeRun bridge(kBridge,
                      brokerSection(broker.port()) +
-                         lineSection("once", QString::fromStdString(placeAt(dir, plc)),
-                                     "read=D100\nwrite=D100\nperiod_ms=3600000"),
+                         QStringLiteral("[line.once]\nport=%1\nperiod_ms=3600000\n"
+                                        "read=D100\nwrite=D100\n")
+                             .arg(QString::fromStdString(placeAt(dir, plc))),
                      kEnglish);
     QVERIFY(probe.waitFor("plant/once/status", startsWith("online")));
     if (afterAFailure) {
