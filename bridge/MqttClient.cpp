@@ -10,6 +10,7 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -51,6 +52,12 @@ bool isDead(int socket, int* error) {
     }
     pollfd state{socket, POLLOUT, 0};
     if (poll(&state, 1, 0) <= 0 || (state.revents & (POLLERR | POLLHUP)) == 0) {
+        return false;
+    }
+    // What the broker sent before it closed (a CONNACK that refuses, with its reason) is the
+    // library's to read first.
+    int unread = 0;
+    if (ioctl(socket, FIONREAD, &unread) == 0 && unread > 0) {
         return false;
     }
     int pending = 0;
