@@ -119,6 +119,9 @@ void tst_bridge::refusesABadConfiguration_data() {
     QTest::newRow("password in the configuration")
         << brokerSection(1883, "username=plant\npassword=s3cret") + line
         << "[broker] password: a password goes in a file of its own";
+    QTest::newRow("no time for a connection")
+        << brokerSection(1883, "connect_timeout_s=0") + line
+        << "[broker] connect_timeout_s: '0' is not a number from 1 to 600";
     QTest::newRow("misspelt key") << brokerSection(1883, "pasword_file=/etc/x") + line
                                   << "[broker] pasword_file: unknown key";
     QTest::newRow("no broker") << line << "[broker]: missing";

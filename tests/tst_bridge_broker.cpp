@@ -79,6 +79,7 @@ private slots:
     void reconnectsAfterTls();
     void reconnectsAfterAnAbsence_data();
     void reconnectsAfterAnAbsence();
+    void givesUpAConnectionNotAnswered();
     void reconnectsAfterABadPacket_data();
     void reconnectsAfterABadPacket();
     void saysWhatIsWrongWithNoBroker();
@@ -228,6 +229,32 @@ void tst_bridge_broker::reconnectsAfterAnAbsence() {
     QVERIFY2(retryWaits(said).size() <= failedWhileAway + 1, qPrintable(said));
     QVERIFY2(!said.contains(QLatin1String("keep-alive")), qPrintable(said));
     QVERIFY2(said.count(QLatin1String(": connected")) == 2, qPrintable(said));
+}
+
+void tst_bridge_broker::givesUpAConnectionNotAnswered() {
+    // A broker that hangs: the system takes the connection, and no CONNACK comes. The try is
+    // given up after connect_timeout_s, not after the keep-alive (ten minutes here), and
+    // tried again until the broker goes on.
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    broker.pause();
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(
+        kBridge, brokerSection(broker.port(), "keepalive_s=600\nconnect_timeout_s=2") +
+                     lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"));
+    QVERIFY2(bridge.waitToSay(QStringLiteral(
+                 "no answer to the connection within 2 s (connect_timeout_s): given up; "
+                 "trying again in 1 s")),
+             qPrintable(bridge.saidSoFar()));
+    QVERIFY2(bridge.waitToSay(QStringLiteral("trying again in 2 s")),
+             qPrintable(bridge.saidSoFar()));
+    broker.resume();
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QVERIFY(probe.waitFor("plant/bridge/status", startsWith("online"), 60000));
+    const QString said = bridge.stop();
+    QVERIFY2(!said.contains(QLatin1String("keep-alive")), qPrintable(said));
 }
 
 void tst_bridge_broker::reconnectsAfterABadPacket_data() {
