@@ -307,6 +307,13 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
         refuse(errorTopic, why, payload);
         return;
     }
+    const qint64 arrived = steadyMs();
+    if (const QString down = (*line)->poller->notNow(arrived); !down.isEmpty()) {
+        // Answered now: queued, it would wait for the round's read that checks whether the
+        // line is back, a read's whole time-out.
+        refuse(errorTopic, down, payload);
+        return;
+    }
     if ((*line)->waitingWrites >= kMostWaitingWrites) {
         refuse(errorTopic,
                QCoreApplication::translate("Bridge", "%1 writes already wait on line %2")
@@ -318,7 +325,7 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     ++(*line)->waitingWrites;
     LineWrite request = *write;
     request.answerTopic = errorTopic;
-    request.arrivedMs = steadyMs();
+    request.arrivedMs = arrived;
     QMetaObject::invokeMethod((*line)->poller,
                               [poller = (*line)->poller, request] { poller->write(request); },
                               Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QRegularExpression>
@@ -206,8 +207,8 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
                 QString* why) {
     Section section(settings, QStringLiteral("broker"), why);
     if (!section.allowOnly({"url", "prefix", "client_id", "username", "password_file", "ca_file",
-                            "cert_file", "key_file", "republish_s", "keepalive_s", "discovery",
-                            "discovery_prefix"})) {
+                            "cert_file", "key_file", "republish_s", "keepalive_s",
+                            "connect_timeout_s", "discovery", "discovery_prefix"})) {
         return;
     }
     const QString url = section.required(QStringLiteral("url"));
@@ -287,6 +288,7 @@ void readBroker(QSettings& settings, BrokerConfig& broker, const QString& config
     }
     broker.republishSeconds = section.number(QStringLiteral("republish_s"), 60, 1, 86400);
     broker.keepAliveSeconds = section.number(QStringLiteral("keepalive_s"), 60, 5, 3600);
+    broker.connectTimeoutSeconds = section.number(QStringLiteral("connect_timeout_s"), 10, 1, 600);
     readDiscovery(section, broker);
 }
 
@@ -419,6 +421,55 @@ QString unitProblem(const BridgeConfig& config) {
     return QString();
 }
 
+// A section given twice, or a key twice in one section, which QSettings takes in silence,
+// the last value winning: the refusal names both places, or is empty when there is none.
+// Read as QSettings reads the file: ';' starts a comment, a line ending in a backslash goes on in
+// the next; keys outside any section are refused elsewhere.
+QString repeatIn(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    QHash<QString, int> sections;
+    QHash<QString, int> keys;
+    QString section;
+    bool continued = false;
+    for (int number = 1; !file.atEnd(); ++number) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const bool wasContinued = continued;
+        continued = line.endsWith(QLatin1Char('\\'));
+        if (wasContinued || line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('['))) {
+            continued = false;
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            section = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            if (const auto first = sections.constFind(section); first != sections.cend()) {
+                return QCoreApplication::translate(
+                           "Bridge", "%1:%2: [%3] again (first at %1:%4): a section is given once")
+                    .arg(path, QString::number(number), section, QString::number(*first));
+            }
+            sections.insert(section, number);
+            keys.clear();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || section.isEmpty()) {
+            continue;
+        }
+        const QString key = line.left(equals).trimmed();
+        if (const auto first = keys.constFind(key); first != keys.cend()) {
+            return QCoreApplication::translate(
+                       "Bridge",
+                       "%1:%2: [%3] %4 again (first at %1:%5): a key is given once in a section")
+                .arg(path, QString::number(number), section, key, QString::number(*first));
+        }
+        keys.insert(key, number);
+    }
+    return QString();
+}
+
 } // namespace
 
 namespace {
@@ -460,6 +511,10 @@ std::optional<BridgeConfig> loadFrom(const QString& path, QString* why) {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
         *why = QCoreApplication::translate("Bridge", "%1: cannot read the configuration").arg(path);
+        return std::nullopt;
+    }
+    if (const QString repeat = repeatIn(path); !repeat.isEmpty()) {
+        *why = repeat;
         return std::nullopt;
     }
     QSettings settings(path, QSettings::IniFormat);

@@ -21,6 +21,9 @@ struct BrokerConfig {
     QString keyFile;
     int republishSeconds = 60;
     int keepAliveSeconds = 60;
+    // A connection that has no CONNACK this long after it was begun is given up and tried
+    // again, however long the keep-alive.
+    int connectTimeoutSeconds = 10;
     // discovery=homeassistant: the lines' devices announced to Home Assistant, retained.
     bool discovery = false;
     QString discoveryPrefix = QStringLiteral("homeassistant");

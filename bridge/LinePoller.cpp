@@ -19,6 +19,18 @@ QString failureText(const Outcome& outcome) {
     return QString::fromStdString(text.empty() ? outcomeWords(outcome) : text);
 }
 
+// A write sent and not answered as it should may still have been carried out: a controller
+// that answers late does what it was asked. A NAK, or a line that failed before sending,
+// says it was not.
+QString writeFailureText(const Outcome& outcome) {
+    if (outcome.kind == Outcome::Kind::TimedOut || outcome.kind == Outcome::Kind::BadAnswer) {
+        return QCoreApplication::translate(
+                   "Bridge", "not confirmed: the controller may have carried it out (%1)")
+            .arg(failureText(outcome));
+    }
+    return failureText(outcome);
+}
+
 bool within(const Span& part, const Span& frame) {
     return part.extended == frame.extended && part.address >= frame.address &&
            part.end() <= frame.end();
@@ -111,7 +123,7 @@ void LinePoller::round() {
         reading.online = false;
         reading.cause = refusal;
     }
-    m_down = reading.online ? QString() : reading.cause;
+    setDown(reading.online ? QString() : reading.cause);
     reading.ts = messageTime();
     reading.stats = healthJson(m_health.sinceStart(), m_health.lastFailure());
     for (qsizetype i = 0; i < m_line.points.size(); ++i) {
@@ -130,12 +142,18 @@ QString LinePoller::notNow(qint64 arrivedMs) const {
                              "of its arrival")
             .arg(m_line.writeExpiryMs);
     }
+    std::lock_guard lock(m_downMutex);
     if (!m_down.isEmpty()) {
         return QCoreApplication::translate("Bridge",
                                            "not carried out: the line does not answer (%1)")
             .arg(m_down);
     }
     return QString();
+}
+
+void LinePoller::setDown(const QString& cause) {
+    std::lock_guard lock(m_downMutex);
+    m_down = cause;
 }
 
 void LinePoller::write(const LineWrite& write) {
@@ -157,9 +175,9 @@ void LinePoller::write(const LineWrite& write) {
     }
     m_tick = steadyMs();
     if (lineFailed(outcome)) {
-        m_down = failureText(outcome);
+        setDown(failureText(outcome));
     }
-    emit written(write, outcome.ok() ? QString() : failureText(outcome));
+    emit written(write, outcome.ok() ? QString() : writeFailureText(outcome));
 }
 
 void LinePoller::runQueued(qint64 arrivedMs, const std::function<Outcome(MSComm*)>& job) {
@@ -170,7 +188,7 @@ void LinePoller::runQueued(qint64 arrivedMs, const std::function<Outcome(MSComm*
     const Outcome outcome = job(m_port.get());
     m_tick = steadyMs();
     if (lineFailed(outcome)) {
-        m_down = failureText(outcome);
+        setDown(failureText(outcome));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class MSComm;
 
@@ -73,6 +74,13 @@ public slots:
     // Closes the line and ends the poller's thread.
     void stop();
 
+public:
+    // Why a write or queued job that arrived at `arrivedMs` (on steadyMs()'s clock) is not
+    // tried now: it expired, or the line does not answer, as its last exchange showed; empty:
+    // it may be. Safe from any thread, so that a caller answers such a request at once
+    // instead of queueing it behind the round's read that checks whether the line is back.
+    QString notNow(qint64 arrivedMs) const;
+
 signals:
     void read(const LineReading& reading);
     // `failure` empty: done.
@@ -80,8 +88,7 @@ signals:
 
 private:
     void round();
-    // Why a write is not tried now: it expired, or the line does not answer; empty: try it.
-    QString notNow(qint64 arrivedMs) const;
+    void setDown(const QString& cause);
 
     LineConfig m_line;
     std::vector<Span> m_plan;
@@ -89,6 +96,7 @@ private:
     QTimer* m_next = nullptr;
     std::atomic<bool> m_stopping = false;
     std::atomic<qint64> m_tick = steadyMs();
+    mutable std::mutex m_downMutex;
     QString m_down; // why the line does not answer, as the last exchange showed; empty: it does
     // Every exchange on the poller's thread: this line's reads and writes.
     LineHealth m_health;

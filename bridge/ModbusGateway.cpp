@@ -274,6 +274,11 @@ std::pair<Outcome, MemoryImage> ModbusGateway::onLine(Line& line, Work work) {
     std::future<Result> result = promise->get_future();
     LinePoller* poller = line.poller;
     const qint64 arrived = steadyMs();
+    if (!poller->notNow(arrived).isEmpty()) {
+        // A line that does not answer is answered for at once, not after the round's read
+        // that checks whether it is back.
+        return {lostLine(), MemoryImage()};
+    }
     QMetaObject::invokeMethod(
         poller,
         [poller, promise, work, arrived] {

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -38,6 +41,31 @@ bool endsTheClient(int rc) {
 // configuration refuses an encrypted key before it gets here.
 int noPassPhrase(char*, int, int, void*) {
     return 0;
+}
+
+// Whether the socket of an attempt not yet connected is dead, refused or reset, with `error`
+// set to its error where it still has one. A TLS attempt refused at once stays on its dead
+// socket: the library writes its greeting to it again and again and never gives up.
+bool isDead(int socket, int* error) {
+    if (socket < 0) {
+        return true;
+    }
+    pollfd state{socket, POLLOUT, 0};
+    if (poll(&state, 1, 0) <= 0 || (state.revents & (POLLERR | POLLHUP)) == 0) {
+        return false;
+    }
+    // What the broker sent before it closed (a CONNACK that refuses, with its reason) is the
+    // library's to read first.
+    int unread = 0;
+    if (ioctl(socket, FIONREAD, &unread) == 0 && unread > 0) {
+        return false;
+    }
+    int pending = 0;
+    socklen_t length = sizeof(pending);
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending != 0) {
+        *error = pending;
+    }
+    return true;
 }
 
 } // namespace
@@ -145,10 +173,29 @@ void MqttClient::run() {
         first = false;
         const QDeadlineTimer unset;
         QDeadlineTimer farewell = unset;
+        // Until the CONNACK, the attempt has a bound of its own: the keep-alive only starts
+        // counting once connected, and an attempt that stalls must not wait for it.
+        const QDeadlineTimer attempt(std::chrono::seconds(m_broker.connectTimeoutSeconds));
+        Abandoned abandoned = Abandoned::No;
         while (rc == MOSQ_ERR_SUCCESS) {
             touch();
             rc = mosquitto_loop(m_client, kLoopMs, 1);
             error = errno;
+            if (rc == MOSQ_ERR_SUCCESS && !m_stopping && m_connectedAt == 0 && !m_retryNow) {
+                // Without this, a TLS attempt refused at once would wait for the
+                // keep-alive.
+                int deadError = 0;
+                if (isDead(mosquitto_socket(m_client), &deadError)) {
+                    abandoned = Abandoned::Dead;
+                    error = deadError;
+                } else if (attempt.hasExpired()) {
+                    abandoned = Abandoned::NoConnack;
+                }
+                if (abandoned != Abandoned::No) {
+                    rc = MOSQ_ERR_NO_CONN;
+                    break;
+                }
+            }
             if (m_stopping) {
                 // The DISCONNECT has a moment to leave; then the loop ends whatever came.
                 if (farewell == unset) {
@@ -168,7 +215,8 @@ void MqttClient::run() {
         if (m_connectedAt != 0 && nowMs() - m_connectedAt >= kLongestWaitSeconds * 1000) {
             m_failures = 0;
         }
-        const QString why = failureWords(rc, error);
+        const QString why =
+            abandoned != Abandoned::No ? abandonedWords(abandoned, error) : failureWords(rc, error);
         m_connectedAt = 0;
         if (endsTheClient(rc)) {
             m_ended = true;
@@ -196,6 +244,21 @@ bool MqttClient::pause(int seconds) {
                                                     std::chrono::milliseconds(kLoopMs)));
     }
     return !m_stopping;
+}
+
+QString MqttClient::abandonedWords(Abandoned abandoned, int error) const {
+    if (abandoned == Abandoned::NoConnack) {
+        return QCoreApplication::translate(
+                   "Bridge", "no answer to the connection within %1 s (connect_timeout_s): "
+                             "given up")
+            .arg(m_broker.connectTimeoutSeconds);
+    }
+    if (error != 0) {
+        return QCoreApplication::translate("Bridge", "cannot connect: %1")
+            .arg(QString::fromUtf8(std::strerror(error)));
+    }
+    return QCoreApplication::translate("Bridge",
+                                       "cannot connect: the connection was refused or reset");
 }
 
 QString MqttClient::failureWords(int rc, int error) {

@@ -17,7 +17,8 @@ struct mosquitto;
 // The bridge's one connection to the broker, through libmosquitto. Its network loop runs on
 // a thread of its own, which this class drives: whatever ends a connection (the broker
 // gone, a TLS error, a packet no broker sends), it says why and tries again, 1 s after the
-// first loss and twice as long after each further failed try, up to 30 s. MQTT 5, so that a
+// first loss and twice as long after each further failed try, up to 30 s; an attempt with no
+// CONNACK within the broker's connect_timeout_s is a failed try. MQTT 5, so that a
 // retained write keeps its flag however it arrives; MQTT 3.1.1 with a broker that has no
 // MQTT 5. The signals arrive on the thread that made the client.
 class MqttClient : public QObject {
@@ -77,7 +78,11 @@ private:
     static void onPublish(mosquitto*, void* self, int mid);
     static void onLog(mosquitto*, void* self, int level, const char* text);
 
+    // Why a connection attempt was given up before the broker's CONNACK.
+    enum class Abandoned { No, Dead, NoConnack };
+
     void run();
+    QString abandonedWords(Abandoned abandoned, int error) const;
     // Waits `seconds`, or until stop; false when stopping.
     bool pause(int seconds);
     bool waitForRoom();

@@ -59,7 +59,11 @@ private slots:
     void unreadValuesAreNull();
     void takesNoLateAnswer();
     void writesBehindASilentLine();
+    void writesToALineDownAnsweredAtOnce_data();
+    void writesToALineDownAnsweredAtOnce();
     void writesExpire();
+    void writeFailuresWordedApart_data();
+    void writeFailuresWordedApart();
     void brokerComesBack();
     void floodsKeepMemory();
     void manyLines_data();
@@ -116,6 +120,9 @@ void tst_bridge::refusesABadConfiguration_data() {
     QTest::newRow("password in the configuration")
         << brokerSection(1883, "username=plant\npassword=s3cret") + line
         << "[broker] password: a password goes in a file of its own";
+    QTest::newRow("no time for a connection")
+        << brokerSection(1883, "connect_timeout_s=0") + line
+        << "[broker] connect_timeout_s: '0' is not a number from 1 to 600";
     QTest::newRow("misspelt key") << brokerSection(1883, "pasword_file=/etc/x") + line
                                   << "[broker] pasword_file: unknown key";
     QTest::newRow("no broker") << line << "[broker]: missing";
@@ -147,18 +154,33 @@ void tst_bridge::refusesABadConfiguration_data() {
     QTest::newRow("a section with a slash")
         << broker + lineSection("l/b", "/dev/null", "read=Y0") << "[line.l] b/";
     QTest::newRow("a value Qt cannot read")
-        << broker + lineSection("l", "/dev/null", "read=Y0\nperiod_ms=@Variant(garbage)")
-        << "[line.l] period_ms: not a text value";
+        << broker + lineSection("l", "/dev/null", "read=Y0\nwrite_expiry_ms=@Variant(garbage)")
+        << "[line.l] write_expiry_ms: not a text value";
     QTest::newRow("a value of an unknown type")
-        << broker + lineSection("l", "/dev/null",
-                                "read=Y0\nperiod_ms=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x3QFoo)")
-        << "[line.l] period_ms: not a text value";
+        << broker +
+               lineSection("l", "/dev/null",
+                           "read=Y0\nwrite_expiry_ms=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x3QFoo)")
+        << "[line.l] write_expiry_ms: not a text value";
     QTest::newRow("an encrypted key")
         << QStringLiteral("[broker]\nurl=mqtts://localhost\ncert_file=/dev/null\nkey_file=%1\n")
                    .arg(m_dir.filePath("encrypted.key")) +
                line
         << QStringLiteral("[broker] key_file: '%1' is encrypted")
                .arg(m_dir.filePath("encrypted.key"));
+    // Places as the refusal names them: the file, and its lines counted from 1.
+    QTest::newRow("a section twice")
+        << broker + line + line << "{config}:10: [line.l] again (first at {config}:6)";
+    QTest::newRow("[broker] twice")
+        << broker + line + broker << "{config}:10: [broker] again (first at {config}:1)";
+    QTest::newRow("a key twice in a line")
+        << broker + lineSection("l", "/dev/null", "read=Y0\nport=/dev/zero")
+        << "{config}:10: [line.l] port again (first at {config}:7)";
+    QTest::newRow("a key twice in [broker]")
+        << brokerSection(1883, "prefix = other") + line
+        << "{config}:5: [broker] prefix again (first at {config}:3)";
+    QTest::newRow("a key twice after a continued value")
+        << brokerSection(1883, "client_id=a\\\nb\nclient_id=c") + line
+        << "{config}:7: [broker] client_id again (first at {config}:5)";
     QTest::newRow("certificate without key")
         << QStringLiteral("[broker]\nurl=mqtts://localhost\ncert_file=/dev/null\n") + line
         << "[broker] key_file: missing";
@@ -168,6 +190,7 @@ void tst_bridge::refusesABadConfiguration() {
     QFETCH(QString, config);
     QFETCH(QString, named);
     BridgeRun run(kBridge, config, kEnglish);
+    named.replace(QLatin1String("{config}"), run.path());
     QCOMPARE(run.exitStatus(), 2);
     const QString err = run.stop();
     const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -491,6 +514,71 @@ void tst_bridge::writesBehindASilentLine() {
                                     "7") == std::string::npos);
 }
 
+void tst_bridge::writesToALineDownAnsweredAtOnce_data() {
+    QTest::addColumn<QString>("via"); // mqtt, or mbpoll's table (0: coils, 4: registers)
+    QTest::newRow("MQTT /set") << "mqtt";
+    QTest::newRow("Modbus FC5") << "0";
+    QTest::newRow("Modbus FC6") << "4";
+}
+
+void tst_bridge::writesToALineDownAnsweredAtOnce() {
+    // A line that does not answer is read once a round to see whether it is back, and that
+    // read waits out its whole time-out. A write that comes meanwhile is answered before that
+    // read has ended: the controller receives no further frame until the answer is in.
+    QFETCH(QString, via);
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    const quint16 modbusPort = unusedLoopbackPort();
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(kBridge,
+                     brokerSection(broker.port()) +
+                         QStringLiteral("[modbus]\nlisten=127.0.0.1:%1\n").arg(modbusPort) +
+                         lineSection("down", QString::fromStdString(placeAt(dir, plc)),
+                                     "read=Y0 D100\nwrite=Y0 D100\nunit=1"),
+                     kEnglish);
+    QVERIFY(probe.waitFor("plant/down/status", startsWith("online")));
+    const qsizetype failing = probe.mark();
+    plc.injectFault(simulator::Fault::Silence, -1);
+    QVERIFY(probe.waitFor("plant/down/status", startsWith("offline: "), 15000, failing));
+    // A round's read has just been sent: the line is in its time-out.
+    plc.takeReceived();
+    bool sent = false;
+    QTRY_VERIFY_WITH_TIMEOUT(sent = sent || plc.takeReceived().find('\x02') != std::string::npos,
+                             15000);
+    // Each write is sent once the one before was answered: queued, the second would wait
+    // for the next round's read.
+    QString answers;
+    for (int i = 0; i < 3; ++i) {
+        if (via == QLatin1String("mqtt")) {
+            const qsizetype mark = probe.mark();
+            QVERIFY(probe.publish("plant/down/Y3/set", "true"));
+            const auto refused =
+                probe.waitFor("plant/down/Y3/error", errorHas("does not answer"), 15000, mark);
+            QVERIFY(refused);
+            answers += QString::fromUtf8(refused->payload) + QLatin1Char('\n');
+        } else {
+            QProcess mbpoll;
+            mbpoll.start(QStringLiteral("mbpoll"),
+                         {"-m", "tcp", "-0", "-1", "-o", "5", "-p", QString::number(modbusPort),
+                          "-a", "1", "-t", via, "-r", via == QLatin1String("0") ? "13059" : "100",
+                          "127.0.0.1", "--", "1"});
+            QVERIFY(mbpoll.waitForFinished(60000));
+            const QString answer = QString::fromUtf8(mbpoll.readAllStandardError());
+            QVERIFY2(answer.contains(QLatin1String("Slave device or server failure")),
+                     qPrintable(answer));
+            answers += answer;
+        }
+    }
+    const std::string since = plc.takeReceived();
+    QVERIFY2(since.find('\x02') == std::string::npos,
+             qPrintable(QStringLiteral("answered after the next read began: %1").arg(answers)));
+    plc.clearFault();
+    QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
+}
+
 void tst_bridge::writesExpire() {
     // Each write waits behind the one before on a slow line: one that cannot start within
     // write_expiry_ms of its arrival is answered as expired and never carried out.
@@ -559,6 +647,67 @@ void tst_bridge::writesExpire() {
     plc.clearFault();
     const qsizetype later = probe.mark();
     QVERIFY(probe.waitFor("plant/slow/D100", valueIs(carriedOut.last()), 15000, later));
+}
+
+void tst_bridge::writeFailuresWordedApart_data() {
+    QTest::addColumn<int>("fault");          // on the write's frame
+    QTest::addColumn<bool>("afterAFailure"); // the write comes after one that timed out
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("carriedOut");
+    QTest::newRow("answered after the time-out")
+        << int(simulator::Fault::Late) << false
+        << "not confirmed: the controller may have carried it out (Write timed out!)" << true;
+    QTest::newRow("not heard") << int(simulator::Fault::Silence) << false
+                               << "not confirmed: the controller may have carried it out" << false;
+    QTest::newRow("refused") << int(simulator::Fault::Nak) << false << "" << false;
+    QTest::newRow("never sent") << int(simulator::Fault::None) << true
+                                << "not carried out: the line does not answer" << false;
+}
+
+void tst_bridge::writeFailuresWordedApart() {
+    // A write whose answer did not come in time may still have been carried out (a late
+    // answer comes from a controller that did it): its answer says so, apart from a write
+    // the controller refused and one never sent. A round an hour: the write is the line's
+    // one exchange.
+    QFETCH(int, fault);
+    QFETCH(bool, afterAFailure);
+    QFETCH(QString, words);
+    QFETCH(bool, carriedOut);
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    plc.poke(false, kD100, "0000");
+    BridgeRun bridge(kBridge,
+                     brokerSection(broker.port()) +
+                         QStringLiteral("[line.once]\nport=%1\nperiod_ms=3600000\n"
+                                        "read=D100\nwrite=D100\n")
+                             .arg(QString::fromStdString(placeAt(dir, plc))),
+                     kEnglish);
+    QVERIFY(probe.waitFor("plant/once/status", startsWith("online")));
+    if (afterAFailure) {
+        plc.injectFault(simulator::Fault::Silence);
+        const qsizetype mark = probe.mark();
+        QVERIFY(probe.publish("plant/once/D100/set", "1"));
+        QVERIFY(probe.waitFor("plant/once/D100/error", errorHas("not confirmed"), 15000, mark));
+    }
+    plc.injectFault(simulator::Fault(fault));
+    const qsizetype mark = probe.mark();
+    QVERIFY(probe.publish("plant/once/D100/set", "1234"));
+    const auto answer = probe.waitFor("plant/once/D100/error", {}, 15000, mark);
+    QVERIFY(answer);
+    const QString error =
+        QJsonDocument::fromJson(answer->payload).object().value("error").toString();
+    if (words.isEmpty()) {
+        QVERIFY2(!error.contains(QLatin1String("not confirmed")), qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1String("not carried out")), qPrintable(error));
+    } else {
+        QVERIFY2(error.contains(words), qPrintable(error));
+    }
+    plc.waitIdle();
+    QCOMPARE(plc.peek(false, kD100, 2), std::string(carriedOut ? "D204" : "0000"));
 }
 
 void tst_bridge::brokerComesBack() {

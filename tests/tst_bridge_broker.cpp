@@ -77,6 +77,9 @@ private slots:
     void initTestCase();
     void reconnectsAfterTls_data();
     void reconnectsAfterTls();
+    void reconnectsAfterAnAbsence_data();
+    void reconnectsAfterAnAbsence();
+    void givesUpAConnectionNotAnswered();
     void reconnectsAfterABadPacket_data();
     void reconnectsAfterABadPacket();
     void saysWhatIsWrongWithNoBroker();
@@ -156,6 +159,102 @@ void tst_bridge_broker::reconnectsAfterTls() {
     QVERIFY(probe.waitFor("plant/line/D100", valueIs(7), 60000));
     const QString said = bridge.stop();
     QVERIFY2(said.count(QLatin1String(": connected")) >= 1, qPrintable(said));
+}
+
+void tst_bridge_broker::reconnectsAfterAnAbsence_data() {
+    // The broker comes back once the bridge has said it waits `awayUntil` seconds: away past
+    // the first try (1 s), across several (1 + 2 + 4 s), or across five (31 s).
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("awayUntil");
+    QTest::newRow("plain, away past the first try") << false << 2;
+    QTest::newRow("plain, away across three tries") << false << 8;
+    QTest::newRow("TLS, away past the first try") << true << 2;
+    QTest::newRow("TLS, away across three tries") << true << 8;
+    QTest::newRow("TLS, away half a minute and more") << true << 30;
+}
+
+void tst_bridge_broker::reconnectsAfterAnAbsence() {
+    // Killed, and back after some failed tries: each try while it is away fails and says so,
+    // and the first try after its return connects. A keep-alive of ten minutes: no try may
+    // wait for it.
+    QFETCH(bool, tls);
+    QFETCH(int, awayUntil);
+    Broker::Options options;
+    MqttProbe::Options client;
+    QString url = QStringLiteral("mqtt://127.0.0.1:%1");
+    QString certificates;
+    if (tls) {
+        options = Broker::Options{QString(), QString(), m_certificates.filePath("ca.pem"),
+                                  m_certificates.filePath("broker.pem"),
+                                  m_certificates.filePath("broker.key")};
+        client = MqttProbe::Options{QString(),
+                                    QString(),
+                                    m_certificates.filePath("ca.pem"),
+                                    m_certificates.filePath("client.pem"),
+                                    m_certificates.filePath("client.key"),
+                                    QString()};
+        url = QStringLiteral("mqtts://127.0.0.1:%1");
+        certificates = QStringLiteral("ca_file=%1\ncert_file=%2\nkey_file=%3\n")
+                           .arg(client.caFile, client.certFile, client.keyFile);
+    }
+    Broker broker(options);
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(
+        kBridge, QStringLiteral("[broker]\nurl=%1\nprefix=plant\nkeepalive_s=600\n")
+                         .arg(url.arg(broker.port())) +
+                     certificates +
+                     lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"));
+    {
+        MqttProbe probe(broker.port(), client);
+        QVERIFY(probe.waitConnected());
+        QVERIFY(probe.waitFor("plant/bridge/status", startsWith("online")));
+    }
+    broker.kill();
+    QVERIFY2(bridge.waitToSay(QStringLiteral("trying again in %1 s").arg(awayUntil), 90000),
+             qPrintable(bridge.saidSoFar()));
+    const qsizetype failedWhileAway = retryWaits(bridge.saidSoFar()).size();
+    QVERIFY2(broker.start(), qPrintable(broker.error()));
+    MqttProbe probe(broker.port(), client);
+    QVERIFY(probe.waitConnected());
+    QVERIFY(probe.waitFor("plant/bridge/status", startsWith("online"), 60000));
+    const QString said = bridge.stop();
+    QList<int> backOff;
+    for (int wait = 1; wait <= awayUntil; wait *= 2) {
+        backOff << wait;
+    }
+    QCOMPARE(retryWaits(said).mid(0, backOff.size()), backOff);
+    // A try under way as the broker came back may still fail; the next one connects.
+    QVERIFY2(retryWaits(said).size() <= failedWhileAway + 1, qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("keep-alive")), qPrintable(said));
+    QVERIFY2(said.count(QLatin1String(": connected")) == 2, qPrintable(said));
+}
+
+void tst_bridge_broker::givesUpAConnectionNotAnswered() {
+    // A broker that hangs: the system takes the connection, and no CONNACK comes. The try is
+    // given up after connect_timeout_s, not after the keep-alive (ten minutes here), and
+    // tried again until the broker goes on.
+    Broker broker;
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    broker.pause();
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    BridgeRun bridge(
+        kBridge, brokerSection(broker.port(), "keepalive_s=600\nconnect_timeout_s=2") +
+                     lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"));
+    QVERIFY2(bridge.waitToSay(QStringLiteral(
+                 "no answer to the connection within 2 s (connect_timeout_s): given up; "
+                 "trying again in 1 s")),
+             qPrintable(bridge.saidSoFar()));
+    QVERIFY2(bridge.waitToSay(QStringLiteral("trying again in 2 s")),
+             qPrintable(bridge.saidSoFar()));
+    broker.resume();
+    MqttProbe probe(broker.port());
+    QVERIFY(probe.waitConnected());
+    QVERIFY(probe.waitFor("plant/bridge/status", startsWith("online"), 60000));
+    const QString said = bridge.stop();
+    QVERIFY2(!said.contains(QLatin1String("keep-alive")), qPrintable(said));
 }
 
 void tst_bridge_broker::reconnectsAfterABadPacket_data() {

@@ -363,6 +363,30 @@ write 中的软元件可写，在控制器 ACK 之后答复。
         <source> (a port below 1024 needs privilege)</source>
         <translation>（1024 以下的端口需要特权）</translation>
     </message>
+    <message>
+        <source>no answer to the connection within %1 s (connect_timeout_s): given up</source>
+        <translation>连接在 %1 秒内没有应答（connect_timeout_s）：已放弃</translation>
+    </message>
+    <message>
+        <source>cannot connect: %1</source>
+        <translation>无法连接：%1</translation>
+    </message>
+    <message>
+        <source>cannot connect: the connection was refused or reset</source>
+        <translation>无法连接：连接被拒绝或被重置</translation>
+    </message>
+    <message>
+        <source>not confirmed: the controller may have carried it out (%1)</source>
+        <translation>未确认：控制器可能已执行（%1）</translation>
+    </message>
+    <message>
+        <source>%1:%2: [%3] again (first at %1:%4): a section is given once</source>
+        <translation>%1:%2：[%3] 再次出现（首次在 %1:%4）：一个节只能出现一次</translation>
+    </message>
+    <message>
+        <source>%1:%2: [%3] %4 again (first at %1:%5): a key is given once in a section</source>
+        <translation>%1:%2：[%3] %4 再次出现（首次在 %1:%5）：一个键在一个节中只能出现一次</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>

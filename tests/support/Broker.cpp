@@ -5,6 +5,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <QFile>
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -55,6 +56,18 @@ void Broker::kill() {
     if (m_broker.state() != QProcess::NotRunning) {
         m_broker.kill();
         m_broker.waitForFinished(10000);
+    }
+}
+
+void Broker::pause() {
+    if (m_broker.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(m_broker.processId()), SIGSTOP);
+    }
+}
+
+void Broker::resume() {
+    if (m_broker.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(m_broker.processId()), SIGCONT);
     }
 }
 

@@ -31,6 +31,10 @@ public:
     // Ends it with SIGKILL, as a broker that dies, and waits until it has gone.
     void kill();
     bool start();
+    // Stops it where it stands (SIGSTOP), as a broker that hangs: connections are still taken
+    // by the system, and nothing answers them; resume() lets it go on (SIGCONT).
+    void pause();
+    void resume();
     // Serves with these options from the next start() on, on the same port.
     void setOptions(const Options& options);
 
