@@ -408,7 +408,10 @@ ParsedCli parseCli(const QStringList& arguments) {
             why = QCoreApplication::translate("Cli", "'%1' is not a bit device (Y3, M100 ...)")
                       .arg(words[0]);
         }
-        if (!bit || !bit->isBit()) {
+        if (bit && bit->isBit() && !bit->writeRefusal.isEmpty()) {
+            why = bit->writeRefusal;
+        }
+        if (!bit || !bit->isBit() || !bit->writeRefusal.isEmpty()) {
             return refuse(shown(why));
         }
         request.forceAddress = bit->forceAddress;

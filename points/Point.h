@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-// One named device of the controller: a bit device (X3, Y5, M12, S0, TS5, CS7), or a word
-// device as a value of a type (D100, D0 as a float over D0 and D1, C200 as int32).
+// One named device of the controller: a bit device (X3, Y5, M12, M8000, S0, TS5, CS7), a bit
+// of a data register (D100.3), or a word device as a value of a type (D100, D0 as a float
+// over D0 and D1, C200 as int32).
 struct Point {
     QString name;             // "Y5", "TS5", "D100": as every program spells it
     Span span;                // what a read of it takes: a bit's byte, or the value's bytes
@@ -19,8 +20,11 @@ struct Point {
     // Whether the controller keeps what is written: outputs, relays, states and words. An
     // input or a contact can be forced, but the next scan of the program sets it again.
     bool writable = false;
+    // Why no write reaches it, one line, when none does: a bit of a word (D100.3), or a
+    // special relay the base commands cannot force. Empty when a write may be sent.
+    QString writeRefusal;
     ValueType type = ValueType::Int16; // a word: how its bytes read
-    WordDevice word;                   // a word: its (first) device
+    WordDevice word;                   // a word: its (first) device; a bit of a word: that word
 
     // For the views that show points to people; none of them changes a reading. A word that
     // is a number may be shown scaled (gain × reading + offset; points/PointScale.h) with a

@@ -82,6 +82,24 @@ void tst_Points::names_data() {
     bit("a counter's contact", "cs255", "CS255", 0x1DF, 7, "0EFF", false);
     bit("T5 as on and off name it", "T5", "TS5", 0xC0, 5, "0605", false, true);
     bit("C7 as on and off name it", "C7", "CS7", 0x1C0, 7, "0E07", false, true);
+    // The special relays: the base maps hold M8000-M8255, forced through the base commands;
+    // M8256-M8511 only the extended read reaches.
+    bit("the RUN flag", "M8000", "M8000", 0x1E0, 0, "0F00", true);
+    bit("outputs disabled", "m8034", "M8034", 0x1E4, 2, "0F22", true);
+    bit("the last special relay of the base map", "M8255", "M8255", 0x1FF, 7, "0FFF", true);
+    const auto readOnlyBit = [](const char* row, const char* text, const char* name, bool extended,
+                                int address, int bit) {
+        QTest::newRow(row) << text << false << name << bit << extended << address << 1 << QString()
+                           << false << QString();
+    };
+    readOnlyBit("an extended special relay", "M8256", "M8256", true, 0x8C20, 0);
+    readOnlyBit("the last special relay", "M8511", "M8511", true, 0x8C3F, 7);
+    // A bit of a word: D100 is bytes 10C8 (bits 0-7) and 10C9 (bits 8-F), low byte first.
+    readOnlyBit("a bit of a word", "D100.3", "D100.3", false, 0x10C8, 3);
+    readOnlyBit("bit 8, in the high byte", "d100.8", "D100.8", false, 0x10C9, 0);
+    readOnlyBit("bit F, in either case", "D100.f", "D100.F", false, 0x10C9, 7);
+    readOnlyBit("a bit of a special register", "D8000.1", "D8000.1", false, 0x0E00, 1);
+    readOnlyBit("a bit of an extended register", "D1000.A", "D1000.A", true, 0x47D1, 2);
     word("a data register", "d100", "D100", false, 0x10C8, 2, "int16");
     word("a typed one", "D0:float", "D0", false, 0x1000, 4, "float");
     word("the last int32 of the registers", "D510:int32", "D510", false, 0x13FC, 4, "int32");
@@ -134,7 +152,27 @@ void tst_Points::refusals_data() {
     QTest::newRow("octal") << "X8" << false << "'X8': X counts in octal (X0-X7, X10-X17 ...)";
     // Past its kind's range a name would reach another kind's device.
     QTest::newRow("S1280, Y0's bit") << "S1280" << false << "'S1280' is outside S0-S999";
-    QTest::newRow("M1536, CS0's bit") << "M1536" << false << "'M1536' is outside M0-M1535";
+    QTest::newRow("M1536, CS0's bit")
+        << "M1536" << false << "'M1536' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("M7999, below the special relays")
+        << "M7999" << false << "'M7999' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("M8512, past the special relays")
+        << "M8512" << false << "'M8512' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("a type on a special relay")
+        << "M8000:int16" << false << "'M8000:int16': a bit device takes no type";
+    const QString oneHexDigit = QStringLiteral("the bit of a word is one hex digit, 0-F (D100.3)");
+    QTest::newRow("bit G") << "D100.G" << false << "'D100.G': " + oneHexDigit;
+    QTest::newRow("bit 16") << "D100.16" << false << "'D100.16': " + oneHexDigit;
+    QTest::newRow("no bit") << "D100." << false << "'D100.': " + oneHexDigit;
+    QTest::newRow("two dots") << "D100.1.2" << false << "'D100.1.2': " + oneHexDigit;
+    QTest::newRow("a bit of a timer")
+        << "T5.3" << false << "'T5.3': a bit of a word is named on a data register (D100.3)";
+    QTest::newRow("a bit of a bit")
+        << "Y0.5" << false << "'Y0.5': a bit of a word is named on a data register (D100.3)";
+    QTest::newRow("a bit past the registers")
+        << "D9000.1" << false << "'D9000.1' is outside D0-D8511";
+    QTest::newRow("a type on a bit of a word")
+        << "D100.3:int16" << false << "'D100.3:int16': a bit device takes no type";
     QTest::newRow("T512, M0's bit") << "T512" << true << "'T512' is outside TS0-TS255";
     QTest::newRow("TS256") << "TS256" << false << "'TS256' is outside TS0-TS255";
     QTest::newRow("Y400") << "Y400" << false << "'Y400' is outside Y0-Y377";
@@ -330,6 +368,20 @@ void tst_Points::writes_data() {
                                        << "12345" << QString() << "D100 takes a number of type hex";
     QTest::newRow("no number") << "D100"
                                << "ten" << QString() << "D100 takes a number of type int16";
+    QTest::newRow("a special relay is forced") << "M8034"
+                                               << "1"
+                                               << "on" << QString();
+    // Setting one bit of a word would be a read of the word and a write of all of it.
+    QTest::newRow("a bit of a word is read only")
+        << "D100.3"
+        << "1" << QString()
+        << "D100.3 is read only: writing one bit of D100 would read and write the whole word, "
+           "and undo what the program changes in between; write D100 instead";
+    QTest::newRow("no force reaches M8256")
+        << "M8256"
+        << "0" << QString()
+        << "M8256 is read only: the controller forces M8000-M8255 through the base commands, "
+           "and none above";
 }
 
 void tst_Points::writes() {
