@@ -384,6 +384,9 @@ ParsedCli parseCli(const QStringList& arguments) {
             }
             request.data = *data;
         } else {
+            if (!target.point.writeRefusal.isEmpty()) {
+                return refuse(shown(target.point.writeRefusal));
+            }
             QString ignored;
             const auto write = pointWrite(target.point, words[1], &ignored);
             if (!write) {

@@ -31,8 +31,10 @@ std::optional<QList<Target>> byteTargets(const QString& name, const PointByte& f
     for (int i = 0; i < count; ++i) {
         const auto byte = byteAfter(first, i);
         if (!byte) {
-            const QString end = first.isAddress()
-                                    ? QCoreApplication::translate("Cli", "the memory")
+            const bool special = first.letters == u'M' && first.firstBit >= kFirstSpecialRelay;
+            const QString end = first.isAddress() ? QCoreApplication::translate("Cli", "the memory")
+                                : special
+                                    ? QStringLiteral("M%1").arg(kLastSpecialRelay)
                                     : QString::fromStdString(kindRange(first.letters[0].toLatin1()))
                                           .section(QLatin1Char('-'), 1)
                                           .replace(first.letters[0], first.letters);
@@ -89,6 +91,14 @@ std::optional<QList<Target>> targetsOf(const QString& name, int count,
     const auto point = parsePoint(name, why);
     if (!point) {
         return std::nullopt;
+    }
+    if (point->isWordBit()) {
+        if (count != 1) {
+            *why = QCoreApplication::translate("Cli", "'%1' is one bit of a word: it is read alone")
+                       .arg(name);
+            return std::nullopt;
+        }
+        return targetsOfList({*point});
     }
     if (point->isBit()) {
         PointByte byte = byteOf(*point);

@@ -38,9 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (point->isBit()) {
             check(point->bit >= 0 && point->bit < 8 && point->span.bytes == 1);
-            const auto force = std::stoul(point->forceAddress, nullptr, 16);
-            check(point->forceAddress.size() == 4 && force / 8 == point->span.address &&
-                  int(force % 8) == point->bit);
+            // A bit no force reaches says why; any other is forced at its own bit.
+            if (point->forceAddress.empty()) {
+                check(!point->writeRefusal.isEmpty() && !point->writable);
+            } else {
+                const auto force = std::stoul(point->forceAddress, nullptr, 16);
+                check(point->forceAddress.size() == 4 && force / 8 == point->span.address &&
+                      int(force % 8) == point->bit && !point->span.extended);
+            }
         } else {
             check(valueBytes(point->type, point->word) == point->span.bytes);
             check(point->forceAddress.empty());

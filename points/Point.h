@@ -38,6 +38,8 @@ struct Point {
     std::optional<double> high;
 
     bool isBit() const { return bit >= 0; }
+    // A bit of a data register, "D100.3": read alone, never as a byte of bit devices.
+    bool isWordBit() const { return isBit() && name.contains(QLatin1Char('.')); }
     bool isScaled() const { return gain != 1.0 || offset != 0.0; }
     // "Y3", "D100:int16": the name with a word's type, as parsePoint takes it back.
     QString typedName() const;

@@ -137,6 +137,18 @@ void tst_Cli::commands_data() {
     QTest::newRow("force on") << QStringList{"on", "Y1"} << "ok\n" << 0xA0 << 0xA7;
     QTest::newRow("force off") << QStringList{"off", "Y7"} << "ok\n" << 0xA0 << 0x25;
     QTest::newRow("force a relay") << QStringList{"on", "M9"} << "ok\n" << 0x101 << 0x02;
+    // The controller in RUN, past its first scan: M8000 and M8003 on.
+    QTest::newRow("read the special relays")
+        << QStringList{"read", "M8000"} << "M8000-M8007 = 09 (00001001)\n"
+        << 0x1E0 << 0x09;
+    QTest::newRow("force a special relay") << QStringList{"on", "M8034"} << "ok\n" << 0x1E4 << 0x04;
+    // The scan times, 18 and 22 (0.1 ms), have bits 1 and 4 set and bit 0 clear.
+    QTest::newRow("read a bit of a word") << QStringList{"read", "D8010.1"} << "D8010.1 = 1\n"
+                                          << 0xA0 << 0xA5;
+    QTest::newRow("a bit of a word as JSON")
+        << QStringList{"--json", "read", "d8010.0"}
+        << "{\"device\":\"D8010.0\",\"type\":\"bit\",\"value\":false}\n"
+        << 0xA0 << 0xA5;
 }
 
 void tst_Cli::commands() {
@@ -190,6 +202,17 @@ void tst_Cli::refused_data() {
     QTest::newRow("T255 as int32 would take C0")
         << QStringList{"--type", "int32", "write", "T255", "1"} << "'T255'";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
+    QTest::newRow("a bit of a word is not written")
+        << QStringList{"write", "D100.3", "1"} << "would read and write the whole word";
+    QTest::newRow("a bit of a word is not forced")
+        << QStringList{"on", "D100.3"} << "D100.3 is read only";
+    QTest::newRow("no force reaches M8256") << QStringList{"off", "M8300"} << "M8300 is read only";
+    QTest::newRow("M7999 is no relay")
+        << QStringList{"read", "M7999"} << "'M7999' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("a bit of a word is read alone")
+        << QStringList{"read", "D100.3", "2"} << "'D100.3' is one bit of a word";
+    QTest::newRow("a run past the special relays")
+        << QStringList{"read", "M8504", "2"} << "run past M8511";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
     QTest::newRow("an interval too short")
         << QStringList{"--interval", "5", "watch"} << "--interval '5' is not from 10 to 3600000";
@@ -271,6 +294,10 @@ void tst_Cli::failures_data() {
     // A read of ours reports a refusal at once, not as a time-out.
     QTest::newRow("read of two bytes refused")
         << QStringList{"read", "Y0", "2"} << simulator::Fault::Nak << QString(kMsgRefused);
+    // The virtual controller is an FX2N: M8256 on are not there.
+    QTest::newRow("an extended special relay on an FX2N")
+        << QStringList{"read", "M8300"} << simulator::Fault::None
+        << "PLC 拒绝了 M8296-M8303 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！";
     QTest::newRow("no such port") << QStringList{"--port", "/nonexistent/ttyUSB9", "read", "Y0"}
                                   << simulator::Fault::None
                                   << "无法打开串口 /nonexistent/ttyUSB9：设备不存在！";

@@ -648,6 +648,10 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
         <source>the list &apos;%1&apos; has no rows</source>
         <translation>列表“%1”中没有行</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is one bit of a word: it is read alone</source>
+        <translation>“%1”是字的一位：只能单独读取</translation>
+    </message>
 </context>
 <context>
     <name>Points</name>
@@ -782,6 +786,22 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
     <message>
         <source>no object</source>
         <translation>不是对象</translation>
+    </message>
+    <message>
+        <source>%1 is read only: the controller forces M%2-M%3 through the base commands, and none above</source>
+        <translation>%1 只读：控制器只通过基本命令强制 M%2-M%3，更高的不能强制</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the bit of a word is one hex digit, 0-F (D100.3)</source>
+        <translation>“%1”：字的位是一位十六进制数 0-F（D100.3）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: a bit of a word is named on a data register (D100.3)</source>
+        <translation>“%1”：字的位只能用于数据寄存器（D100.3）</translation>
+    </message>
+    <message>
+        <source>%1 is read only: writing one bit of %2 would read and write the whole word, and undo what the program changes in between; write %2 instead</source>
+        <translation>%1 只读：写 %2 的一位要读出再写回整个字，会抹掉程序在此期间的改动；请改写 %2</translation>
     </message>
 </context>
 </TS>
