@@ -12,6 +12,7 @@
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
 #include "points/PointList.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 #ifdef LAMPBENCH_TREND
 #include "panel/TrendWindow.h"
@@ -321,6 +322,22 @@ void DeviceMonitor::watchLine(LineWatch* watch) {
 
 bool DeviceMonitor::addRow(const QString& device, const QString& type) {
     QString why;
+    if (isPointRange(device)) {
+        const auto range =
+            parsePointRange(type.isEmpty() ? device : device + QLatin1Char(':') + type, &why);
+        if (!range) {
+            m_refusal->setText(why);
+            m_refusal->show();
+            return false;
+        }
+        m_refusal->clear();
+        m_refusal->hide();
+        for (const Point& point : *range) {
+            m_rows << MonitorRow(point);
+        }
+        keepRows();
+        return true;
+    }
     const auto row =
         monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
     if (!row) {
@@ -459,6 +476,11 @@ void DeviceMonitor::rebuild() {
         }
         auto* value = new QTableWidgetItem(noReadingText());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (!row.writeRefusal.isEmpty()) {
+            // A bit of a word, or a special relay no force reaches: read only, and why.
+            value->setFlags(value->flags() & ~Qt::ItemIsEditable);
+            value->setToolTip(row.writeRefusal);
+        }
         m_table->setItem(i, kValue, value);
         for (const auto& [column, text] : {std::pair{kUnit, row.unit}, {kLabel, row.label}}) {
             auto* shown = new QTableWidgetItem(text);

@@ -39,8 +39,9 @@ public:
     void showNoReading();
 
     // Adds a row for `device` ("D100", "TS5", "D0:float") as `type` (the name's own, or its
-    // default, when empty); returns false, adds nothing and shows why under the field, for a
-    // name or type that does not fit.
+    // default, when empty), or a row for each device of a range ("D100-D119", "Y0-Y17");
+    // returns false, adds nothing and shows why under the field, for a name, range or type
+    // that does not fit.
     bool addRow(const QString& device, const QString& type = QString());
 
     // Opens the list in `path`: its rows replace the monitor's. Returns true; false, with a

@@ -2,6 +2,7 @@
 #include "points/PointList.h"
 
 #include "points/PointNames.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,32 @@ std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
     return point;
 }
 
+// The points of a row: one, or a range's ("D100-D119"), each with the row's settings.
+std::optional<QList<Point>> pointsOfRow(const QJsonObject& row, QString* why) {
+    const QString device = row.value(QStringLiteral("device")).toString();
+    if (!isPointRange(device)) {
+        const auto point = pointOf(row, why);
+        return point ? std::optional(QList<Point>{*point}) : std::nullopt;
+    }
+    const QString type = row.value(QStringLiteral("type")).toString();
+    const bool typed = !type.isEmpty() && type != QLatin1String("bit");
+    const auto range = parsePointRange(typed ? device + QLatin1Char(':') + type : device, why);
+    if (!range) {
+        return std::nullopt;
+    }
+    QList<Point> points;
+    for (const Point& each : *range) {
+        QJsonObject one = row;
+        one.insert(QStringLiteral("device"), each.name);
+        const auto point = pointOf(one, why);
+        if (!point) {
+            return std::nullopt;
+        }
+        points << *point;
+    }
+    return points;
+}
+
 QJsonObject rowOf(const Point& point) {
     QJsonObject row{{QStringLiteral("device"), point.name}};
     if (!point.isBit()) {
@@ -155,16 +182,16 @@ std::optional<QList<Point>> pointListFrom(const QByteArray& text, QString* why) 
     const QJsonArray rows = list.value(QStringLiteral("rows")).toArray();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QString wrong;
-        const auto point =
-            rows[i].isObject() ? pointOf(rows[i].toObject(), &wrong) : std::optional<Point>();
-        if (!point) {
+        const auto rowPoints = rows[i].isObject() ? pointsOfRow(rows[i].toObject(), &wrong)
+                                                  : std::optional<QList<Point>>();
+        if (!rowPoints) {
             *why = QCoreApplication::translate("Points", "row %1: %2")
                        .arg(i + 1)
                        .arg(wrong.isEmpty() ? QCoreApplication::translate("Points", "no object")
                                             : wrong);
             return std::nullopt;
         }
-        points << *point;
+        points << *rowPoints;
     }
     return points;
 }

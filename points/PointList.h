@@ -16,6 +16,8 @@
 //      "offset": 0, "decimals": 1, "low": 20, "high": 250},
 //     {"device": "Y3", "label": "Pump"}]}
 //
+// A "device" may be a range, "D100-D119" (points/PointRange.h): the row stands for each of
+// its devices, with the row's settings, and is saved as those rows.
 // Only "device" is needed; a row leaves out what it keeps at its default (a word's default
 // type, gain 1, offset 0, decimals as the value has them, no limits). Keys it does not know
 // are passed over, so that a later version's file still opens.

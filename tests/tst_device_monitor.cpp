@@ -58,6 +58,9 @@ private slots:
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
     void limitsShowRedAndAreLogged();
+    void specialRelaysAndBitsOfWords();
+    void rangesAddTheirRows_data();
+    void rangesAddTheirRows();
     void cleanup();
 
 private:
@@ -853,6 +856,67 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
             QCOMPARE(last.section(QStringLiteral("  "), 1), QString::fromUtf8(poll.event));
         }
     }
+}
+
+void tst_DeviceMonitor::specialRelaysAndBitsOfWords() {
+    PanelLine line;
+    fill(line.plc); // D100 = 1234: 0x04D2
+    DeviceMonitor* monitor = openMonitor(line);
+    for (const char* device : {"M8000", "M8001", "D100.3", "D100.4", "d100.a"}) {
+        QVERIFY2(monitor->addRow(QString::fromLatin1(device)), device);
+    }
+    QCOMPARE(table(monitor)->item(4, 0)->text(), QStringLiteral("D100.A"));
+    QCOMPARE(table(monitor)->item(2, 1)->text(), QStringLiteral("位"));
+    line.panel.Timer1_Timer();
+    // The virtual controller is in RUN.
+    QCOMPARE(value(monitor, 0), QStringLiteral("1"));
+    QCOMPARE(value(monitor, 1), QStringLiteral("0"));
+    QCOMPARE(value(monitor, 2), QStringLiteral("0"));
+    QCOMPARE(value(monitor, 3), QStringLiteral("1"));
+    QCOMPARE(value(monitor, 4), QStringLiteral("1"));
+    // A bit of a word opens no editor, and says why.
+    QVERIFY(!(table(monitor)->item(2, 2)->flags() & Qt::ItemIsEditable));
+    QVERIFY(table(monitor)->item(2, 2)->toolTip().contains(QStringLiteral("D100")));
+    QVERIFY(table(monitor)->item(0, 2)->flags() & Qt::ItemIsEditable);
+}
+
+void tst_DeviceMonitor::rangesAddTheirRows_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows"); // the first and last; empty: refused
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("registers") << "D100-D119" << QStringList{"D100", "D119"} << 20 << QString();
+    QTest::newRow("relays") << "m0-m15" << QStringList{"M0", "M15"} << 16 << QString();
+    QTest::newRow("outputs count in octal")
+        << "Y0-Y17" << QStringList{"Y0", "Y17"} << 16 << QString();
+    QTest::newRow("floats take two registers")
+        << "D0-D9:float" << QStringList{"D0", "D8"} << 5 << QString();
+    QTest::newRow("past the registers, refused whole")
+        << "D8500-D8520" << QStringList() << 0 << "'D8500-D8520': 'D8520' is outside D0-D8511";
+    QTest::newRow("two kinds") << "D100-M5" << QStringList() << 0
+                               << "'D100-M5' is no range: it runs from a device to a later one "
+                                  "of the same kind (D100-D119, M0-M15, Y0-Y17)";
+}
+
+void tst_DeviceMonitor::rangesAddTheirRows() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(int, count);
+    QFETCH(QString, refusal);
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    auto* field = monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"));
+    auto* why = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(table(monitor)->rowCount(), count);
+    if (rows.isEmpty()) {
+        QCOMPARE(why->text(), refusal);
+        return;
+    }
+    QCOMPARE(table(monitor)->item(0, 0)->text(), rows.first());
+    QCOMPARE(table(monitor)->item(count - 1, 0)->text(), rows.last());
+    QCOMPARE(field->text(), QString());
 }
 
 void tst_DeviceMonitor::cleanup() {

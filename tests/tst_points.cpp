@@ -2,6 +2,7 @@
 #include "points/PointBytes.h"
 #include "points/PointList.h"
 #include "points/PointNames.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 #include "points/PointValues.h"
 
@@ -30,7 +31,10 @@ private slots:
     void scales();
     void limits_data();
     void limits();
+    void ranges_data();
+    void ranges();
     void listKeepsEveryRow();
+    void listTakesARange();
     void listRefusals_data();
     void listRefusals();
 };
@@ -488,6 +492,103 @@ void tst_Points::limits() {
     const auto state = limitState(point, value);
     QTEST(int(state), "state");
     QTEST(limitEvent(point, state, numberText(point, value)), "event");
+}
+
+void tst_Points::ranges_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names"); // the rows' typed names; empty: refused
+    QTest::addColumn<QString>("why");
+    const auto names = [](const QString& letters, int from, int to, int base = 10,
+                          const QString& type = QString()) {
+        QStringList list;
+        for (int n = from; n <= to; ++n) {
+            list << letters + QString::number(n, base) + type;
+        }
+        return list;
+    };
+    QTest::newRow("20 registers") << "D100-D119" << names("D", 100, 119, 10, ":int16") << QString();
+    QTest::newRow("16 relays") << "M0-M15" << names("M", 0, 15) << QString();
+    QTest::newRow("outputs count in octal") << "y0-y17" << names("Y", 0, 15, 8) << QString();
+    QTest::newRow("special relays") << "M8000-M8015" << names("M", 8000, 8015) << QString();
+    QTest::newRow("over both maps of special relays")
+        << "M8254-M8257" << names("M", 8254, 8257) << QString();
+    QTest::newRow("contacts") << "TS0-TS7" << names("TS", 0, 7) << QString();
+    QTest::newRow("one device") << "D5-D5" << names("D", 5, 5, 10, ":int16") << QString();
+    QTest::newRow("registers over both maps")
+        << "D510-D513" << names("D", 510, 513, 10, ":int16") << QString();
+    QTest::newRow("floats, two registers each")
+        << "D0-D7:float" << QStringList{"D0:float", "D2:float", "D4:float", "D6:float"}
+        << QString();
+    QTest::newRow("counters of both sizes")
+        << "C198-C201" << QStringList{"C198:int16", "C199:int16", "C200:int32", "C201:int32"}
+        << QString();
+    const QStringList none;
+    QTest::newRow("past the registers, refused whole")
+        << "D8500-D8520" << none << "'D8500-D8520': 'D8520' is outside D0-D8511";
+    QTest::newRow("past the relays") << "M1530-M1540" << none
+                                     << "'M1530-M1540': 'M1540' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("over the gap below the special relays")
+        << "M1530-M8005" << none << "'M1530-M8005' is 6476 rows: a range adds at most 256";
+    QTest::newRow("past the outputs")
+        << "Y370-Y400" << none << "'Y370-Y400': 'Y400' is outside Y0-Y377";
+    QTest::newRow("octal digits") << "Y0-Y18" << none
+                                  << "'Y0-Y18': 'Y18': Y counts in octal (Y0-Y7, Y10-Y17 ...)";
+    const QString noRange = QStringLiteral("is no range: it runs from a device to a later one "
+                                           "of the same kind (D100-D119, M0-M15, Y0-Y17)");
+    QTest::newRow("backwards") << "D119-D100" << none << "'D119-D100' " + noRange;
+    QTest::newRow("two kinds") << "D100-M5" << none << "'D100-M5' " + noRange;
+    QTest::newRow("bits of a word") << "D100.0-D100.7" << none << "'D100.0-D100.7' " + noRange;
+    QTest::newRow("no last") << "D100-" << none
+                             << "'D100-': '' is no device: a bit device (X0, Y0, M8, S0, TS0, "
+                                "CS0 ...), a word device (D0-D8511, T0-T255, C0-C255), or where "
+                                "a byte is meant a 4-hex-digit address";
+    QTest::newRow("too many rows")
+        << "D0-D999" << none << "'D0-D999' is 1000 rows: a range adds at most 256";
+    QTest::newRow("a type on bits")
+        << "M0-M7:int16" << none << "'M0-M7:int16': 'M0:int16': a bit device takes no type";
+}
+
+void tst_Points::ranges() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QVERIFY(isPointRange(text));
+    QString why;
+    const auto points = parsePointRange(text, &why);
+    QCOMPARE(bool(points), !names.isEmpty());
+    if (!points) {
+        QTEST(why, "why");
+        return;
+    }
+    QStringList typed;
+    for (const Point& point : *points) {
+        typed << point.typedName();
+    }
+    QCOMPARE(typed, names);
+}
+
+void tst_Points::listTakesARange() {
+    QString why;
+    const auto list = pointListFrom(
+        R"({"format": "lampbench-list", "version": 1, "rows": [
+            {"device": "D100-D103", "type": "uint16", "label": "Zone", "unit": "°C", "gain": 0.1},
+            {"device": "Y0-Y7", "label": "Valves"}, {"device": "M8000"}]})",
+        &why);
+    QVERIFY2(list, qPrintable(why));
+    QCOMPARE(list->size(), 4 + 8 + 1);
+    QCOMPARE(list->at(3).typedName(), QStringLiteral("D103:uint16"));
+    QCOMPARE(list->at(3).label, QStringLiteral("Zone"));
+    QCOMPARE(list->at(3).gain, 0.1);
+    QCOMPARE(list->at(11).name, QStringLiteral("Y7"));
+    QCOMPARE(list->at(12).name, QStringLiteral("M8000"));
+    // A range past its kind refuses the list whole.
+    QVERIFY(!pointListFrom(R"({"format": "lampbench-list", "version": 1, "rows": [
+            {"device": "D0"}, {"device": "T250-T260"}]})",
+                           &why));
+    QCOMPARE(why, QStringLiteral("row 2: 'T250-T260': 'T260' is outside T0-T255"));
+    // Saved, it is its rows.
+    const auto again = pointListFrom(pointListText(*list), &why);
+    QVERIFY(again);
+    QCOMPARE(again->size(), list->size());
 }
 
 void tst_Points::listKeepsEveryRow() {

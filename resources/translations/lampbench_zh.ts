@@ -803,5 +803,17 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
         <source>%1 is read only: writing one bit of %2 would read and write the whole word, and undo what the program changes in between; write %2 instead</source>
         <translation>%1 只读：写 %2 的一位要读出再写回整个字，会抹掉程序在此期间的改动；请改写 %2</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos;: %2</source>
+        <translation>“%1”：%2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no range: it runs from a device to a later one of the same kind (D100-D119, M0-M15, Y0-Y17)</source>
+        <translation>“%1”不是范围：范围从一个软元件到其后同类的软元件（D100-D119、M0-M15、Y0-Y17）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is %2 rows: a range adds at most %3</source>
+        <translation>“%1”有 %2 行：一个范围最多添加 %3 行</translation>
+    </message>
 </context>
 </TS>
