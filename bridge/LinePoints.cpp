@@ -23,7 +23,8 @@ std::optional<QList<Point>> entryPoints(const QString& entry, QString* why) {
     if (!point) {
         return std::nullopt;
     }
-    return point->isBit() ? bitsOf(byteOf(*point)) : QList<Point>{*point};
+    // A bit device brings its byte's eight; a bit of a word (D100.3) is published alone.
+    return point->isBit() && !point->isWordBit() ? bitsOf(byteOf(*point)) : QList<Point>{*point};
 }
 
 } // namespace
