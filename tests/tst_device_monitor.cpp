@@ -8,6 +8,7 @@
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -61,6 +62,8 @@ private slots:
     void specialRelaysAndBitsOfWords();
     void rangesAddTheirRows_data();
     void rangesAddTheirRows();
+    void pastedColumnAndCopiedRows();
+    void importedCommentsBecomeLabels();
     void cleanup();
 
 private:
@@ -917,6 +920,55 @@ void tst_DeviceMonitor::rangesAddTheirRows() {
     QCOMPARE(table(monitor)->item(0, 0)->text(), rows.first());
     QCOMPARE(table(monitor)->item(count - 1, 0)->text(), rows.last());
     QCOMPARE(field->text(), QString());
+}
+
+void tst_DeviceMonitor::pastedColumnAndCopiedRows() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D0")));
+    // A column and its labels, as a spreadsheet copies them.
+    QGuiApplication::clipboard()->setText(QStringLiteral("D100\t炉温\r\nQ5\t坏\r\nY3\t泵\r\n"));
+    table(monitor)->setFocus();
+    QTest::keySequence(table(monitor), QKeySequence::Paste);
+    QCOMPARE(table(monitor)->rowCount(), 3);
+    QCOMPARE(table(monitor)->item(1, 0)->text(), QStringLiteral("D100"));
+    QCOMPARE(table(monitor)->item(1, 4)->text(), QStringLiteral("炉温"));
+    QCOMPARE(table(monitor)->item(2, 4)->text(), QStringLiteral("泵"));
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(refusal->isVisible());
+    QVERIFY2(refusal->text().contains(QStringLiteral("Q5")), qPrintable(refusal->text()));
+    // The chosen rows go out the same way, in their order.
+    table(monitor)->clearSelection();
+    table(monitor)->selectRow(2);
+    table(monitor)->selectionModel()->select(table(monitor)->model()->index(1, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
+    QTest::keySequence(table(monitor), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("D100:int16\t炉温\nY3\t泵\n"));
+}
+
+void tst_DeviceMonitor::importedCommentsBecomeLabels() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comments.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // GBK, with a header: 软元件,注释 / X0,启动按钮 / Y0,运行 / Q5,错误 / K4M0,字
+    file.write(QByteArray::fromHex("c8edd4aabcfe2cd7a2cacd0d0a58302cc6f4b6afb0b4c5a50d0a59302cd4cb"
+                                   "d0d00d0a51352cb4edcef30d0a") +
+               "K4M0,x\r\n");
+    file.close();
+    QVERIFY(monitor->importComments(path));
+    QCOMPARE(table(monitor)->rowCount(), 2);
+    QCOMPARE(table(monitor)->item(0, 4)->text(), QStringLiteral("启动按钮"));
+    QCOMPARE(table(monitor)->item(1, 4)->text(), QStringLiteral("运行"));
+    // The devices it cannot read, in one line.
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(refusal->text(), QStringLiteral("2 个软元件无法读取，未添加：Q5、K4M0"));
+    QVERIFY(!monitor->importComments(dir.filePath(QStringLiteral("none.csv"))));
+    QCOMPARE(table(monitor)->rowCount(), 2);
 }
 
 void tst_DeviceMonitor::cleanup() {

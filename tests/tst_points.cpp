@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "points/PointBytes.h"
+#include "points/PointColumns.h"
 #include "points/PointList.h"
 #include "points/PointNames.h"
 #include "points/PointRange.h"
@@ -35,6 +36,11 @@ private slots:
     void ranges();
     void listKeepsEveryRow();
     void listTakesARange();
+    void columns_data();
+    void columns();
+    void columnsCopiedOutComeBack();
+    void commentFiles_data();
+    void commentFiles();
     void listRefusals_data();
     void listRefusals();
 };
@@ -525,8 +531,8 @@ void tst_Points::ranges_data() {
     const QStringList none;
     QTest::newRow("past the registers, refused whole")
         << "D8500-D8520" << none << "'D8500-D8520': 'D8520' is outside D0-D8511";
-    QTest::newRow("past the relays") << "M1530-M1540" << none
-                                     << "'M1530-M1540': 'M1540' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("past the relays")
+        << "M1530-M1540" << none << "'M1530-M1540': 'M1540' is outside M0-M1535, M8000-M8511";
     QTest::newRow("over the gap below the special relays")
         << "M1530-M8005" << none << "'M1530-M8005' is 6476 rows: a range adds at most 256";
     QTest::newRow("past the outputs")
@@ -589,6 +595,95 @@ void tst_Points::listTakesARange() {
     const auto again = pointListFrom(pointListText(*list), &why);
     QVERIFY(again);
     QCOMPARE(again->size(), list->size());
+}
+
+void tst_Points::columns_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows"); // "name|label"
+    QTest::addColumn<QStringList>("unread");
+    QTest::newRow("a column of names") << "D100\nY3\nM8000\n"
+                                       << QStringList{"D100|", "Y3|", "M8000|"} << QStringList();
+    QTest::newRow("labels beside them, tab-separated")
+        << "D100\t炉温\r\nY3\t泵\r\n"
+        << QStringList{"D100|炉温", "Y3|泵"} << QStringList();
+    QTest::newRow("comma-separated, quoted as CSV quotes")
+        << "D100,\"Oven, top\"\nY3,\"say \"\"go\"\"\"\n"
+        << QStringList{"D100|Oven, top", "Y3|say \"go\""} << QStringList();
+    QTest::newRow("a header names the columns, in any order")
+        << "Comment,Device\nPump,Y3\n"
+        << QStringList{"Y3|Pump"} << QStringList();
+    QTest::newRow("a header in Chinese under a title") << "PLC1\n软元件\t注释\nX0\t启动\n"
+                                                       << QStringList{"X0|启动"} << QStringList();
+    QTest::newRow("a range in a cell")
+        << "D100-D102\tZone\n"
+        << QStringList{"D100|Zone", "D101|Zone", "D102|Zone"} << QStringList();
+    QTest::newRow("blank lines and empty cells passed over")
+        << "\n\nD100\n\t只有注释\n"
+        << QStringList{"D100|"} << QStringList();
+    QTest::newRow("unread devices listed, the rest taken")
+        << "Q5\tbad\nD100\tok\nK4M0\tword of bits\nX8\n"
+        << QStringList{"D100|ok"} << QStringList{"Q5", "K4M0", "X8"};
+}
+
+void tst_Points::columns() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, unread);
+    const ColumnRows read = rowsFromColumns(text);
+    QStringList rows;
+    for (const Point& point : read.points) {
+        rows << point.name + QLatin1Char('|') + point.label;
+    }
+    QTEST(rows, "rows");
+    QCOMPARE(read.unread, unread);
+}
+
+void tst_Points::columnsCopiedOutComeBack() {
+    QList<Point> points{pointOf("D0:float"), pointOf("Y3"), pointOf("M8000")};
+    points[0].label = QStringLiteral("Oven, top");
+    points[1].label = QStringLiteral("Pump\tA");
+    const QString text = columnsOfRows(points);
+    QCOMPARE(text, QStringLiteral("D0:float\tOven, top\nY3\tPump A\nM8000\t\n"));
+    const ColumnRows again = rowsFromColumns(text);
+    QCOMPARE(again.points.size(), 3);
+    QCOMPARE(again.points[0].typedName(), QStringLiteral("D0:float"));
+    QCOMPARE(again.points[0].label, QStringLiteral("Oven, top"));
+    QVERIFY(again.unread.isEmpty());
+}
+
+void tst_Points::commentFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("unread");
+    // Written with the encodings' own tables (Python's cp932 and gbk codecs), not Qt's.
+    QTest::newRow("Shift-JIS, as a Japanese package exports")
+        << QByteArray::fromHex("8366836f834383582c83528381839383670d0a58302c8b4e93ae83588343"
+                               "836283600d0a4d383030302c895e935d92860d0a")
+        << "Shift_JIS" << QStringList{"X0|起動スイッチ", "M8000|運転中"} << QStringList();
+    QTest::newRow("GBK, as a Chinese package exports")
+        << QByteArray::fromHex("c8edd4aabcfe2cd7a2cacd0d0a58302cc6f4b6afb0b4c5a50d0a59302cd4cb"
+                               "d0d00d0a51352cb4edcef30d0a")
+        << "GBK" << QStringList{"X0|启动按钮", "Y0|运行"} << QStringList{"Q5"};
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Device,Comment\nY3,泵\n").toUtf8()
+        << "UTF-8" << QStringList{"Y3|泵"} << QStringList();
+    QTest::newRow("UTF-8 without one") << QStringLiteral("D100\t炉温\n").toUtf8() << "UTF-8"
+                                       << QStringList{"D100|炉温"} << QStringList();
+}
+
+void tst_Points::commentFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, unread);
+    QString encoding;
+    const QString text = decodeCommentFile(bytes, &encoding);
+    QTEST(encoding, "encoding");
+    const ColumnRows read = rowsFromColumns(text);
+    QStringList rows;
+    for (const Point& point : read.points) {
+        rows << point.name + QLatin1Char('|') + point.label;
+    }
+    QTEST(rows, "rows");
+    QCOMPARE(read.unread, unread);
 }
 
 void tst_Points::listKeepsEveryRow() {
