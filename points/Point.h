@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+// When a bit row is in alarm: when it is on, when it is off, or never.
+enum class BitAlarm { None, WhenOn, WhenOff };
+
 // One named device of the controller: a bit device (X3, Y5, M12, M8000, S0, TS5, CS7), a bit
 // of a data register (D100.3), or a word device as a value of a type (D100, D0 as a float
 // over D0 and D1, C200 as int32).
@@ -36,6 +39,11 @@ struct Point {
     int decimals = -1; // digits after the point; -1: as many as the value has
     std::optional<double> low;
     std::optional<double> high;
+    // A bit may read as words of its own ("运行" for 1, "停止" for 0) and be in alarm when
+    // on or when off; an alarm is checked as a word's limits are.
+    QString onText;
+    QString offText;
+    BitAlarm alarm = BitAlarm::None;
 
     bool isBit() const { return bit >= 0; }
     // A bit of a data register, "D100.3": read alone, never as a byte of bit devices.

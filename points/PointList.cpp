@@ -49,6 +49,16 @@ std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
     const auto type = textOf(row, "type", why);
     const auto label = textOf(row, "label", why);
     const auto unit = textOf(row, "unit", why);
+    const auto onText = textOf(row, "on", why);
+    const auto offText = textOf(row, "off", why);
+    const auto alarm = textOf(row, "alarm", why);
+    if (!onText || !offText || !alarm) {
+        return std::nullopt;
+    }
+    if (!alarm->isEmpty() && *alarm != u"on" && *alarm != u"off" && *alarm != u"none") {
+        *why = QCoreApplication::translate("Points", "alarm is none of on, off, none");
+        return std::nullopt;
+    }
     if (!device || !type || !label || !unit) {
         return std::nullopt;
     }
@@ -73,6 +83,11 @@ std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
     }
     point->label = *label;
     point->unit = *unit;
+    point->onText = *onText;
+    point->offText = *offText;
+    point->alarm = *alarm == u"on"    ? BitAlarm::WhenOn
+                   : *alarm == u"off" ? BitAlarm::WhenOff
+                                      : BitAlarm::None;
 
     QString wrong;
     const auto gain = numberOf(row, "gain", &wrong);
@@ -134,6 +149,16 @@ QJsonObject rowOf(const Point& point) {
     }
     if (!point.unit.isEmpty()) {
         row.insert(QStringLiteral("unit"), point.unit);
+    }
+    if (!point.onText.isEmpty()) {
+        row.insert(QStringLiteral("on"), point.onText);
+    }
+    if (!point.offText.isEmpty()) {
+        row.insert(QStringLiteral("off"), point.offText);
+    }
+    if (point.alarm != BitAlarm::None) {
+        row.insert(QStringLiteral("alarm"),
+                   point.alarm == BitAlarm::WhenOn ? QStringLiteral("on") : QStringLiteral("off"));
     }
     if (point.gain != 1.0) {
         row.insert(QStringLiteral("gain"), point.gain);

@@ -64,6 +64,7 @@ private slots:
     void rangesAddTheirRows();
     void pastedColumnAndCopiedRows();
     void importedCommentsBecomeLabels();
+    void bitAlarmsShowAndAreLogged();
     void cleanup();
 
 private:
@@ -969,6 +970,35 @@ void tst_DeviceMonitor::importedCommentsBecomeLabels() {
     QCOMPARE(refusal->text(), QStringLiteral("2 个软元件无法读取，未添加：Q5、K4M0"));
     QVERIFY(!monitor->importComments(dir.filePath(QStringLiteral("none.csv"))));
     QCOMPARE(table(monitor)->rowCount(), 2);
+}
+
+void tst_DeviceMonitor::bitAlarmsShowAndAreLogged() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(openRows(monitor, R"({"device": "Y3", "label": "泵", "on": "运行", "off": "停止", )"
+                              R"("alarm": "off"}, {"device": "Y4", "on": "开"})"));
+    auto* events = monitor->findChild<QListWidget*>(QStringLiteral("monitorEvents"));
+    QVERIFY(events->isVisible());
+    const auto red = [&](int row) {
+        const QBrush colour = table(monitor)->item(row, 2)->foreground();
+        return colour.style() != Qt::NoBrush && colour.color() == Qt::red;
+    };
+    line.plc.setByte(0xA0, 0x00);
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("停止"));
+    QCOMPARE(value(monitor, 1), QStringLiteral("0"));
+    QVERIFY(red(0));
+    QVERIFY(!red(1));
+    QCOMPARE(events->count(), 1);
+    QVERIFY2(events->item(0)->text().endsWith(QStringLiteral("Y3 泵 停止: alarm")),
+             qPrintable(events->item(0)->text()));
+    line.plc.setByte(0xA0, 0x18);
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("运行"));
+    QCOMPARE(value(monitor, 1), QStringLiteral("开"));
+    QVERIFY(!red(0));
+    QCOMPARE(events->count(), 2);
+    QVERIFY(events->item(1)->text().endsWith(QStringLiteral("Y3 泵 运行: alarm cleared")));
 }
 
 void tst_DeviceMonitor::cleanup() {

@@ -36,6 +36,8 @@ private slots:
     void ranges();
     void listKeepsEveryRow();
     void listTakesARange();
+    void bitAlarms_data();
+    void bitAlarms();
     void columns_data();
     void columns();
     void columnsCopiedOutComeBack();
@@ -686,6 +688,57 @@ void tst_Points::commentFiles() {
     QCOMPARE(read.unread, unread);
 }
 
+void tst_Points::bitAlarms_data() {
+    QTest::addColumn<int>("alarm"); // BitAlarm
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("state"); // LimitState
+    QTest::addColumn<QString>("event");
+    const int whenOn = int(BitAlarm::WhenOn);
+    const int whenOff = int(BitAlarm::WhenOff);
+    const int alarm = int(LimitState::Alarm);
+    const int within = int(LimitState::Within);
+    QTest::newRow("in alarm when on, on")
+        << whenOn << true << "报警" << alarm << "X3 门 报警: alarm";
+    QTest::newRow("in alarm when on, off")
+        << whenOn << false << "正常" << within << "X3 门 正常: alarm cleared";
+    QTest::newRow("in alarm when off, off")
+        << whenOff << false << "正常" << alarm << "X3 门 正常: alarm";
+    QTest::newRow("in alarm when off, on")
+        << whenOff << true << "报警" << within << "X3 门 报警: alarm cleared";
+    QTest::newRow("no alarm") << int(BitAlarm::None) << true << "报警" << within << "";
+}
+
+void tst_Points::bitAlarms() {
+    QFETCH(int, alarm);
+    QFETCH(bool, on);
+    QFETCH(int, state);
+    QFETCH(QString, event);
+    Point point = pointOf("X3");
+    point.label = QStringLiteral("门");
+    point.onText = QStringLiteral("报警");
+    point.offText = QStringLiteral("正常");
+    point.alarm = BitAlarm(alarm);
+    QVERIFY(viewRefusal(point).isEmpty());
+    QTEST(bitText(point, on), "shown");
+    QCOMPARE(hasLimits(point), point.alarm != BitAlarm::None);
+    if (!hasLimits(point)) {
+        return;
+    }
+    const LimitState now = limitState(point, on ? 1 : 0);
+    QCOMPARE(int(now), state);
+    QCOMPARE(limitEvent(point, now, QStringLiteral("1")), event);
+    // Kept in a list, and taken back.
+    QString why;
+    const auto again = pointListFrom(pointListText({point}), &why);
+    QVERIFY2(again, qPrintable(why));
+    QCOMPARE(again->first().onText, point.onText);
+    QCOMPARE(again->first().offText, point.offText);
+    QCOMPARE(again->first().alarm, point.alarm);
+    // Without texts a bit reads 1 and 0.
+    QCOMPARE(bitText(pointOf("X3"), on), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void tst_Points::listKeepsEveryRow() {
     Point oven = pointOf("D100");
     oven.label = QStringLiteral("炉温, 上");
@@ -754,6 +807,12 @@ void tst_Points::listRefusals_data() {
     QTest::newRow("a scale on a bit")   << head + R"({"device": "Y3", "gain": 2}]})" << "row 1: a scale, decimals and limits are for numbers, not for a bit";
     QTest::newRow("limits on hex")      << head + R"({"device": "D1", "type": "hex", "high": 5}]})" << "row 1: a scale, decimals and limits are for numbers, not for hex";
     QTest::newRow("low above high")     << head + R"({"device": "D1", "low": 5, "high": 4}]})" << "row 1: the low limit is above the high limit";
+    QTest::newRow("a bit's texts")      << head + R"({"device": "Y3", "on": "运行", "off": "停止", "alarm": "off"}]})" << "";
+    QTest::newRow("texts on a word")    << head + R"({"device": "D1", "on": "运行"}]})" << "row 1: ON and OFF texts and an alarm are for a bit, not for a word";
+    QTest::newRow("an alarm on a word") << head + R"({"device": "D1", "alarm": "on"}]})" << "row 1: ON and OFF texts and an alarm are for a bit, not for a word";
+    QTest::newRow("an unknown alarm")   << head + R"({"device": "Y3", "alarm": "high"}]})" << "row 1: alarm is none of on, off, none";
+    QTest::newRow("an ON text no text") << head + R"({"device": "Y3", "on": 1}]})" << "row 1: on is no text";
+    QTest::newRow("limits on a bit")    << head + R"({"device": "Y3", "high": 0.5}]})" << "row 1: a scale, decimals and limits are for numbers, not for a bit";
     // clang-format on
 }
 

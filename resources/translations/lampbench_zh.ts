@@ -815,5 +815,21 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
         <source>&apos;%1&apos; is %2 rows: a range adds at most %3</source>
         <translation>“%1”有 %2 行：一个范围最多添加 %3 行</translation>
     </message>
+    <message>
+        <source>ON and OFF texts and an alarm are for a bit, not for a word</source>
+        <translation>ON、OFF 文字和报警只用于位，不用于字</translation>
+    </message>
+    <message>
+        <source>alarm is none of on, off, none</source>
+        <translation>alarm 不是 on、off、none 之一</translation>
+    </message>
+    <message>
+        <source>%1 %2: alarm</source>
+        <translation>%1 %2：报警</translation>
+    </message>
+    <message>
+        <source>%1 %2: alarm cleared</source>
+        <translation>%1 %2：报警解除</translation>
+    </message>
 </context>
 </TS>
