@@ -58,4 +58,14 @@ void applyScan(Memory& memory, const ScanState& state) {
     setRegister(memory, 8012, tenthsOfMs(scan >= 2 ? kLongScan : last));
 }
 
+void copyScanKept(const Memory& from, Memory& to) {
+    for (const std::size_t at : {kSpecialRelayBit / 8, kSpecialRelayBit / 8 + 1}) {
+        to[at] = from[at];
+    }
+    const std::size_t registers = kSpecialRegisterByte + 2 * 10;
+    for (std::size_t at = registers; at < registers + 6; ++at) {
+        to[at] = from[at];
+    }
+}
+
 } // namespace simulator

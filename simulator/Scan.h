@@ -29,6 +29,10 @@ std::uint64_t scanNumber(std::chrono::microseconds sinceStart);
 // Sets the special relays and registers above in `memory` as they stand at `state`.
 void applyScan(Memory& memory, const ScanState& state);
 
+// Copies into `to` the bytes of `from` that the scan keeps (those of M8000-M8015 and of
+// D8010-D8012), for a check of the rest of the memory against a model of it.
+void copyScanKept(const Memory& from, Memory& to);
+
 // The bit and byte addresses of the base space they live at.
 inline constexpr std::size_t kSpecialRelayBit = 0x0F00;     // M8000
 inline constexpr std::size_t kSpecialRegisterByte = 0x0E00; // D8000
