@@ -65,6 +65,7 @@ private slots:
     void pastedColumnAndCopiedRows();
     void importedCommentsBecomeLabels();
     void bitAlarmsShowAndAreLogged();
+    void bitTextsAndAlarmSetInTheDialog();
     void cleanup();
 
 private:
@@ -999,6 +1000,32 @@ void tst_DeviceMonitor::bitAlarmsShowAndAreLogged() {
     QVERIFY(!red(0));
     QCOMPARE(events->count(), 2);
     QVERIFY(events->item(1)->text().endsWith(QStringLiteral("Y3 泵 运行: alarm cleared")));
+}
+
+void tst_DeviceMonitor::bitTextsAndAlarmSetInTheDialog() {
+    PanelLine line;
+    line.plc.setByte(0xA0, 0x08); // Y3 on
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("Y3")));
+    table(monitor)->setCurrentCell(0, 0);
+    monitor->findChild<QPushButton*>(QStringLiteral("rowSettings"))->click();
+    auto* settings = monitor->findChild<RowSettings*>();
+    QVERIFY(settings);
+    // A bit has no scale, decimals or limits to set; its texts and alarm instead.
+    QVERIFY(!settings->findChild<QLineEdit*>(QStringLiteral("gain"))->isVisibleTo(settings));
+    settings->findChild<QLineEdit*>(QStringLiteral("onText"))->setText(QStringLiteral("运行"));
+    settings->findChild<QLineEdit*>(QStringLiteral("offText"))->setText(QStringLiteral("停止"));
+    auto* alarm = settings->findChild<QComboBox*>(QStringLiteral("alarm"));
+    alarm->setCurrentIndex(alarm->findData(int(BitAlarm::WhenOn)));
+    settings->accept();
+    QTRY_VERIFY(!monitor->findChild<RowSettings*>());
+    QCOMPARE(monitor->rows().first().alarm, BitAlarm::WhenOn);
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("运行"));
+    QCOMPARE(table(monitor)->item(0, 2)->foreground().color(), QColor(Qt::red));
+    auto* events = monitor->findChild<QListWidget*>(QStringLiteral("monitorEvents"));
+    QCOMPARE(events->count(), 1);
+    QVERIFY(events->item(0)->text().endsWith(QStringLiteral("Y3 运行: alarm")));
 }
 
 void tst_DeviceMonitor::cleanup() {

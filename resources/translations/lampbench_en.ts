@@ -461,6 +461,26 @@
         <source>增益、偏移和限值应为数，如 0.1</source>
         <translation>The gain, offset and limits must be numbers, such as 0.1</translation>
     </message>
+    <message>
+        <source>ON 时报警</source>
+        <translation>Alarm when ON</translation>
+    </message>
+    <message>
+        <source>OFF 时报警</source>
+        <translation>Alarm when OFF</translation>
+    </message>
+    <message>
+        <source>ON 文字</source>
+        <translation>ON text</translation>
+    </message>
+    <message>
+        <source>OFF 文字</source>
+        <translation>OFF text</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarm</translation>
+    </message>
 </context>
 <context>
     <name>TrendWindow</name>
