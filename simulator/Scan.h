@@ -13,7 +13,8 @@ namespace simulator {
 // opposite; in STOP M8000 off, M8001 on, M8002 off and M8003 on. The clocks run in both:
 // M8011 (10 ms), M8012 (100 ms), M8013 (1 s) and M8014 (1 min), each on for the first half
 // of its period. D8010-D8012 hold the last, shortest and longest scan in units of 0.1 ms
-// while running, and stand still in STOP.
+// while running, and stand still in STOP. The virtual controller's clients come after its
+// first scan, as any controller's do.
 struct ScanState {
     bool running = true;
     std::chrono::microseconds sinceStart{0};

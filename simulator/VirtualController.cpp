@@ -118,9 +118,11 @@ void VirtualController::setRunning(bool running) {
 }
 
 void VirtualController::scanLocked() {
+    // A controller's first scan is over long before a client's first frame has arrived, so
+    // no client ever sees M8002 on: the scan starts one scan before the controller does.
     const auto since =
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_started);
-    applyScan(m_memory, {m_running, since});
+    applyScan(m_memory, {m_running, since + kShortScan});
 }
 
 void VirtualController::setModel(Model model) {

@@ -288,11 +288,12 @@ void tst_Simulator::scan() {
 
 void tst_Simulator::simProgramRunsOrStops_data() {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<int>("runStop"); // bits M8000 and M8001 of byte 01E0
-    QTest::newRow("RUN") << QStringList() << 0x01;
-    QTest::newRow("STOP") << QStringList{"--stop"} << 0x02;
+    // M8000-M8003 of byte 01E0: the first scan, M8002's, is over before any client's frame.
+    QTest::addColumn<int>("runStop");
+    QTest::newRow("RUN") << QStringList() << 0x09;
+    QTest::newRow("STOP") << QStringList{"--stop"} << 0x0A;
     QTest::newRow("STOP among other options")
-        << QStringList{"--line-timing", "off", "--stop", "--model", "fx3u"} << 0x02;
+        << QStringList{"--line-timing", "off", "--stop", "--model", "fx3u"} << 0x0A;
 }
 
 void tst_Simulator::simProgramRunsOrStops() {
@@ -314,7 +315,7 @@ void tst_Simulator::simProgramRunsOrStops() {
     bool ok = false;
     const int byte = reply.mid(1, 2).toInt(&ok, 16);
     QVERIFY(ok);
-    QCOMPARE(byte & 0x03, runStop);
+    QCOMPARE(byte & 0x0F, runStop);
     client.close();
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));
