@@ -133,7 +133,7 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
 
     m_newDevice = new QLineEdit(this);
     m_newDevice->setObjectName(QStringLiteral("newDevice"));
-    m_newDevice->setPlaceholderText(QStringLiteral("D100, C200, Y3 …"));
+    m_newDevice->setPlaceholderText(QStringLiteral("D100, Y3, M8000, D100.3, D100-D119 …"));
     auto* add = new QPushButton(tr("添加"), this);
     add->setObjectName(QStringLiteral("addRow"));
     auto* remove = new QPushButton(tr("删除"), this);
