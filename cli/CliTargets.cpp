@@ -155,13 +155,22 @@ QString scaledLine(const Target& target, const std::string& data, bool json, con
 
 QString bitLine(const Target& target, const std::string& data, bool json, const QString& time) {
     const QString value = valueText(target.point, data);
+    // A bit with a text of its own for its state reads as it, its bit after it.
+    const Point& point = target.point;
+    const bool on = value == QLatin1String("1");
+    const QString text = (on ? point.onText : point.offText);
     if (!json) {
-        const QString line = QStringLiteral("%1 = %2").arg(target.label, value);
+        const QString shown =
+            text.isEmpty() || value.isEmpty() ? value : QStringLiteral("%1 (%2)").arg(text, value);
+        const QString line = QStringLiteral("%1 = %2").arg(target.label, shown);
         return time.isEmpty() ? line : time + QLatin1Char(' ') + line;
     }
     QJsonObject object{{QStringLiteral("device"), target.label},
                        {QStringLiteral("type"), QStringLiteral("bit")},
-                       {QStringLiteral("value"), value == QLatin1String("1")}};
+                       {QStringLiteral("value"), on}};
+    if (!text.isEmpty() && !value.isEmpty()) {
+        object.insert(QStringLiteral("text"), text);
+    }
     if (!time.isEmpty()) {
         object.insert(QStringLiteral("time"), time);
     }

@@ -34,9 +34,10 @@ std::optional<QList<Target>> targetsOf(const QString& name, int count,
                                        std::optional<ValueType> type, QString* why);
 
 // The result line of a target read: "Y0-Y7 = A5 (10100101)", "D100 = 1234 (0x04D2)",
-// "D0 = 1.5 (0x3FC00000)", "D100 = 0x04D2" (type hex), "Y3 = 1" (a bit), a scaled point in
-// its units with its reading after it, "D100 = 23.5 °C (235)"; or with `json` one JSON
-// object ("value" in the point's units, "raw" the reading, "unit" when it has one);
+// "D0 = 1.5 (0x3FC00000)", "D100 = 0x04D2" (type hex), "Y3 = 1" (a bit; "Y3 = 运行 (1)" with
+// an ON text), a scaled point in its units with its reading after it, "D100 = 23.5 °C (235)";
+// or with `json` one JSON object ("value" in the point's units, "raw" the reading, "unit"
+// when it has one, "text" a bit's ON or OFF text);
 // `data` is the target's bytes as read (low address first); `time`, when not empty, first.
 QString resultLine(const Target& target, const std::string& data, bool json,
                    const QString& time = QString());

@@ -454,13 +454,13 @@ void tst_Cli::watchList_data() {
     QTest::addColumn<QString>("event");   // the limit's crossing, on standard error
     const QString above = QStringLiteral("D100 Oven 123.4 °C above the high limit 100.0 °C");
     QTest::newRow("text") << "text"
-                          << QStringList{"<TIME> D100 = 123.4 °C (1234)", "<TIME> Y2 = 1",
+                          << QStringList{"<TIME> D100 = 123.4 °C (1234)", "<TIME> Y2 = 运行 (1)",
                                          "<TIME> Y3 = 0", "<TIME> D0 = 1.5 (0x3FC00000)"}
                           << "<TIME> lampbench-cli: " + above;
     QTest::newRow("json")
         << "json"
         << QStringList{R"({"device":"D100","raw":1234,"time":"<T>","type":"int16","unit":"°C","value":123.4})",
-                       R"({"device":"Y2","time":"<T>","type":"bit","value":true})",
+                       R"({"device":"Y2","text":"运行","time":"<T>","type":"bit","value":true})",
                        R"({"device":"Y3","time":"<T>","type":"bit","value":false})",
                        R"({"device":"D0","hex":"3FC00000","time":"<T>","type":"float","value":1.5})"}
         << "<T> lampbench-cli: " + above;
@@ -480,7 +480,8 @@ void tst_Cli::watchList() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(R"({"format": "lampbench-list", "version": 1, "rows": [
         {"device": "D100", "label": "Oven", "unit": "°C", "gain": 0.1, "decimals": 1, "high": 100},
-        {"device": "Y2"}, {"device": "Y3", "label": "Pump"}, {"device": "D0", "type": "float"}]})");
+        {"device": "Y2", "on": "运行"}, {"device": "Y3", "label": "Pump"},
+        {"device": "D0", "type": "float"}]})");
     file.close();
     Controller controller;
     controller.plc.poke(false, 0x10C8, "D204");     // D100 = 1234
