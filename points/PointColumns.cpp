@@ -168,6 +168,23 @@ bool hasHalfWidthKatakana(const QString& text) {
                        [](QChar c) { return c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F; });
 }
 
+// Whether every byte above ASCII pairs into a GB2312 character: a first byte A1-F7 and a
+// second A1-FE.
+bool inGb2312(const QByteArray& bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            continue;
+        }
+        const auto trail = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (lead < 0xA1 || lead > 0xF7 || trail < 0xA1 || trail > 0xFE) {
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
 } // namespace
 
 QString decodeCommentFile(const QByteArray& bytes, QString* encoding) {
@@ -197,9 +214,16 @@ QString decodeCommentFile(const QByteArray& bytes, QString* encoding) {
         name("Shift_JIS");
         return *shiftJis;
     }
-    if (const auto gbk = cleanly(bytes, "GBK")) {
+    // Chinese text keeps to GB2312's common characters, whose bytes Shift-JIS reads as
+    // half-width katakana; Japanese kanji lie elsewhere.
+    const auto gbk = cleanly(bytes, "GBK");
+    if (gbk && (inGb2312(bytes) || !shiftJis || hasHalfWidthKatakana(*shiftJis))) {
         name("GBK");
         return *gbk;
+    }
+    if (shiftJis) {
+        name("Shift_JIS");
+        return *shiftJis;
     }
     name("Shift_JIS");
     return QStringDecoder("windows-31j").decode(bytes);

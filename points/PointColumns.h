@@ -31,6 +31,8 @@ QString columnsOfRows(const QList<Point>& points);
 // The text of a device-comment file: UTF-8 with or without a byte-order mark, UTF-16 with
 // one, Shift-JIS (Japanese) or GBK (Chinese), found from its bytes: UTF-8 when its bytes are
 // UTF-8, else Shift-JIS when they read as Shift-JIS with kana and no half-width katakana,
-// else GBK when they read as GBK, else Shift-JIS. `encoding`, when given, names the one
-// used ("UTF-8", "Shift_JIS", "GBK"). Qt reaches Shift-JIS and GBK through ICU.
+// else GBK when they read as GBK and hold only GB2312's characters (or Shift-JIS reads them
+// not, or as half-width katakana), else Shift-JIS when they read as it, else GBK. `encoding`, when
+// given, names the one used ("UTF-8", "Shift_JIS", "GBK"). Qt reaches Shift-JIS and GBK through
+// ICU.
 QString decodeCommentFile(const QByteArray& bytes, QString* encoding = nullptr);

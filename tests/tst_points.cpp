@@ -666,6 +666,10 @@ void tst_Points::commentFiles_data() {
         << QByteArray::fromHex("c8edd4aabcfe2cd7a2cacd0d0a58302cc6f4b6afb0b4c5a50d0a59302cd4cb"
                                "d0d00d0a51352cb4edcef30d0a")
         << "GBK" << QStringList{"X0|启动按钮", "Y0|运行"} << QStringList{"Q5"};
+    // Kanji alone read as GBK too, as characters no Chinese text holds.
+    QTest::newRow("Shift-JIS without kana")
+        << QByteArray::fromHex("58302c895e935d8f8094f50d0a") << "Shift_JIS"
+        << QStringList{"X0|運転準備"} << QStringList();
     QTest::newRow("UTF-8 with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Device,Comment\nY3,泵\n").toUtf8()
         << "UTF-8" << QStringList{"Y3|泵"} << QStringList();
