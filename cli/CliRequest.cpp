@@ -370,6 +370,12 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (!targets) {
             return refuse(why);
         }
+        if (targets->size() != 1) {
+            return refuse(QCoreApplication::translate(
+                              "Cli", "'%1' names %2 devices: write takes one (write D100 5)")
+                              .arg(shown(words[0]))
+                              .arg(targets->size()));
+        }
         const Target& target = targets->first();
         if (target.kind == Target::Kind::Byte && target.byte.namedByBit) {
             // A byte written by the name of one of its bits would set its seven neighbours.

@@ -6,6 +6,7 @@
 #include "link/DeviceName.h"
 #include "link/Hex.h"
 #include "points/PointNames.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 #include "points/PointValues.h"
 
@@ -86,7 +87,18 @@ std::optional<QList<Target>> targetsOf(const QString& name, int count,
                                        std::optional<ValueType> type, QString* why) {
     if (namesAByte(name)) {
         const auto byte = parseByte(name, why);
-        return byte ? byteTargets(name, *byte, count, why) : std::nullopt;
+        if (byte) {
+            return byteTargets(name, *byte, count, why);
+        }
+        // Not a byte's range: a range of devices, each a target (D100-D119, M0-M15).
+        if (!isPointRange(name) || count != 1) {
+            return std::nullopt;
+        }
+        const QString typed = type && !name.contains(QLatin1Char(':'))
+                                  ? name + QLatin1Char(':') + QLatin1String(valueTypeName(*type))
+                                  : name;
+        const auto range = parsePointRange(typed, why);
+        return range ? std::optional(targetsOfList(*range)) : std::nullopt;
     }
     const auto point = parsePoint(name, why);
     if (!point) {

@@ -145,6 +145,12 @@ void tst_Cli::commands_data() {
     // The scan times, 18 and 22 (0.1 ms), have bits 1 and 4 set and bit 0 clear.
     QTest::newRow("read a bit of a word") << QStringList{"read", "D8010.1"} << "D8010.1 = 1\n"
                                           << 0xA0 << 0xA5;
+    QTest::newRow("a range of registers")
+        << QStringList{"--type", "hex", "read", "D100-D101"} << "D100 = 0x0000\nD101 = 0x0000\n"
+        << 0xA0 << 0xA5;
+    QTest::newRow("a range of relays, not a byte")
+        << QStringList{"read", "M0-M1"} << "M0 = 0\nM1 = 0\n"
+        << 0xA0 << 0xA5;
     QTest::newRow("a bit of a word as JSON")
         << QStringList{"--json", "read", "d8010.0"}
         << "{\"device\":\"D8010.0\",\"type\":\"bit\",\"value\":false}\n"
@@ -211,6 +217,10 @@ void tst_Cli::refused_data() {
         << QStringList{"read", "M7999"} << "'M7999' is outside M0-M1535, M8000-M8511";
     QTest::newRow("a bit of a word is read alone")
         << QStringList{"read", "D100.3", "2"} << "'D100.3' is one bit of a word";
+    QTest::newRow("a range is written one device at a time")
+        << QStringList{"write", "D100-D101", "1"} << "'D100-D101' names 2 devices";
+    QTest::newRow("a range past its kind")
+        << QStringList{"read", "D8510-D8520"} << "'D8520' is outside D0-D8511";
     QTest::newRow("a run past the special relays")
         << QStringList{"read", "M8504", "2"} << "run past M8511";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";

@@ -652,6 +652,10 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
         <source>&apos;%1&apos; is one bit of a word: it is read alone</source>
         <translation>“%1”是字的一位：只能单独读取</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; names %2 devices: write takes one (write D100 5)</source>
+        <translation>“%1”指 %2 个软元件：write 只写一个（write D100 5）</translation>
+    </message>
 </context>
 <context>
     <name>Points</name>
