@@ -10,6 +10,7 @@
 
 #include "link/Hex.h"
 #include "link/MByte_R_W.h"
+#include "simulator/Scan.h"
 #include "tests/support/ControllerLine.h"
 #include "tests/support/FaultContract.h"
 #include "tests/support/OpenDescriptors.h"
@@ -137,8 +138,11 @@ int main(int argc, char** argv) {
         const bool messageRight =
             expectedBox.empty() ? messages.isEmpty()
                                 : messages == QStringList{QString::fromStdString(expectedBox)};
+        // The controller's own scan keeps its flags and scan times; the rest is the model's.
+        const simulator::Memory memory = plc.memory();
+        simulator::copyScanKept(memory, model);
         const bool right =
-            result == expected && messageRight && plc.memory() == model && !port.PortOpen();
+            result == expected && messageRight && memory == model && !port.PortOpen();
         Tally& tally = tallies[fault];
         ++tally.count;
         tally.documented += right ? 1 : 0;

@@ -3,6 +3,7 @@
 
 #include "points/PointBytes.h"
 #include "points/PointNames.h"
+#include "points/PointRange.h"
 #include "points/PointValues.h"
 
 #include <QCoreApplication>
@@ -13,17 +14,24 @@ namespace {
 // A byte device's entry names its eight bits: "Y3" and "Y0-Y7" both give Y0-Y7.
 std::optional<QList<Point>> entryPoints(const QString& entry, QString* why) {
     if (entry.contains(QLatin1Char('-')) && !entry.contains(QLatin1Char(':'))) {
-        const auto byte = parseByte(entry, why);
-        if (!byte) {
+        if (const auto byte = parseByte(entry, why)) {
+            return bitsOf(*byte);
+        }
+        // Not a byte's range: a range of devices (D100-D119, M0-M15), each a point.
+        if (!isPointRange(entry)) {
             return std::nullopt;
         }
-        return bitsOf(*byte);
+        return parsePointRange(entry, why);
+    }
+    if (isPointRange(entry)) { // a typed range, D0-D7:float
+        return parsePointRange(entry, why);
     }
     const auto point = parsePoint(entry, why);
     if (!point) {
         return std::nullopt;
     }
-    return point->isBit() ? bitsOf(byteOf(*point)) : QList<Point>{*point};
+    // A bit device brings its byte's eight; a bit of a word (D100.3) is published alone.
+    return point->isBit() && !point->isWordBit() ? bitsOf(byteOf(*point)) : QList<Point>{*point};
 }
 
 } // namespace

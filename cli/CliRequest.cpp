@@ -370,6 +370,12 @@ ParsedCli parseCli(const QStringList& arguments) {
         if (!targets) {
             return refuse(why);
         }
+        if (targets->size() != 1) {
+            return refuse(QCoreApplication::translate(
+                              "Cli", "'%1' names %2 devices: write takes one (write D100 5)")
+                              .arg(shown(words[0]))
+                              .arg(targets->size()));
+        }
         const Target& target = targets->first();
         if (target.kind == Target::Kind::Byte && target.byte.namedByBit) {
             // A byte written by the name of one of its bits would set its seven neighbours.
@@ -384,6 +390,9 @@ ParsedCli parseCli(const QStringList& arguments) {
             }
             request.data = *data;
         } else {
+            if (!target.point.writeRefusal.isEmpty()) {
+                return refuse(shown(target.point.writeRefusal));
+            }
             QString ignored;
             const auto write = pointWrite(target.point, words[1], &ignored);
             if (!write) {
@@ -408,7 +417,10 @@ ParsedCli parseCli(const QStringList& arguments) {
             why = QCoreApplication::translate("Cli", "'%1' is not a bit device (Y3, M100 ...)")
                       .arg(words[0]);
         }
-        if (!bit || !bit->isBit()) {
+        if (bit && bit->isBit() && !bit->writeRefusal.isEmpty()) {
+            why = bit->writeRefusal;
+        }
+        if (!bit || !bit->isBit() || !bit->writeRefusal.isEmpty()) {
             return refuse(shown(why));
         }
         request.forceAddress = bit->forceAddress;

@@ -7,6 +7,7 @@
 #include "link/DeviceName.h"
 #include "link/Hex.h"
 #include "points/PointNames.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 #include "points/PointValues.h"
 
@@ -49,8 +50,10 @@ std::optional<QList<Target>> byteTargets(const QString& name, const PointByte& f
     for (int i = 0; i < count; ++i) {
         const auto byte = byteAfter(first, i);
         if (!byte) {
-            const QString end = first.isAddress()
-                                    ? QCoreApplication::translate("Cli", "the memory")
+            const bool special = first.letters == u'M' && first.firstBit >= kFirstSpecialRelay;
+            const QString end = first.isAddress() ? QCoreApplication::translate("Cli", "the memory")
+                                : special
+                                    ? QStringLiteral("M%1").arg(kLastSpecialRelay)
                                     : QString::fromStdString(kindRange(first.letters[0].toLatin1()))
                                           .section(QLatin1Char('-'), 1)
                                           .replace(first.letters[0], first.letters);
@@ -105,11 +108,30 @@ std::optional<QList<Target>> targetsOf(const QString& name, int count,
     }
     if (namesAByte(name)) {
         const auto byte = parseByte(name, why);
-        return byte ? byteTargets(name, *byte, count, why) : std::nullopt;
+        if (byte) {
+            return byteTargets(name, *byte, count, why);
+        }
+        // Not a byte's range: a range of devices, each a target (D100-D119, M0-M15).
+        if (!isPointRange(name) || count != 1) {
+            return std::nullopt;
+        }
+        const QString typed = type && !name.contains(QLatin1Char(':'))
+                                  ? name + QLatin1Char(':') + QLatin1String(valueTypeName(*type))
+                                  : name;
+        const auto range = parsePointRange(typed, why);
+        return range ? std::optional(targetsOfList(*range)) : std::nullopt;
     }
     const auto point = parsePoint(name, why);
     if (!point) {
         return std::nullopt;
+    }
+    if (point->isWordBit()) {
+        if (count != 1) {
+            *why = QCoreApplication::translate("Cli", "'%1' is one bit of a word: it is read alone")
+                       .arg(name);
+            return std::nullopt;
+        }
+        return targetsOfList({*point});
     }
     if (point->isBit()) {
         PointByte byte = byteOf(*point);
@@ -166,13 +188,22 @@ QString scaledLine(const Target& target, const std::string& data, bool json, con
 
 QString bitLine(const Target& target, const std::string& data, bool json, const QString& time) {
     const QString value = valueText(target.point, data);
+    // A bit with a text of its own for its state reads as it, its bit after it.
+    const Point& point = target.point;
+    const bool on = value == QLatin1String("1");
+    const QString text = (on ? point.onText : point.offText);
     if (!json) {
-        const QString line = QStringLiteral("%1 = %2").arg(target.label, value);
+        const QString shown =
+            text.isEmpty() || value.isEmpty() ? value : QStringLiteral("%1 (%2)").arg(text, value);
+        const QString line = QStringLiteral("%1 = %2").arg(target.label, shown);
         return time.isEmpty() ? line : time + QLatin1Char(' ') + line;
     }
     QJsonObject object{{QStringLiteral("device"), target.label},
                        {QStringLiteral("type"), QStringLiteral("bit")},
-                       {QStringLiteral("value"), value == QLatin1String("1")}};
+                       {QStringLiteral("value"), on}};
+    if (!text.isEmpty() && !value.isEmpty()) {
+        object.insert(QStringLiteral("text"), text);
+    }
     if (!time.isEmpty()) {
         object.insert(QStringLiteral("time"), time);
     }

@@ -57,7 +57,7 @@ QString failureText(Outcome outcome, const QList<Target>& targets) {
     if (outcome.kind == Outcome::Kind::Refused && outcome.command.rfind("E", 0) == 0) {
         QStringList names;
         for (const Target& target : targets) {
-            if (target.kind == Target::Kind::Word && target.point.word.extended) {
+            if (target.span.extended) {
                 names << target.label;
             }
         }

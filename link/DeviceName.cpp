@@ -70,3 +70,12 @@ std::optional<std::uint32_t> lastOfKind(char letter) {
     const KindRow* kind = kindOf(letter);
     return kind ? std::optional(kind->last) : std::nullopt;
 }
+
+bool isSpecialRelay(const DeviceName& device) {
+    return device.letter == 'M' && device.number >= kFirstSpecialRelay &&
+           device.number <= kLastSpecialRelay;
+}
+
+bool isBaseSpecialRelay(const DeviceName& device) {
+    return isSpecialRelay(device) && device.number <= kLastBaseSpecialRelay;
+}

@@ -30,3 +30,18 @@ std::optional<std::uint32_t> lastOfKind(char letter);
 
 // That range as a user reads it, "M0-M1535"; the empty text for any other letter.
 std::string kindRange(char letter);
+
+// The special relays M8000-M8511, the controller's own flags (M8000 on in RUN, M8013 the
+// 1 s clock). The base maps hold M8000-M8255 above the counters' contacts: byte 01E0 and
+// bit 0F00 on. FX3U-class controllers hold M8256-M8511 too, reached only by the extended
+// commands, whose space has M8000 at byte 8C00.
+inline constexpr std::uint32_t kFirstSpecialRelay = 8000;
+inline constexpr std::uint32_t kLastBaseSpecialRelay = 8255;
+inline constexpr std::uint32_t kLastSpecialRelay = 8511;
+inline constexpr std::uint32_t kSpecialRelayByte = 0x01E0;
+inline constexpr std::uint32_t kSpecialRelayBit = 0x0F00;
+inline constexpr std::uint32_t kExtendedSpecialRelayByte = 0x8C00;
+
+// Whether `device` is one of M8000-M8511; of M8000-M8255, which the base commands reach.
+bool isSpecialRelay(const DeviceName& device);
+bool isBaseSpecialRelay(const DeviceName& device);

@@ -23,6 +23,9 @@ std::string stateBit(std::uint32_t number) {
 
 std::string FindAddr_Bit(const std::string& name) {
     const auto device = parseDeviceName(name);
+    if (device && isBaseSpecialRelay(*device)) { // M8000 is bit 0F00, byte 01E0 × 8
+        return "0" + hexText(kSpecialRelayBit + device->number - kFirstSpecialRelay);
+    }
     // A number past its kind's range would force another kind's bit.
     if (!device || !withinItsKind(*device)) {
         return std::string();

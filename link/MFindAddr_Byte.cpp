@@ -21,6 +21,9 @@ std::string octalGroupByte(const char* prefix, std::uint32_t number) {
 
 std::string FindAddr_Byte(const std::string& name) {
     const auto device = parseDeviceName(name);
+    if (device && isBaseSpecialRelay(*device)) { // M8000-M8007 are byte 01E0
+        return "0" + hexText(kSpecialRelayByte + (device->number - kFirstSpecialRelay) / 8);
+    }
     // A number past its kind's range would name another kind's byte; the octal rule of X
     // and Y closes up the gap of 80 to 99 once, and holds up to X177.
     const bool octal = device && (device->letter == 'X' || device->letter == 'Y');

@@ -11,14 +11,19 @@
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
+#include "points/PointColumns.h"
 #include "points/PointList.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 #ifdef LAMPBENCH_TREND
 #include "panel/TrendWindow.h"
 #endif
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -128,7 +133,7 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
 
     m_newDevice = new QLineEdit(this);
     m_newDevice->setObjectName(QStringLiteral("newDevice"));
-    m_newDevice->setPlaceholderText(QStringLiteral("D100, C200, Y3 …"));
+    m_newDevice->setPlaceholderText(QStringLiteral("D100, Y3, M8000, D100.3, D100-D119 …"));
     auto* add = new QPushButton(tr("添加"), this);
     add->setObjectName(QStringLiteral("addRow"));
     auto* remove = new QPushButton(tr("删除"), this);
@@ -172,6 +177,19 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     });
     connect(listMenu->addAction(tr("另存为…")), &QAction::triggered, this,
             &DeviceMonitor::saveListAs);
+    listMenu->addSeparator();
+    connect(listMenu->addAction(tr("导入注释…")), &QAction::triggered, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, tr("导入软元件注释"), QString(),
+                                         tr("软元件注释 (*.csv *.tsv *.txt);;所有文件 (*)"));
+        if (!path.isEmpty()) {
+            importComments(path);
+        }
+    });
+    connect(listMenu->addAction(tr("粘贴软元件")), &QAction::triggered, this,
+            [this] { addColumnRows(QGuiApplication::clipboard()->text()); });
+    connect(listMenu->addAction(tr("复制行")), &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(copiedRows()); });
     list->setMenu(listMenu);
     views->addWidget(list);
     auto* settings = new QPushButton(tr("显示…"), this);
@@ -258,6 +276,15 @@ bool DeviceMonitor::eventFilter(QObject* object, QEvent* event) {
             removeSelectedRows();
             return true;
         }
+        // A column of names from a spreadsheet, and rows out to one.
+        if (key->matches(QKeySequence::Paste)) {
+            addColumnRows(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        if (key->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(copiedRows());
+            return true;
+        }
     }
     return QWidget::eventFilter(object, event);
 }
@@ -321,6 +348,22 @@ void DeviceMonitor::watchLine(LineWatch* watch) {
 
 bool DeviceMonitor::addRow(const QString& device, const QString& type) {
     QString why;
+    if (isPointRange(device)) {
+        const auto range =
+            parsePointRange(type.isEmpty() ? device : device + QLatin1Char(':') + type, &why);
+        if (!range) {
+            m_refusal->setText(why);
+            m_refusal->show();
+            return false;
+        }
+        m_refusal->clear();
+        m_refusal->hide();
+        for (const Point& point : *range) {
+            m_rows << MonitorRow(point);
+        }
+        keepRows();
+        return true;
+    }
     const auto row =
         monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
     if (!row) {
@@ -333,6 +376,54 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
     m_rows << *row;
     keepRows();
     return true;
+}
+
+int DeviceMonitor::addColumnRows(const QString& text) {
+    const ColumnRows read = rowsFromColumns(text);
+    for (const Point& point : read.points) {
+        m_rows << MonitorRow(point);
+    }
+    if (read.unread.isEmpty()) {
+        m_refusal->clear();
+        m_refusal->hide();
+    } else {
+        m_refusal->setText(tr("%1 个软元件无法读取，未添加：%2")
+                               .arg(read.unread.size())
+                               .arg(read.unread.join(QStringLiteral("、"))));
+        m_refusal->show();
+    }
+    if (!read.points.isEmpty()) {
+        keepRows();
+    }
+    return static_cast<int>(read.points.size());
+}
+
+bool DeviceMonitor::importComments(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_refusal->setText(
+            tr("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        m_refusal->show();
+        return false;
+    }
+    addColumnRows(decodeCommentFile(file.readAll()));
+    return true;
+}
+
+QString DeviceMonitor::copiedRows() const {
+    QList<int> selected;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        selected << index.row();
+    }
+    // In the rows' order, and all of them when none is chosen.
+    std::sort(selected.begin(), selected.end());
+    QList<Point> chosen;
+    for (const int row : std::as_const(selected)) {
+        if (row < m_rows.size()) {
+            chosen << m_rows[row];
+        }
+    }
+    return columnsOfRows(chosen.isEmpty() ? pointsOf(m_rows) : chosen);
 }
 
 void DeviceMonitor::keepRows() {
@@ -459,6 +550,11 @@ void DeviceMonitor::rebuild() {
         }
         auto* value = new QTableWidgetItem(noReadingText());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (!row.writeRefusal.isEmpty()) {
+            // A bit of a word, or a special relay no force reaches: read only, and why.
+            value->setFlags(value->flags() & ~Qt::ItemIsEditable);
+            value->setToolTip(row.writeRefusal);
+        }
         m_table->setItem(i, kValue, value);
         for (const auto& [column, text] : {std::pair{kUnit, row.unit}, {kLabel, row.label}}) {
             auto* shown = new QTableWidgetItem(text);

@@ -39,9 +39,22 @@ public:
     void showNoReading();
 
     // Adds a row for `device` ("D100", "TS5", "D0:float") as `type` (the name's own, or its
-    // default, when empty); returns false, adds nothing and shows why under the field, for a
-    // name or type that does not fit.
+    // default, when empty), or a row for each device of a range ("D100-D119", "Y0-Y17");
+    // returns false, adds nothing and shows why under the field, for a name, range or type
+    // that does not fit.
     bool addRow(const QString& device, const QString& type = QString());
+
+    // Adds a row for each line of `text` that names a device, a column pasted from a
+    // spreadsheet, with its label beside it (points/PointColumns.h); the devices it cannot
+    // read are named in one line under the field. Returns the rows added.
+    int addColumnRows(const QString& text);
+    // Adds the rows of a device-comment file (CSV or tab-separated, UTF-8, Shift-JIS or GBK)
+    // with the comments as labels, as addColumnRows. Returns false, adding nothing, when the
+    // file cannot be read.
+    bool importComments(const QString& path);
+    // The chosen rows (all, when none is chosen) as they are copied: a line a row, the
+    // device and its label with a tab between.
+    QString copiedRows() const;
 
     // Opens the list in `path`: its rows replace the monitor's. Returns true; false, with a
     // box that says why and the rows as they were, when it cannot be read or is no list.

@@ -50,6 +50,10 @@ QStringList typesFor(const MonitorRow& row) {
 
 QString rowValue(const MonitorRow& row, const MemoryImage& image) {
     const auto data = image.bytesOf(row.span);
+    if (data && row.isBit()) {
+        const QString bit = valueText(row, *data);
+        return bit.isEmpty() ? bit : bitText(row, bit == u'1');
+    }
     return data ? scaledText(row, *data) : QString();
 }
 

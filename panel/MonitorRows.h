@@ -35,8 +35,8 @@ QList<Point> pointsOf(const QList<MonitorRow>& rows);
 // The types a row of `device` may be shown as: none for a bit.
 QStringList typesFor(const MonitorRow& row);
 
-// The row's value in `image` in its units (scaledText), or the empty text when the image
-// does not hold it.
+// The row's value in `image` in its units (scaledText), a bit's as its ON or OFF text when
+// it has one (bitText), or the empty text when the image does not hold it.
 QString rowValue(const MonitorRow& row, const MemoryImage& image);
 
 // Writes `text` to the row's device: forces a bit on for 1 (or ON, true) and off for 0 (or

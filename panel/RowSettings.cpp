@@ -3,6 +3,7 @@
 
 #include "points/PointScale.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -73,7 +74,22 @@ RowSettings::RowSettings(const MonitorRow& row, QWidget* parent)
         form->addRow(tr("小数位"), m_decimals);
         form->addRow(tr("下限"), m_low);
         form->addRow(tr("上限"), m_high);
-    } else {
+    } else if (row.isBit()) {
+        m_onText = field(QStringLiteral("onText"), row.onText, this);
+        m_offText = field(QStringLiteral("offText"), row.offText, this);
+        m_onText->setPlaceholderText(QStringLiteral("1"));
+        m_offText->setPlaceholderText(QStringLiteral("0"));
+        m_alarm = new QComboBox(this);
+        m_alarm->setObjectName(QStringLiteral("alarm"));
+        m_alarm->addItem(tr("无"), int(BitAlarm::None));
+        m_alarm->addItem(tr("ON 时报警"), int(BitAlarm::WhenOn));
+        m_alarm->addItem(tr("OFF 时报警"), int(BitAlarm::WhenOff));
+        m_alarm->setCurrentIndex(m_alarm->findData(int(row.alarm)));
+        form->addRow(tr("ON 文字"), m_onText);
+        form->addRow(tr("OFF 文字"), m_offText);
+        form->addRow(tr("报警"), m_alarm);
+    }
+    if (!takesScale(row)) {
         for (QWidget* unused : {static_cast<QWidget*>(m_gain), static_cast<QWidget*>(m_offset),
                                 static_cast<QWidget*>(m_decimals), static_cast<QWidget*>(m_low),
                                 static_cast<QWidget*>(m_high)}) {
@@ -106,6 +122,10 @@ void RowSettings::accept() {
         row.low = numberIn(m_low, &ok);
         row.high = numberIn(m_high, &ok);
         refusal = ok ? viewRefusal(row) : tr("增益、偏移和限值应为数，如 0.1");
+    } else if (m_alarm) {
+        row.onText = m_onText->text().trimmed();
+        row.offText = m_offText->text().trimmed();
+        row.alarm = BitAlarm(m_alarm->currentData().toInt());
     }
     if (!refusal.isEmpty()) {
         m_refusal->setText(refusal);

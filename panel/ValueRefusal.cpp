@@ -34,6 +34,9 @@ QString takes(const MonitorRow& row) {
 
 QString valueRefusal(const MonitorRow& row, const QString& text) {
     const QString value = text.trimmed();
+    if (!row.writeRefusal.isEmpty()) {
+        return row.writeRefusal;
+    }
     // The one parser of a user's value decides; this only words its refusal for the monitor.
     QString why;
     const auto reading = unscaledText(row, value, &why);

@@ -9,8 +9,12 @@
 #include <optional>
 #include <string>
 
-// One named device of the controller: a bit device (X3, Y5, M12, S0, TS5, CS7), or a word
-// device as a value of a type (D100, D0 as a float over D0 and D1, C200 as int32).
+// When a bit row is in alarm: when it is on, when it is off, or never.
+enum class BitAlarm { None, WhenOn, WhenOff };
+
+// One named device of the controller: a bit device (X3, Y5, M12, M8000, S0, TS5, CS7), a bit
+// of a data register (D100.3), or a word device as a value of a type (D100, D0 as a float
+// over D0 and D1, C200 as int32).
 struct Point {
     QString name;             // "Y5", "TS5", "D100": as every program spells it
     Span span;                // what a read of it takes: a bit's byte, or the value's bytes
@@ -19,8 +23,11 @@ struct Point {
     // Whether the controller keeps what is written: outputs, relays, states and words. An
     // input or a contact can be forced, but the next scan of the program sets it again.
     bool writable = false;
+    // Why no write reaches it, one line, when none does: a bit of a word (D100.3), or a
+    // special relay the base commands cannot force. Empty when a write may be sent.
+    QString writeRefusal;
     ValueType type = ValueType::Int16; // a word: how its bytes read
-    WordDevice word;                   // a word: its (first) device
+    WordDevice word;                   // a word: its (first) device; a bit of a word: that word
 
     // For the views that show points to people; none of them changes a reading. A word that
     // is a number may be shown scaled (gain × reading + offset; points/PointScale.h) with a
@@ -32,8 +39,15 @@ struct Point {
     int decimals = -1; // digits after the point; -1: as many as the value has
     std::optional<double> low;
     std::optional<double> high;
+    // A bit may read as words of its own ("运行" for 1, "停止" for 0) and be in alarm when
+    // on or when off; an alarm is checked as a word's limits are.
+    QString onText;
+    QString offText;
+    BitAlarm alarm = BitAlarm::None;
 
     bool isBit() const { return bit >= 0; }
+    // A bit of a data register, "D100.3": read alone, never as a byte of bit devices.
+    bool isWordBit() const { return isBit() && name.contains(QLatin1Char('.')); }
     bool isScaled() const { return gain != 1.0 || offset != 0.0; }
     // "Y3", "D100:int16": the name with a word's type, as parsePoint takes it back.
     QString typedName() const;

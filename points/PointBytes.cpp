@@ -19,11 +19,11 @@ QString bitName(const QString& letters, std::uint32_t number) {
     return letters + QString::number(number, countsInOctal(letters) ? 8 : 10);
 }
 
-PointByte byteFrom(const QString& letters, std::uint32_t firstBit, std::uint32_t address) {
+PointByte byteFrom(const QString& letters, std::uint32_t firstBit, const Span& span) {
     PointByte byte;
     byte.letters = letters;
     byte.firstBit = firstBit;
-    byte.span = {false, address, 1};
+    byte.span = span;
     byte.label = bitName(letters, firstBit) + QLatin1Char('-') + bitName(letters, firstBit + 7);
     return byte;
 }
@@ -40,7 +40,7 @@ QString lettersOf(const Point& point) {
 
 PointByte byteOf(const Point& point) {
     const QString letters = lettersOf(point);
-    return byteFrom(letters, bitNumber(point, letters) / 8 * 8, point.span.address);
+    return byteFrom(letters, bitNumber(point, letters) / 8 * 8, point.span);
 }
 
 std::optional<PointByte> parseByte(const QString& text, QString* why) {
@@ -57,7 +57,7 @@ std::optional<PointByte> parseByte(const QString& text, QString* why) {
     if (!bit) {
         return std::nullopt;
     }
-    if (!bit->isBit()) {
+    if (!bit->isBit() || bit->isWordBit()) {
         *why = QCoreApplication::translate(
                    "Points", "'%1' is a word device: a byte is named by a bit device (X0, Y0, "
                              "M8, S0, TS0, CS0 ...) or a 4-hex-digit address")
@@ -96,13 +96,16 @@ std::optional<PointByte> byteAfter(const PointByte& first, int index) {
         byte.span = {false, address, 1};
         return byte;
     }
+    // The bytes of a kind lie one after the other, but the special relays leave the base
+    // space after M8255: the byte is where its first bit is, if its last is a device too.
     const std::uint32_t firstBit = first.firstBit + 8 * static_cast<std::uint32_t>(index);
-    const auto last = lastOfKind(first.letters[0].toLatin1());
-    if (!last || firstBit + 7 > *last) {
+    QString why;
+    const auto bit = parsePoint(bitName(first.letters, firstBit), &why);
+    const auto lastBit = parsePoint(bitName(first.letters, firstBit + 7), &why);
+    if (!bit || !lastBit || !bit->isBit()) {
         return std::nullopt;
     }
-    return byteFrom(first.letters, firstBit,
-                    first.span.address + static_cast<std::uint32_t>(index));
+    return byteFrom(first.letters, firstBit, bit->span);
 }
 
 QList<Point> bitsOf(const PointByte& byte) {

@@ -2,6 +2,7 @@
 #include "points/PointList.h"
 
 #include "points/PointNames.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,16 @@ std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
     const auto type = textOf(row, "type", why);
     const auto label = textOf(row, "label", why);
     const auto unit = textOf(row, "unit", why);
+    const auto onText = textOf(row, "on", why);
+    const auto offText = textOf(row, "off", why);
+    const auto alarm = textOf(row, "alarm", why);
+    if (!onText || !offText || !alarm) {
+        return std::nullopt;
+    }
+    if (!alarm->isEmpty() && *alarm != u"on" && *alarm != u"off" && *alarm != u"none") {
+        *why = QCoreApplication::translate("Points", "alarm is none of on, off, none");
+        return std::nullopt;
+    }
     if (!device || !type || !label || !unit) {
         return std::nullopt;
     }
@@ -72,6 +83,11 @@ std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
     }
     point->label = *label;
     point->unit = *unit;
+    point->onText = *onText;
+    point->offText = *offText;
+    point->alarm = *alarm == u"on"    ? BitAlarm::WhenOn
+                   : *alarm == u"off" ? BitAlarm::WhenOff
+                                      : BitAlarm::None;
 
     QString wrong;
     const auto gain = numberOf(row, "gain", &wrong);
@@ -97,6 +113,32 @@ std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
     return point;
 }
 
+// The points of a row: one, or a range's ("D100-D119"), each with the row's settings.
+std::optional<QList<Point>> pointsOfRow(const QJsonObject& row, QString* why) {
+    const QString device = row.value(QStringLiteral("device")).toString();
+    if (!isPointRange(device)) {
+        const auto point = pointOf(row, why);
+        return point ? std::optional(QList<Point>{*point}) : std::nullopt;
+    }
+    const QString type = row.value(QStringLiteral("type")).toString();
+    const bool typed = !type.isEmpty() && type != QLatin1String("bit");
+    const auto range = parsePointRange(typed ? device + QLatin1Char(':') + type : device, why);
+    if (!range) {
+        return std::nullopt;
+    }
+    QList<Point> points;
+    for (const Point& each : *range) {
+        QJsonObject one = row;
+        one.insert(QStringLiteral("device"), each.name);
+        const auto point = pointOf(one, why);
+        if (!point) {
+            return std::nullopt;
+        }
+        points << *point;
+    }
+    return points;
+}
+
 QJsonObject rowOf(const Point& point) {
     QJsonObject row{{QStringLiteral("device"), point.name}};
     if (!point.isBit()) {
@@ -107,6 +149,16 @@ QJsonObject rowOf(const Point& point) {
     }
     if (!point.unit.isEmpty()) {
         row.insert(QStringLiteral("unit"), point.unit);
+    }
+    if (!point.onText.isEmpty()) {
+        row.insert(QStringLiteral("on"), point.onText);
+    }
+    if (!point.offText.isEmpty()) {
+        row.insert(QStringLiteral("off"), point.offText);
+    }
+    if (point.alarm != BitAlarm::None) {
+        row.insert(QStringLiteral("alarm"),
+                   point.alarm == BitAlarm::WhenOn ? QStringLiteral("on") : QStringLiteral("off"));
     }
     if (point.gain != 1.0) {
         row.insert(QStringLiteral("gain"), point.gain);
@@ -155,16 +207,16 @@ std::optional<QList<Point>> pointListFrom(const QByteArray& text, QString* why) 
     const QJsonArray rows = list.value(QStringLiteral("rows")).toArray();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QString wrong;
-        const auto point =
-            rows[i].isObject() ? pointOf(rows[i].toObject(), &wrong) : std::optional<Point>();
-        if (!point) {
+        const auto rowPoints = rows[i].isObject() ? pointsOfRow(rows[i].toObject(), &wrong)
+                                                  : std::optional<QList<Point>>();
+        if (!rowPoints) {
             *why = QCoreApplication::translate("Points", "row %1: %2")
                        .arg(i + 1)
                        .arg(wrong.isEmpty() ? QCoreApplication::translate("Points", "no object")
                                             : wrong);
             return std::nullopt;
         }
-        points << *point;
+        points << *rowPoints;
     }
     return points;
 }

@@ -14,8 +14,12 @@
 //   {"format": "lampbench-list", "version": 1, "rows": [
 //     {"device": "D100", "type": "int16", "label": "Oven", "unit": "°C", "gain": 0.1,
 //      "offset": 0, "decimals": 1, "low": 20, "high": 250},
-//     {"device": "Y3", "label": "Pump"}]}
+//     {"device": "Y3", "label": "Pump", "on": "运行", "off": "停止", "alarm": "off"}]}
 //
+// A "device" may be a range, "D100-D119" (points/PointRange.h): the row stands for each of
+// its devices, with the row's settings, and is saved as those rows.
+// A bit may have "on" and "off", the texts its 1 and 0 read as, and "alarm": "on" or "off"
+// (in alarm when on, when off), or "none".
 // Only "device" is needed; a row leaves out what it keeps at its default (a word's default
 // type, gain 1, offset 0, decimals as the value has them, no limits). Keys it does not know
 // are passed over, so that a later version's file still opens.

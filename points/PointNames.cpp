@@ -47,6 +47,29 @@ std::optional<ValueType> typeNamed(const QString& text, const QString& typeName,
     return type;
 }
 
+// M8000-M8255 are read and forced through the base commands; M8256-M8511 are read only by
+// the extended ones, and no force is sent to them.
+Point specialRelay(const DeviceName& device) {
+    const std::uint32_t offset = device.number - kFirstSpecialRelay;
+    Point point;
+    point.name = QStringLiteral("M%1").arg(device.number);
+    point.bit = static_cast<int>(offset % 8);
+    if (isBaseSpecialRelay(device)) {
+        point.span = {false, kSpecialRelayByte + offset / 8, 1};
+        point.forceAddress = FindAddr_Bit(point.name.toStdString());
+        point.writable = true;
+    } else {
+        point.span = {true, kExtendedSpecialRelayByte + offset / 8, 1};
+        point.writeRefusal =
+            QCoreApplication::translate("Points", "%1 is read only: the controller forces M%2-M%3 "
+                                                  "through the base commands, and none above")
+                .arg(point.name)
+                .arg(kFirstSpecialRelay)
+                .arg(kLastBaseSpecialRelay);
+    }
+    return point;
+}
+
 std::optional<Point> bitPoint(const QString& text, const QString& letters, const QString& digits,
                               bool typed, QString* why) {
     const QChar letter = letters[0];
@@ -61,8 +84,19 @@ std::optional<Point> bitPoint(const QString& text, const QString& letters, const
                    : noDeviceText(text);
         return std::nullopt;
     }
+    if (isSpecialRelay(*device)) {
+        if (typed) {
+            *why =
+                QCoreApplication::translate("Points", "'%1': a bit device takes no type").arg(text);
+            return std::nullopt;
+        }
+        return specialRelay(*device);
+    }
     if (!withinItsKind(*device)) {
         QString range = QString::fromStdString(kindRange(device->letter));
+        if (letter == u'M') {
+            range += QStringLiteral(", M%1-M%2").arg(kFirstSpecialRelay).arg(kLastSpecialRelay);
+        }
         if (letters.size() == 2) {
             range.replace(letter, letters);
         }
@@ -82,6 +116,50 @@ std::optional<Point> bitPoint(const QString& text, const QString& letters, const
     point.bit = static_cast<int>(bitAddress % 8);
     point.forceAddress = address;
     point.writable = letters == u'Y' || letters == u'M' || letters == u'S';
+    return point;
+}
+
+// A bit of a data register, "D100.3" or "d100.a": the register, a dot and one hex digit.
+std::optional<Point> wordBit(const QString& text, const QString& upper, bool typed, QString* why) {
+    const QString device = upper.section(QLatin1Char('.'), 0, 0);
+    const QString bitText = upper.section(QLatin1Char('.'), 1);
+    bool hex = false;
+    const int bit = bitText.size() == 1 ? bitText.toInt(&hex, 16) : -1;
+    if (!hex || bit < 0) {
+        *why = QCoreApplication::translate("Points",
+                                           "'%1': the bit of a word is one hex digit, 0-F (D100.3)")
+                   .arg(text);
+        return std::nullopt;
+    }
+    if (device[0] != u'D') {
+        *why = QCoreApplication::translate(
+                   "Points", "'%1': a bit of a word is named on a data register (D100.3)")
+                   .arg(text);
+        return std::nullopt;
+    }
+    if (typed) {
+        *why = QCoreApplication::translate("Points", "'%1': a bit device takes no type").arg(text);
+        return std::nullopt;
+    }
+    const auto word = findWordDevice(device.toStdString());
+    if (!word) {
+        *why = allDigits(device.mid(1)) && device.size() <= 12
+                   ? QCoreApplication::translate("Points", "'%1' is outside %2")
+                         .arg(text, wordRange(u'D'))
+                   : noDeviceText(text);
+        return std::nullopt;
+    }
+    Point point;
+    point.name = QString::fromStdString(word->name()) + QLatin1Char('.') + bitText;
+    point.word = *word;
+    // Words travel low byte first: bits 8-F are the second byte's.
+    point.span = {word->extended, word->address + static_cast<std::uint32_t>(bit / 8), 1};
+    point.bit = bit % 8;
+    point.writeRefusal =
+        QCoreApplication::translate(
+            "Points", "%1 is read only: writing one bit of %2 would read and write the whole "
+                      "word, and undo what the program changes in between; write %2 instead")
+            .arg(point.name, QString::fromStdString(word->name()));
     return point;
 }
 
@@ -151,6 +229,9 @@ std::optional<Point> parsePoint(const QString& text, QString* why,
         return std::nullopt;
     }
     const QChar letter = upper[0];
+    if (upper.contains(QLatin1Char('.'))) {
+        return wordBit(text, upper, typed, why);
+    }
     const bool timerCounter = letter == u'T' || letter == u'C';
     const bool contact = timerCounter && upper.size() > 2 && upper[1] == u'S';
     const bool value = timerCounter && upper.size() > 2 && upper[1] == u'N';

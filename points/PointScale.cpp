@@ -48,7 +48,14 @@ QString viewRefusal(const Point& point) {
         return QCoreApplication::translate("Points", "decimals must be from 0 to %1")
             .arg(kMostDecimals);
     }
-    if ((point.isScaled() || point.decimals >= 0 || hasLimits(point)) && !takesScale(point)) {
+    if (!point.isBit() &&
+        (!point.onText.isEmpty() || !point.offText.isEmpty() || point.alarm != BitAlarm::None)) {
+        return QCoreApplication::translate("Points",
+                                           "ON and OFF texts and an alarm are for a bit, not for "
+                                           "a word");
+    }
+    const bool limits = point.low || point.high;
+    if ((point.isScaled() || point.decimals >= 0 || limits) && !takesScale(point)) {
         return point.isBit()
                    ? QCoreApplication::translate(
                          "Points", "a scale, decimals and limits are for numbers, not for a bit")
@@ -130,10 +137,21 @@ std::optional<QString> unscaledText(const Point& point, const QString& text, QSt
 }
 
 bool hasLimits(const Point& point) {
-    return point.low || point.high;
+    return point.low || point.high || (point.isBit() && point.alarm != BitAlarm::None);
+}
+
+QString bitText(const Point& point, bool on) {
+    const QString& text = on ? point.onText : point.offText;
+    return text.isEmpty() ? QString(on ? QLatin1Char('1') : QLatin1Char('0')) : text;
 }
 
 LimitState limitState(const Point& point, double value) {
+    if (point.isBit()) {
+        const bool on = value != 0;
+        const bool alarmed =
+            (point.alarm == BitAlarm::WhenOn && on) || (point.alarm == BitAlarm::WhenOff && !on);
+        return alarmed ? LimitState::Alarm : LimitState::Within;
+    }
     if (point.low && value < *point.low) {
         return LimitState::Below;
     }
@@ -144,6 +162,15 @@ LimitState limitState(const Point& point, double value) {
 }
 
 QString limitEvent(const Point& point, LimitState now, const QString& valueShown) {
+    if (point.isBit()) {
+        const QString shown =
+            bitText(point, now == LimitState::Alarm ? point.alarm == BitAlarm::WhenOn
+                                                    : point.alarm != BitAlarm::WhenOn);
+        return now == LimitState::Alarm
+                   ? QCoreApplication::translate("Points", "%1 %2: alarm").arg(named(point), shown)
+                   : QCoreApplication::translate("Points", "%1 %2: alarm cleared")
+                         .arg(named(point), shown);
+    }
     const QString value = withUnit(point, valueShown);
     switch (now) {
     case LimitState::Below:
@@ -153,6 +180,7 @@ QString limitEvent(const Point& point, LimitState now, const QString& valueShown
         return QCoreApplication::translate("Points", "%1 %2 above the high limit %3")
             .arg(named(point), value, withUnit(point, numberText(point, *point.high)));
     case LimitState::Within:
+    case LimitState::Alarm:
         break;
     }
     return QCoreApplication::translate("Points", "%1 %2 within the limits again")

@@ -22,8 +22,8 @@ std::optional<double> readingNumber(const Point& point, const std::string& data)
 
 // Why the point's label, unit, scale, decimals and limits do not go together, in one line; the
 // empty text when they do. A gain of 0, decimals outside 0 to 9 (or -1), a limit, gain or
-// offset that is no finite number, a scale, decimals or limits on a bit or hex, and a low
-// limit above the high one are refused.
+// offset that is no finite number, a scale, decimals or limits on a bit or hex, ON and OFF
+// texts or an alarm on a word, and a low limit above the high one are refused.
 QString viewRefusal(const Point& point);
 
 // The reading in the point's units: gain × reading + offset. Nothing as readingNumber.
@@ -42,11 +42,17 @@ QString numberText(const Point& point, double value);
 // to one line, for a text that is no number or no whole reading.
 std::optional<QString> unscaledText(const Point& point, const QString& text, QString* why);
 
-// Where a reading lies against the point's limits (in its units).
-enum class LimitState { Within, Below, Above };
+// Where a reading lies against the point's limits (in its units); for a bit with an alarm,
+// whether it is in alarm (Alarm) or not (Within).
+enum class LimitState { Within, Below, Above, Alarm };
+// Whether the point has a limit, or is a bit with an alarm.
 bool hasLimits(const Point& point);
 LimitState limitState(const Point& point, double value);
 
+// A bit's reading as its row shows it: its ON or OFF text, or "1" and "0" without one.
+QString bitText(const Point& point, bool on);
+
 // The line an event list keeps when a reading crosses a limit: "D100 Oven 120.5 °C above the
-// high limit 100 °C", "D100 Oven 99 °C within the limits again".
+// high limit 100 °C", "D100 Oven 99 °C within the limits again"; or a bit's alarm comes or
+// goes: "X3 Door 打开: alarm", "X3 Door 关闭: alarm cleared".
 QString limitEvent(const Point& point, LimitState now, const QString& valueShown);

@@ -56,6 +56,10 @@ QByteArray jsonValue(const Point& point, const std::string& data) {
 std::optional<PointWrite> pointWrite(const Point& point, const QString& text, QString* why) {
     PointWrite write;
     const QString value = text.trimmed();
+    if (!point.writeRefusal.isEmpty()) {
+        *why = point.writeRefusal;
+        return std::nullopt;
+    }
     if (point.isBit()) {
         const QString word = value.toLower();
         write.force = true;

@@ -37,7 +37,8 @@ struct PointWrite {
 // The write of `text`, a value a user wrote for `point`: for a bit 1, 0, true, false, on or
 // off in either case; for a word a value of its type: decimal (a minus for the signed types
 // and float), or 0x and hex digits; for hex its digits with or without 0x, as the value is
-// shown. Nothing, with `why` set to one line, for anything else: "1.5" is no int16.
+// shown. Nothing, with `why` set to one line, for anything else: "1.5" is no int16; and
+// for a point that no write reaches (D100.3), with `why` its writeRefusal.
 std::optional<PointWrite> pointWrite(const Point& point, const QString& text, QString* why);
 
 // Carries `write` out on `port`. Returns the outcome of the force or of the write

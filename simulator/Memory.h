@@ -11,16 +11,17 @@ namespace simulator {
 // 0000-01FF (the bit address of a device is its byte address * 8 + its bit number: Y0 is
 // byte 00A0 and bit 0500, X0 is byte 0080 and bit 0400), timer values from 0800, counter
 // values from 0A00 (C200-C255, 32-bit, from 0C00), the special registers D8000-D8255 from
-// 0E00 and the data registers D0-D511 from 1000 to 13FF. Words are stored low byte first.
+// 0E00 and the data registers D0-D511 from 1000 to 13FF. The special relays M8000-M8255
+// end the bit image: bytes 01E0-01FF, bits 0F00-0FFF. Words are stored low byte first.
 inline constexpr std::size_t kMemoryBytes = 0x1400;
 inline constexpr std::size_t kBitImageBytes = 0x200;
 inline constexpr std::size_t kMemoryBits = kBitImageBytes * 8;
 using Memory = std::array<std::uint8_t, kMemoryBytes>;
 
 // The space of the extended commands E00 and E10 of FX3U-class controllers: D0-D7999 from
-// 4000, D8000-D8511 from 8000. Where it reaches a register the base space has too, the two
-// are the same register.
-inline constexpr std::size_t kExtendedBytes = 0x8400;
+// 4000, D8000-D8511 from 8000, the special relays M8000-M8511 from 8C00. Where it reaches a
+// register or relay the base space has too, the two are the same.
+inline constexpr std::size_t kExtendedBytes = 0x8C40;
 using ExtendedMemory = std::array<std::uint8_t, kExtendedBytes>;
 
 inline bool bitOf(const Memory& memory, std::size_t bit) {
@@ -40,6 +41,9 @@ inline std::uint8_t& extendedByte(Memory& base, ExtendedMemory& extended, std::s
     }
     if (address >= 0x8000 && address < 0x8200) {
         return base[0x0E00 + (address - 0x8000)];
+    }
+    if (address >= 0x8C00 && address < 0x8C20) {
+        return base[0x01E0 + (address - 0x8C00)];
     }
     return extended[address];
 }

@@ -3,6 +3,7 @@
 
 #include "simulator/Codes.h"
 #include "simulator/Responder.h"
+#include "simulator/Scan.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,6 +56,7 @@ VirtualController::VirtualController()
     if (!m_pty) {
         throw std::runtime_error("no pseudo-terminal available");
     }
+    scanLocked();
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wakeFd < 0) {
         throw std::runtime_error("no eventfd available");
@@ -107,6 +109,20 @@ void VirtualController::injectFault(Fault fault, int times, int after) {
     m_fault = times == 0 ? Fault::None : fault;
     m_faultTimes = times;
     m_faultAfter = after;
+}
+
+void VirtualController::setRunning(bool running) {
+    std::lock_guard lock(m_mutex);
+    m_running = running;
+    scanLocked();
+}
+
+void VirtualController::scanLocked() {
+    // A controller's first scan is over long before a client's first frame has arrived, so
+    // no client ever sees M8002 on: the scan starts one scan before the controller does.
+    const auto since =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_started);
+    applyScan(m_memory, {m_running, since + kShortScan});
 }
 
 void VirtualController::setModel(Model model) {
@@ -285,6 +301,7 @@ void VirtualController::handle(const Request& request, Clock::time_point arrival
         } else if (fault == Fault::Stream) {
             reply = hexStream();
         } else {
+            scanLocked();
             reply = answer(request, m_memory, m_model == Model::FX3U ? &m_extended : nullptr);
         }
     }

@@ -56,6 +56,10 @@ public:
     enum class Model { FX2N, FX3U };
     void setModel(Model model);
 
+    // A controller in RUN (the default) or in STOP: M8000 and the other flags its scan keeps
+    // (simulator/Scan.h) are set as each request is answered.
+    void setRunning(bool running);
+
     // The line speed served. A client whose pty is set to another speed gets no answer, as a
     // real line garbles a mismatch; one that set no speed at all is answered.
     void setBaud(int baud);
@@ -87,6 +91,8 @@ private:
     void run();
     void handle(const Request& request, Clock::time_point arrival);
     Fault takeFault();
+    // Brings the scan's flags and registers up to now; m_mutex is held.
+    void scanLocked();
     void hangUp();
     // One step each: the fault's change to the answer, when the answer may start, and
     // sending it at the line's pace.
@@ -112,6 +118,8 @@ private:
     Memory m_memory{};
     ExtendedMemory m_extended{};
     Model m_model = Model::FX2N;
+    bool m_running = true;
+    Clock::time_point m_started = Clock::now();
     int m_baud = 9600;
     std::chrono::milliseconds m_answerDelay{0};
     std::string m_received;

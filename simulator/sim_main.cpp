@@ -22,9 +22,16 @@ void usage(std::FILE* to) {
                "A virtual FX-series controller on a pseudo-terminal: prints the device to open\n"
                "on its first line, then answers until Ctrl-C or SIGTERM.\n"
                "\n"
+               "It behaves as a controller in RUN: M8000 on, M8001 off, M8002 on for the\n"
+               "first scan only (M8003 its opposite), the clocks M8011 (10 ms), M8012\n"
+               "(100 ms), M8013 (1 s) and M8014 (1 min), and the scan times D8010 (last),\n"
+               "D8011 (shortest) and D8012 (longest) in 0.1 ms.\n"
+               "\n"
                "Options:\n"
                "  -h, --help              show this help and exit\n"
                "  -v, --version           show the version and exit\n"
+               "  --stop                  a controller in STOP: M8000 off, M8001 on, the scan\n"
+               "                          times standing still; the clocks keep running\n"
                "  --link PATH             also make a symbolic link to the pty at PATH\n"
                "  --line-timing on|off    answer at the pace of a 9600-baud line (default on)\n"
                "  --memory ADDR=HEX       set bytes from ADDR on, e.g. 0080=A5 or 00A0=0F01\n"
@@ -137,9 +144,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    // The help and the version are answered before a pty is opened; every other option
-    // takes a value.
-    for (int i = 1; i < argc; i += 2) {
+    // The help and the version are answered before a pty is opened; no option's value is
+    // either of them.
+    for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
             usage(stdout);
@@ -155,6 +162,10 @@ int main(int argc, char** argv) {
         plc.setLineTiming(true);
         for (int i = 1; i < argc; ++i) {
             const std::string_view option = argv[i];
+            if (option == "--stop") {
+                plc.setRunning(false);
+                continue;
+            }
             if (i + 1 >= argc) {
                 usage(stderr);
                 return 2;

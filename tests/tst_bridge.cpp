@@ -131,6 +131,12 @@ void tst_bridge::refusesABadConfiguration_data() {
     QTest::newRow("an input to write")
         << broker + lineSection("l", "/dev/null", "read=Y0\nwrite=X0")
         << "[line.l] write: 'X0' cannot be written";
+    QTest::newRow("a range past its kind")
+        << broker + lineSection("l", "/dev/null", "read=D8510-D8520")
+        << "[line.l] read: 'D8510-D8520': 'D8520' is outside D0-D8511";
+    QTest::newRow("a bit of a word to write")
+        << broker + lineSection("l", "/dev/null", "read=Y0\nwrite=D100.3")
+        << "[line.l] write: 'D100.3' cannot be written";
     QTest::newRow("a 32-bit value past its row")
         << broker + lineSection("l", "/dev/null", "read=Y0\nwrite=T255:int32")
         << "[line.l] write: 'T255:int32': a value of int32 runs past T255";
@@ -218,10 +224,12 @@ void tst_bridge::publishesEveryLine() {
     DeviceServer server(QString::fromStdString(linkInSuiteFolder(remote)));
     QVERIFY2(server.isListening(), qPrintable(server.error()));
     const QString device = QString::fromStdString(placeAt(dir, local));
-    BridgeRun bridge(kBridge, brokerSection(m_broker->port()) +
-                                  lineSection("local", device, "read=Y0 D100 D0:float") +
-                                  lineSection("remote", server.portName(), "read=D100 C200") +
-                                  lineSection("gone", dir.filePath("ttyUSB9"), "read=Y0"));
+    BridgeRun bridge(
+        kBridge,
+        brokerSection(m_broker->port()) +
+            lineSection("local", device, "read=Y0 D100 D0:float M8000 D100.3 D100.4 D200-D201") +
+            lineSection("remote", server.portName(), "read=D100 C200") +
+            lineSection("gone", dir.filePath("ttyUSB9"), "read=Y0"));
 
     QVERIFY(m_probe->waitFor("plant/bridge/status", startsWith("online")));
     QVERIFY(m_probe->waitFor("plant/local/status", startsWith("online")));
@@ -235,6 +243,13 @@ void tst_bridge::publishesEveryLine() {
     QCOMPARE(d100Message.value("type").toString(), QStringLiteral("int16"));
     QVERIFY(QDateTime::fromString(d100Message.value("ts").toString(), Qt::ISODateWithMs).isValid());
     QVERIFY(m_probe->waitFor("plant/local/D0", valueIs(1.5)));
+    // The special relays of a controller in RUN, and bits of D100 (0x04D2) published as bits.
+    QVERIFY(m_probe->waitFor("plant/local/M8000", valueIs(true)));
+    QVERIFY(m_probe->waitFor("plant/local/M8001", valueIs(false)));
+    QVERIFY(m_probe->waitFor("plant/local/D100.3", valueIs(false)));
+    QVERIFY(m_probe->waitFor("plant/local/D100.4", valueIs(true)));
+    // A range is its devices.
+    QVERIFY(m_probe->waitFor("plant/local/D201", valueIs(0)));
     QVERIFY(m_probe->waitFor("plant/remote/status", startsWith("online")));
     QVERIFY(m_probe->waitFor("plant/remote/D100", valueIs(42)));
     QVERIFY(m_probe->waitFor("plant/remote/C200", valueIs(0)));

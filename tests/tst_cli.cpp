@@ -143,6 +143,24 @@ void tst_Cli::commands_data() {
     QTest::newRow("force on") << QStringList{"on", "Y1"} << "ok\n" << 0xA0 << 0xA7;
     QTest::newRow("force off") << QStringList{"off", "Y7"} << "ok\n" << 0xA0 << 0x25;
     QTest::newRow("force a relay") << QStringList{"on", "M9"} << "ok\n" << 0x101 << 0x02;
+    // The controller in RUN, past its first scan: M8000 and M8003 on.
+    QTest::newRow("read the special relays")
+        << QStringList{"read", "M8000"} << "M8000-M8007 = 09 (00001001)\n"
+        << 0x1E0 << 0x09;
+    QTest::newRow("force a special relay") << QStringList{"on", "M8034"} << "ok\n" << 0x1E4 << 0x04;
+    // The scan times, 18 and 22 (0.1 ms), have bits 1 and 4 set and bit 0 clear.
+    QTest::newRow("read a bit of a word") << QStringList{"read", "D8010.1"} << "D8010.1 = 1\n"
+                                          << 0xA0 << 0xA5;
+    QTest::newRow("a range of registers")
+        << QStringList{"--type", "hex", "read", "D100-D101"} << "D100 = 0x0000\nD101 = 0x0000\n"
+        << 0xA0 << 0xA5;
+    QTest::newRow("a range of relays, not a byte")
+        << QStringList{"read", "M0-M1"} << "M0 = 0\nM1 = 0\n"
+        << 0xA0 << 0xA5;
+    QTest::newRow("a bit of a word as JSON")
+        << QStringList{"--json", "read", "d8010.0"}
+        << "{\"device\":\"D8010.0\",\"type\":\"bit\",\"value\":false}\n"
+        << 0xA0 << 0xA5;
 }
 
 void tst_Cli::commands() {
@@ -198,6 +216,21 @@ void tst_Cli::refused_data() {
     QTest::newRow("T255 as int32 would take C0")
         << QStringList{"--type", "int32", "write", "T255", "1"} << "'T255'";
     QTest::newRow("no bit device") << QStringList{"on", "Q3"} << "'Q3'";
+    QTest::newRow("a bit of a word is not written")
+        << QStringList{"write", "D100.3", "1"} << "would read and write the whole word";
+    QTest::newRow("a bit of a word is not forced")
+        << QStringList{"on", "D100.3"} << "D100.3 is read only";
+    QTest::newRow("no force reaches M8256") << QStringList{"off", "M8300"} << "M8300 is read only";
+    QTest::newRow("M7999 is no relay")
+        << QStringList{"read", "M7999"} << "'M7999' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("a bit of a word is read alone")
+        << QStringList{"read", "D100.3", "2"} << "'D100.3' is one bit of a word";
+    QTest::newRow("a range is written one device at a time")
+        << QStringList{"write", "D100-D101", "1"} << "'D100-D101' names 2 devices";
+    QTest::newRow("a range past its kind")
+        << QStringList{"read", "D8510-D8520"} << "'D8520' is outside D0-D8511";
+    QTest::newRow("a run past the special relays")
+        << QStringList{"read", "M8504", "2"} << "run past M8511";
     QTest::newRow("watch an unknown name") << QStringList{"watch", "Y0", "Z9"} << "'Z9'";
     QTest::newRow("an interval too short")
         << QStringList{"--interval", "5", "watch"} << "--interval '5' is not from 10 to 3600000";
@@ -279,6 +312,10 @@ void tst_Cli::failures_data() {
     // A read of ours reports a refusal at once, not as a time-out.
     QTest::newRow("read of two bytes refused")
         << QStringList{"read", "Y0", "2"} << simulator::Fault::Nak << QString(kMsgRefused);
+    // The virtual controller is an FX2N: M8256 on are not there.
+    QTest::newRow("an extended special relay on an FX2N")
+        << QStringList{"read", "M8300"} << simulator::Fault::None
+        << "PLC 拒绝了 M8296-M8303 的读写：只有 FX3U/FX3G 系列控制器有这些软元件！";
     QTest::newRow("no such port") << QStringList{"--port", "/nonexistent/ttyUSB9", "read", "Y0"}
                                   << simulator::Fault::None
                                   << "无法打开串口 /nonexistent/ttyUSB9：设备不存在！";
@@ -458,13 +495,13 @@ void tst_Cli::watchList_data() {
     QTest::addColumn<QString>("event");   // the limit's crossing, on standard error
     const QString above = QStringLiteral("D100 Oven 123.4 °C above the high limit 100.0 °C");
     QTest::newRow("text") << "text"
-                          << QStringList{"<TIME> D100 = 123.4 °C (1234)", "<TIME> Y2 = 1",
+                          << QStringList{"<TIME> D100 = 123.4 °C (1234)", "<TIME> Y2 = 运行 (1)",
                                          "<TIME> Y3 = 0", "<TIME> D0 = 1.5 (0x3FC00000)"}
                           << "<TIME> lampbench-cli: " + above;
     QTest::newRow("json")
         << "json"
         << QStringList{R"({"device":"D100","raw":1234,"time":"<T>","type":"int16","unit":"°C","value":123.4})",
-                       R"({"device":"Y2","time":"<T>","type":"bit","value":true})",
+                       R"({"device":"Y2","text":"运行","time":"<T>","type":"bit","value":true})",
                        R"({"device":"Y3","time":"<T>","type":"bit","value":false})",
                        R"({"device":"D0","hex":"3FC00000","time":"<T>","type":"float","value":1.5})"}
         << "<T> lampbench-cli: " + above;
@@ -484,7 +521,8 @@ void tst_Cli::watchList() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(R"({"format": "lampbench-list", "version": 1, "rows": [
         {"device": "D100", "label": "Oven", "unit": "°C", "gain": 0.1, "decimals": 1, "high": 100},
-        {"device": "Y2"}, {"device": "Y3", "label": "Pump"}, {"device": "D0", "type": "float"}]})");
+        {"device": "Y2", "on": "运行"}, {"device": "Y3", "label": "Pump"},
+        {"device": "D0", "type": "float"}]})");
     file.close();
     Controller controller;
     controller.plc.poke(false, 0x10C8, "D204");     // D100 = 1234

@@ -8,6 +8,7 @@
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -58,6 +59,13 @@ private slots:
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
     void limitsShowRedAndAreLogged();
+    void specialRelaysAndBitsOfWords();
+    void rangesAddTheirRows_data();
+    void rangesAddTheirRows();
+    void pastedColumnAndCopiedRows();
+    void importedCommentsBecomeLabels();
+    void bitAlarmsShowAndAreLogged();
+    void bitTextsAndAlarmSetInTheDialog();
     void cleanup();
 
 private:
@@ -853,6 +861,171 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
             QCOMPARE(last.section(QStringLiteral("  "), 1), QString::fromUtf8(poll.event));
         }
     }
+}
+
+void tst_DeviceMonitor::specialRelaysAndBitsOfWords() {
+    PanelLine line;
+    fill(line.plc); // D100 = 1234: 0x04D2
+    DeviceMonitor* monitor = openMonitor(line);
+    for (const char* device : {"M8000", "M8001", "D100.3", "D100.4", "d100.a"}) {
+        QVERIFY2(monitor->addRow(QString::fromLatin1(device)), device);
+    }
+    QCOMPARE(table(monitor)->item(4, 0)->text(), QStringLiteral("D100.A"));
+    QCOMPARE(table(monitor)->item(2, 1)->text(), QStringLiteral("位"));
+    line.panel.Timer1_Timer();
+    // The virtual controller is in RUN.
+    QCOMPARE(value(monitor, 0), QStringLiteral("1"));
+    QCOMPARE(value(monitor, 1), QStringLiteral("0"));
+    QCOMPARE(value(monitor, 2), QStringLiteral("0"));
+    QCOMPARE(value(monitor, 3), QStringLiteral("1"));
+    QCOMPARE(value(monitor, 4), QStringLiteral("1"));
+    // A bit of a word opens no editor, and says why.
+    QVERIFY(!(table(monitor)->item(2, 2)->flags() & Qt::ItemIsEditable));
+    QVERIFY(table(monitor)->item(2, 2)->toolTip().contains(QStringLiteral("D100")));
+    QVERIFY(table(monitor)->item(0, 2)->flags() & Qt::ItemIsEditable);
+}
+
+void tst_DeviceMonitor::rangesAddTheirRows_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows"); // the first and last; empty: refused
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("registers") << "D100-D119" << QStringList{"D100", "D119"} << 20 << QString();
+    QTest::newRow("relays") << "m0-m15" << QStringList{"M0", "M15"} << 16 << QString();
+    QTest::newRow("outputs count in octal")
+        << "Y0-Y17" << QStringList{"Y0", "Y17"} << 16 << QString();
+    QTest::newRow("floats take two registers")
+        << "D0-D9:float" << QStringList{"D0", "D8"} << 5 << QString();
+    QTest::newRow("past the registers, refused whole")
+        << "D8500-D8520" << QStringList() << 0 << "'D8500-D8520': 'D8520' is outside D0-D8511";
+    QTest::newRow("two kinds") << "D100-M5" << QStringList() << 0
+                               << "'D100-M5' is no range: it runs from a device to a later one "
+                                  "of the same kind (D100-D119, M0-M15, Y0-Y17)";
+}
+
+void tst_DeviceMonitor::rangesAddTheirRows() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(int, count);
+    QFETCH(QString, refusal);
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    auto* field = monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"));
+    auto* why = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(table(monitor)->rowCount(), count);
+    if (rows.isEmpty()) {
+        QCOMPARE(why->text(), refusal);
+        return;
+    }
+    QCOMPARE(table(monitor)->item(0, 0)->text(), rows.first());
+    QCOMPARE(table(monitor)->item(count - 1, 0)->text(), rows.last());
+    QCOMPARE(field->text(), QString());
+}
+
+void tst_DeviceMonitor::pastedColumnAndCopiedRows() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D0")));
+    // A column and its labels, as a spreadsheet copies them.
+    QGuiApplication::clipboard()->setText(QStringLiteral("D100\t炉温\r\nQ5\t坏\r\nY3\t泵\r\n"));
+    table(monitor)->setFocus();
+    QTest::keySequence(table(monitor), QKeySequence::Paste);
+    QCOMPARE(table(monitor)->rowCount(), 3);
+    QCOMPARE(table(monitor)->item(1, 0)->text(), QStringLiteral("D100"));
+    QCOMPARE(table(monitor)->item(1, 4)->text(), QStringLiteral("炉温"));
+    QCOMPARE(table(monitor)->item(2, 4)->text(), QStringLiteral("泵"));
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(refusal->isVisible());
+    QVERIFY2(refusal->text().contains(QStringLiteral("Q5")), qPrintable(refusal->text()));
+    // The chosen rows go out the same way, in their order.
+    table(monitor)->clearSelection();
+    table(monitor)->selectRow(2);
+    table(monitor)->selectionModel()->select(table(monitor)->model()->index(1, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
+    QTest::keySequence(table(monitor), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("D100:int16\t炉温\nY3\t泵\n"));
+}
+
+void tst_DeviceMonitor::importedCommentsBecomeLabels() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comments.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // GBK, with a header: 软元件,注释 / X0,启动按钮 / Y0,运行 / Q5,错误 / K4M0,字
+    file.write(QByteArray::fromHex("c8edd4aabcfe2cd7a2cacd0d0a58302cc6f4b6afb0b4c5a50d0a59302cd4cb"
+                                   "d0d00d0a51352cb4edcef30d0a") +
+               "K4M0,x\r\n");
+    file.close();
+    QVERIFY(monitor->importComments(path));
+    QCOMPARE(table(monitor)->rowCount(), 2);
+    QCOMPARE(table(monitor)->item(0, 4)->text(), QStringLiteral("启动按钮"));
+    QCOMPARE(table(monitor)->item(1, 4)->text(), QStringLiteral("运行"));
+    // The devices it cannot read, in one line.
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(refusal->text(), QStringLiteral("2 个软元件无法读取，未添加：Q5、K4M0"));
+    QVERIFY(!monitor->importComments(dir.filePath(QStringLiteral("none.csv"))));
+    QCOMPARE(table(monitor)->rowCount(), 2);
+}
+
+void tst_DeviceMonitor::bitAlarmsShowAndAreLogged() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(openRows(monitor, R"({"device": "Y3", "label": "泵", "on": "运行", "off": "停止", )"
+                              R"("alarm": "off"}, {"device": "Y4", "on": "开"})"));
+    auto* events = monitor->findChild<QListWidget*>(QStringLiteral("monitorEvents"));
+    QVERIFY(events->isVisible());
+    const auto red = [&](int row) {
+        const QBrush colour = table(monitor)->item(row, 2)->foreground();
+        return colour.style() != Qt::NoBrush && colour.color() == Qt::red;
+    };
+    line.plc.setByte(0xA0, 0x00);
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("停止"));
+    QCOMPARE(value(monitor, 1), QStringLiteral("0"));
+    QVERIFY(red(0));
+    QVERIFY(!red(1));
+    QCOMPARE(events->count(), 1);
+    QVERIFY2(events->item(0)->text().endsWith(QStringLiteral("Y3 泵 停止: alarm")),
+             qPrintable(events->item(0)->text()));
+    line.plc.setByte(0xA0, 0x18);
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("运行"));
+    QCOMPARE(value(monitor, 1), QStringLiteral("开"));
+    QVERIFY(!red(0));
+    QCOMPARE(events->count(), 2);
+    QVERIFY(events->item(1)->text().endsWith(QStringLiteral("Y3 泵 运行: alarm cleared")));
+}
+
+void tst_DeviceMonitor::bitTextsAndAlarmSetInTheDialog() {
+    PanelLine line;
+    line.plc.setByte(0xA0, 0x08); // Y3 on
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("Y3")));
+    table(monitor)->setCurrentCell(0, 0);
+    monitor->findChild<QPushButton*>(QStringLiteral("rowSettings"))->click();
+    auto* settings = monitor->findChild<RowSettings*>();
+    QVERIFY(settings);
+    // A bit has no scale, decimals or limits to set; its texts and alarm instead.
+    QVERIFY(!settings->findChild<QLineEdit*>(QStringLiteral("gain"))->isVisibleTo(settings));
+    settings->findChild<QLineEdit*>(QStringLiteral("onText"))->setText(QStringLiteral("运行"));
+    settings->findChild<QLineEdit*>(QStringLiteral("offText"))->setText(QStringLiteral("停止"));
+    auto* alarm = settings->findChild<QComboBox*>(QStringLiteral("alarm"));
+    alarm->setCurrentIndex(alarm->findData(int(BitAlarm::WhenOn)));
+    settings->accept();
+    QTRY_VERIFY(!monitor->findChild<RowSettings*>());
+    QCOMPARE(monitor->rows().first().alarm, BitAlarm::WhenOn);
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("运行"));
+    QCOMPARE(table(monitor)->item(0, 2)->foreground().color(), QColor(Qt::red));
+    auto* events = monitor->findChild<QListWidget*>(QStringLiteral("monitorEvents"));
+    QCOMPARE(events->count(), 1);
+    QVERIFY(events->item(0)->text().endsWith(QStringLiteral("Y3 运行: alarm")));
 }
 
 void tst_DeviceMonitor::cleanup() {

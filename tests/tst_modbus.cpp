@@ -208,7 +208,10 @@ void tst_modbus::mapsEveryRow_data() {
     QTest::newRow("M0") << coils << 0x0000 << "M0" << 0x100 << false;
     QTest::newRow("M1535, the port's last") << coils << 0x05FF << "M1535" << 0x1BF << false;
     QTest::newRow("M1536 past the port") << coils << 0x0600 << "" << 0 << false;
-    QTest::newRow("M8000 past the port") << coils << 0x1E00 << "" << 0 << false;
+    QTest::newRow("M8000, the RUN flag") << coils << 0x1E00 << "M8000" << 0x1E0 << false;
+    QTest::newRow("M8255, the base map's last") << coils << 0x1EFF << "M8255" << 0x1FF << false;
+    QTest::newRow("M8256 extended") << coils << 0x1F00 << "M8256" << 0x8C20 << true;
+    QTest::newRow("M8511 as an input") << inputs << 0x1FFF << "M8511" << 0x8C3F << true;
     QTest::newRow("S999") << coils << 0x23E7 << "S999" << 0x07C << false;
     QTest::newRow("S1000 past the port") << coils << 0x23E8 << "" << 0 << false;
     QTest::newRow("TS255") << coils << 0x30FF << "TS255" << 0x0DF << false;
@@ -262,7 +265,7 @@ void tst_modbus::mapsEveryRow() {
     QCOMPARE(bit.has_value(), !device.isEmpty());
     if (bit) {
         QCOMPARE(bit->name, device);
-        QCOMPARE(bit->span, (Span{false, static_cast<std::uint32_t>(byte), 1}));
+        QCOMPARE(bit->span, (Span{extended, static_cast<std::uint32_t>(byte), 1}));
     }
 }
 
@@ -474,7 +477,11 @@ void tst_modbus::reads_data() {
     QTest::newRow("M0-M7, polled") << 1 << "0" << 0x0000 << 8 << V{1, 0, 0, 0, 0, 0, 0, 1} << "";
     QTest::newRow("M0 as an input") << 1 << "1" << 0x0000 << 1 << V{1} << "";
     QTest::newRow("M1535 on demand") << 1 << "0" << 0x05FF << 1 << V{1} << "";
-    QTest::newRow("M8000, past the port") << 1 << "0" << 0x1E00 << 1 << V{} << kIllegalAddress;
+    // The virtual controller is in RUN: M8000 on, M8001 off.
+    QTest::newRow("M8000-M8001, RUN") << 1 << "0" << 0x1E00 << 2 << V{1, 0} << "";
+    QTest::newRow("M8000 as an input on the FX2N") << 2 << "1" << 0x1E00 << 1 << V{1} << "";
+    QTest::newRow("M8256 extended") << 1 << "0" << 0x1F00 << 1 << V{0} << "";
+    QTest::newRow("M8256 on an FX2N") << 2 << "0" << 0x1F00 << 1 << V{} << kIllegalAddress;
     QTest::newRow("S0-S2") << 1 << "0" << 0x2000 << 3 << V{0, 1, 0} << "";
     QTest::newRow("TS5") << 1 << "0" << 0x3005 << 1 << V{1} << "";
     QTest::newRow("CS3") << 1 << "1" << 0x3203 << 1 << V{1} << "";

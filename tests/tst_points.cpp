@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "points/PointBytes.h"
+#include "points/PointColumns.h"
 #include "points/PointList.h"
 #include "points/PointNames.h"
+#include "points/PointRange.h"
 #include "points/PointScale.h"
 #include "points/PointValues.h"
 
@@ -30,7 +32,17 @@ private slots:
     void scales();
     void limits_data();
     void limits();
+    void ranges_data();
+    void ranges();
     void listKeepsEveryRow();
+    void listTakesARange();
+    void bitAlarms_data();
+    void bitAlarms();
+    void columns_data();
+    void columns();
+    void columnsCopiedOutComeBack();
+    void commentFiles_data();
+    void commentFiles();
     void listRefusals_data();
     void listRefusals();
 };
@@ -82,6 +94,24 @@ void tst_Points::names_data() {
     bit("a counter's contact", "cs255", "CS255", 0x1DF, 7, "0EFF", false);
     bit("T5 as on and off name it", "T5", "TS5", 0xC0, 5, "0605", false, true);
     bit("C7 as on and off name it", "C7", "CS7", 0x1C0, 7, "0E07", false, true);
+    // The special relays: the base maps hold M8000-M8255, forced through the base commands;
+    // M8256-M8511 only the extended read reaches.
+    bit("the RUN flag", "M8000", "M8000", 0x1E0, 0, "0F00", true);
+    bit("outputs disabled", "m8034", "M8034", 0x1E4, 2, "0F22", true);
+    bit("the last special relay of the base map", "M8255", "M8255", 0x1FF, 7, "0FFF", true);
+    const auto readOnlyBit = [](const char* row, const char* text, const char* name, bool extended,
+                                int address, int bit) {
+        QTest::newRow(row) << text << false << name << bit << extended << address << 1 << QString()
+                           << false << QString();
+    };
+    readOnlyBit("an extended special relay", "M8256", "M8256", true, 0x8C20, 0);
+    readOnlyBit("the last special relay", "M8511", "M8511", true, 0x8C3F, 7);
+    // A bit of a word: D100 is bytes 10C8 (bits 0-7) and 10C9 (bits 8-F), low byte first.
+    readOnlyBit("a bit of a word", "D100.3", "D100.3", false, 0x10C8, 3);
+    readOnlyBit("bit 8, in the high byte", "d100.8", "D100.8", false, 0x10C9, 0);
+    readOnlyBit("bit F, in either case", "D100.f", "D100.F", false, 0x10C9, 7);
+    readOnlyBit("a bit of a special register", "D8000.1", "D8000.1", false, 0x0E00, 1);
+    readOnlyBit("a bit of an extended register", "D1000.A", "D1000.A", true, 0x47D1, 2);
     word("a data register", "d100", "D100", false, 0x10C8, 2, "int16");
     word("a typed one", "D0:float", "D0", false, 0x1000, 4, "float");
     word("the last int32 of the registers", "D510:int32", "D510", false, 0x13FC, 4, "int32");
@@ -134,7 +164,27 @@ void tst_Points::refusals_data() {
     QTest::newRow("octal") << "X8" << false << "'X8': X counts in octal (X0-X7, X10-X17 ...)";
     // Past its kind's range a name would reach another kind's device.
     QTest::newRow("S1280, Y0's bit") << "S1280" << false << "'S1280' is outside S0-S999";
-    QTest::newRow("M1536, CS0's bit") << "M1536" << false << "'M1536' is outside M0-M1535";
+    QTest::newRow("M1536, CS0's bit")
+        << "M1536" << false << "'M1536' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("M7999, below the special relays")
+        << "M7999" << false << "'M7999' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("M8512, past the special relays")
+        << "M8512" << false << "'M8512' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("a type on a special relay")
+        << "M8000:int16" << false << "'M8000:int16': a bit device takes no type";
+    const QString oneHexDigit = QStringLiteral("the bit of a word is one hex digit, 0-F (D100.3)");
+    QTest::newRow("bit G") << "D100.G" << false << "'D100.G': " + oneHexDigit;
+    QTest::newRow("bit 16") << "D100.16" << false << "'D100.16': " + oneHexDigit;
+    QTest::newRow("no bit") << "D100." << false << "'D100.': " + oneHexDigit;
+    QTest::newRow("two dots") << "D100.1.2" << false << "'D100.1.2': " + oneHexDigit;
+    QTest::newRow("a bit of a timer")
+        << "T5.3" << false << "'T5.3': a bit of a word is named on a data register (D100.3)";
+    QTest::newRow("a bit of a bit")
+        << "Y0.5" << false << "'Y0.5': a bit of a word is named on a data register (D100.3)";
+    QTest::newRow("a bit past the registers")
+        << "D9000.1" << false << "'D9000.1' is outside D0-D8511";
+    QTest::newRow("a type on a bit of a word")
+        << "D100.3:int16" << false << "'D100.3:int16': a bit device takes no type";
     QTest::newRow("T512, M0's bit") << "T512" << true << "'T512' is outside TS0-TS255";
     QTest::newRow("TS256") << "TS256" << false << "'TS256' is outside TS0-TS255";
     QTest::newRow("Y400") << "Y400" << false << "'Y400' is outside Y0-Y377";
@@ -330,6 +380,20 @@ void tst_Points::writes_data() {
                                        << "12345" << QString() << "D100 takes a number of type hex";
     QTest::newRow("no number") << "D100"
                                << "ten" << QString() << "D100 takes a number of type int16";
+    QTest::newRow("a special relay is forced") << "M8034"
+                                               << "1"
+                                               << "on" << QString();
+    // Setting one bit of a word would be a read of the word and a write of all of it.
+    QTest::newRow("a bit of a word is read only")
+        << "D100.3"
+        << "1" << QString()
+        << "D100.3 is read only: writing one bit of D100 would read and write the whole word, "
+           "and undo what the program changes in between; write D100 instead";
+    QTest::newRow("no force reaches M8256")
+        << "M8256"
+        << "0" << QString()
+        << "M8256 is read only: the controller forces M8000-M8255 through the base commands, "
+           "and none above";
 }
 
 void tst_Points::writes() {
@@ -438,6 +502,247 @@ void tst_Points::limits() {
     QTEST(limitEvent(point, state, numberText(point, value)), "event");
 }
 
+void tst_Points::ranges_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names"); // the rows' typed names; empty: refused
+    QTest::addColumn<QString>("why");
+    const auto names = [](const QString& letters, int from, int to, int base = 10,
+                          const QString& type = QString()) {
+        QStringList list;
+        for (int n = from; n <= to; ++n) {
+            list << letters + QString::number(n, base) + type;
+        }
+        return list;
+    };
+    QTest::newRow("20 registers") << "D100-D119" << names("D", 100, 119, 10, ":int16") << QString();
+    QTest::newRow("16 relays") << "M0-M15" << names("M", 0, 15) << QString();
+    QTest::newRow("outputs count in octal") << "y0-y17" << names("Y", 0, 15, 8) << QString();
+    QTest::newRow("special relays") << "M8000-M8015" << names("M", 8000, 8015) << QString();
+    QTest::newRow("over both maps of special relays")
+        << "M8254-M8257" << names("M", 8254, 8257) << QString();
+    QTest::newRow("contacts") << "TS0-TS7" << names("TS", 0, 7) << QString();
+    QTest::newRow("one device") << "D5-D5" << names("D", 5, 5, 10, ":int16") << QString();
+    QTest::newRow("registers over both maps")
+        << "D510-D513" << names("D", 510, 513, 10, ":int16") << QString();
+    QTest::newRow("floats, two registers each")
+        << "D0-D7:float" << QStringList{"D0:float", "D2:float", "D4:float", "D6:float"}
+        << QString();
+    QTest::newRow("counters of both sizes")
+        << "C198-C201" << QStringList{"C198:int16", "C199:int16", "C200:int32", "C201:int32"}
+        << QString();
+    const QStringList none;
+    QTest::newRow("past the registers, refused whole")
+        << "D8500-D8520" << none << "'D8500-D8520': 'D8520' is outside D0-D8511";
+    QTest::newRow("past the relays")
+        << "M1530-M1540" << none << "'M1530-M1540': 'M1540' is outside M0-M1535, M8000-M8511";
+    QTest::newRow("over the gap below the special relays")
+        << "M1530-M8005" << none << "'M1530-M8005' is 6476 rows: a range adds at most 256";
+    QTest::newRow("past the outputs")
+        << "Y370-Y400" << none << "'Y370-Y400': 'Y400' is outside Y0-Y377";
+    QTest::newRow("octal digits") << "Y0-Y18" << none
+                                  << "'Y0-Y18': 'Y18': Y counts in octal (Y0-Y7, Y10-Y17 ...)";
+    const QString noRange = QStringLiteral("is no range: it runs from a device to a later one "
+                                           "of the same kind (D100-D119, M0-M15, Y0-Y17)");
+    QTest::newRow("backwards") << "D119-D100" << none << "'D119-D100' " + noRange;
+    QTest::newRow("two kinds") << "D100-M5" << none << "'D100-M5' " + noRange;
+    QTest::newRow("bits of a word") << "D100.0-D100.7" << none << "'D100.0-D100.7' " + noRange;
+    QTest::newRow("no last") << "D100-" << none
+                             << "'D100-': '' is no device: a bit device (X0, Y0, M8, S0, TS0, "
+                                "CS0 ...), a word device (D0-D8511, T0-T255, C0-C255), or where "
+                                "a byte is meant a 4-hex-digit address";
+    QTest::newRow("too many rows")
+        << "D0-D999" << none << "'D0-D999' is 1000 rows: a range adds at most 256";
+    QTest::newRow("a type on bits")
+        << "M0-M7:int16" << none << "'M0-M7:int16': 'M0:int16': a bit device takes no type";
+}
+
+void tst_Points::ranges() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QVERIFY(isPointRange(text));
+    QString why;
+    const auto points = parsePointRange(text, &why);
+    QCOMPARE(bool(points), !names.isEmpty());
+    if (!points) {
+        QTEST(why, "why");
+        return;
+    }
+    QStringList typed;
+    for (const Point& point : *points) {
+        typed << point.typedName();
+    }
+    QCOMPARE(typed, names);
+}
+
+void tst_Points::listTakesARange() {
+    QString why;
+    const auto list = pointListFrom(
+        R"({"format": "lampbench-list", "version": 1, "rows": [
+            {"device": "D100-D103", "type": "uint16", "label": "Zone", "unit": "°C", "gain": 0.1},
+            {"device": "Y0-Y7", "label": "Valves"}, {"device": "M8000"}]})",
+        &why);
+    QVERIFY2(list, qPrintable(why));
+    QCOMPARE(list->size(), 4 + 8 + 1);
+    QCOMPARE(list->at(3).typedName(), QStringLiteral("D103:uint16"));
+    QCOMPARE(list->at(3).label, QStringLiteral("Zone"));
+    QCOMPARE(list->at(3).gain, 0.1);
+    QCOMPARE(list->at(11).name, QStringLiteral("Y7"));
+    QCOMPARE(list->at(12).name, QStringLiteral("M8000"));
+    // A range past its kind refuses the list whole.
+    QVERIFY(!pointListFrom(R"({"format": "lampbench-list", "version": 1, "rows": [
+            {"device": "D0"}, {"device": "T250-T260"}]})",
+                           &why));
+    QCOMPARE(why, QStringLiteral("row 2: 'T250-T260': 'T260' is outside T0-T255"));
+    // Saved, it is its rows.
+    const auto again = pointListFrom(pointListText(*list), &why);
+    QVERIFY(again);
+    QCOMPARE(again->size(), list->size());
+}
+
+void tst_Points::columns_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows"); // "name|label"
+    QTest::addColumn<QStringList>("unread");
+    QTest::newRow("a column of names") << "D100\nY3\nM8000\n"
+                                       << QStringList{"D100|", "Y3|", "M8000|"} << QStringList();
+    QTest::newRow("labels beside them, tab-separated")
+        << "D100\t炉温\r\nY3\t泵\r\n"
+        << QStringList{"D100|炉温", "Y3|泵"} << QStringList();
+    QTest::newRow("comma-separated, quoted as CSV quotes")
+        << "D100,\"Oven, top\"\nY3,\"say \"\"go\"\"\"\n"
+        << QStringList{"D100|Oven, top", "Y3|say \"go\""} << QStringList();
+    QTest::newRow("a header names the columns, in any order")
+        << "Comment,Device\nPump,Y3\n"
+        << QStringList{"Y3|Pump"} << QStringList();
+    QTest::newRow("a header in Chinese under a title") << "PLC1\n软元件\t注释\nX0\t启动\n"
+                                                       << QStringList{"X0|启动"} << QStringList();
+    QTest::newRow("a range in a cell")
+        << "D100-D102\tZone\n"
+        << QStringList{"D100|Zone", "D101|Zone", "D102|Zone"} << QStringList();
+    QTest::newRow("blank lines and empty cells passed over")
+        << "\n\nD100\n\t只有注释\n"
+        << QStringList{"D100|"} << QStringList();
+    QTest::newRow("unread devices listed, the rest taken")
+        << "Q5\tbad\nD100\tok\nK4M0\tword of bits\nX8\n"
+        << QStringList{"D100|ok"} << QStringList{"Q5", "K4M0", "X8"};
+}
+
+void tst_Points::columns() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, unread);
+    const ColumnRows read = rowsFromColumns(text);
+    QStringList rows;
+    for (const Point& point : read.points) {
+        rows << point.name + QLatin1Char('|') + point.label;
+    }
+    QTEST(rows, "rows");
+    QCOMPARE(read.unread, unread);
+}
+
+void tst_Points::columnsCopiedOutComeBack() {
+    QList<Point> points{pointOf("D0:float"), pointOf("Y3"), pointOf("M8000")};
+    points[0].label = QStringLiteral("Oven, top");
+    points[1].label = QStringLiteral("Pump\tA");
+    const QString text = columnsOfRows(points);
+    QCOMPARE(text, QStringLiteral("D0:float\tOven, top\nY3\tPump A\nM8000\t\n"));
+    const ColumnRows again = rowsFromColumns(text);
+    QCOMPARE(again.points.size(), 3);
+    QCOMPARE(again.points[0].typedName(), QStringLiteral("D0:float"));
+    QCOMPARE(again.points[0].label, QStringLiteral("Oven, top"));
+    QVERIFY(again.unread.isEmpty());
+}
+
+void tst_Points::commentFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("unread");
+    // Written with the encodings' own tables (Python's cp932 and gbk codecs), not Qt's.
+    QTest::newRow("Shift-JIS, as a Japanese package exports")
+        << QByteArray::fromHex("8366836f834383582c83528381839383670d0a58302c8b4e93ae83588343"
+                               "836283600d0a4d383030302c895e935d92860d0a")
+        << "Shift_JIS" << QStringList{"X0|起動スイッチ", "M8000|運転中"} << QStringList();
+    QTest::newRow("GBK, as a Chinese package exports")
+        << QByteArray::fromHex("c8edd4aabcfe2cd7a2cacd0d0a58302cc6f4b6afb0b4c5a50d0a59302cd4cb"
+                               "d0d00d0a51352cb4edcef30d0a")
+        << "GBK" << QStringList{"X0|启动按钮", "Y0|运行"} << QStringList{"Q5"};
+    // Kanji alone read as GBK too, as characters no Chinese text holds.
+    QTest::newRow("Shift-JIS without kana")
+        << QByteArray::fromHex("58302c895e935d8f8094f50d0a") << "Shift_JIS"
+        << QStringList{"X0|運転準備"} << QStringList();
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Device,Comment\nY3,泵\n").toUtf8()
+        << "UTF-8" << QStringList{"Y3|泵"} << QStringList();
+    QTest::newRow("UTF-8 without one") << QStringLiteral("D100\t炉温\n").toUtf8() << "UTF-8"
+                                       << QStringList{"D100|炉温"} << QStringList();
+}
+
+void tst_Points::commentFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, unread);
+    QString encoding;
+    const QString text = decodeCommentFile(bytes, &encoding);
+    QTEST(encoding, "encoding");
+    const ColumnRows read = rowsFromColumns(text);
+    QStringList rows;
+    for (const Point& point : read.points) {
+        rows << point.name + QLatin1Char('|') + point.label;
+    }
+    QTEST(rows, "rows");
+    QCOMPARE(read.unread, unread);
+}
+
+void tst_Points::bitAlarms_data() {
+    QTest::addColumn<int>("alarm"); // BitAlarm
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("state"); // LimitState
+    QTest::addColumn<QString>("event");
+    const int whenOn = int(BitAlarm::WhenOn);
+    const int whenOff = int(BitAlarm::WhenOff);
+    const int alarm = int(LimitState::Alarm);
+    const int within = int(LimitState::Within);
+    QTest::newRow("in alarm when on, on")
+        << whenOn << true << "报警" << alarm << "X3 门 报警: alarm";
+    QTest::newRow("in alarm when on, off")
+        << whenOn << false << "正常" << within << "X3 门 正常: alarm cleared";
+    QTest::newRow("in alarm when off, off")
+        << whenOff << false << "正常" << alarm << "X3 门 正常: alarm";
+    QTest::newRow("in alarm when off, on")
+        << whenOff << true << "报警" << within << "X3 门 报警: alarm cleared";
+    QTest::newRow("no alarm") << int(BitAlarm::None) << true << "报警" << within << "";
+}
+
+void tst_Points::bitAlarms() {
+    QFETCH(int, alarm);
+    QFETCH(bool, on);
+    QFETCH(int, state);
+    QFETCH(QString, event);
+    Point point = pointOf("X3");
+    point.label = QStringLiteral("门");
+    point.onText = QStringLiteral("报警");
+    point.offText = QStringLiteral("正常");
+    point.alarm = BitAlarm(alarm);
+    QVERIFY(viewRefusal(point).isEmpty());
+    QTEST(bitText(point, on), "shown");
+    QCOMPARE(hasLimits(point), point.alarm != BitAlarm::None);
+    if (!hasLimits(point)) {
+        return;
+    }
+    const LimitState now = limitState(point, on ? 1 : 0);
+    QCOMPARE(int(now), state);
+    QCOMPARE(limitEvent(point, now, QStringLiteral("1")), event);
+    // Kept in a list, and taken back.
+    QString why;
+    const auto again = pointListFrom(pointListText({point}), &why);
+    QVERIFY2(again, qPrintable(why));
+    QCOMPARE(again->first().onText, point.onText);
+    QCOMPARE(again->first().offText, point.offText);
+    QCOMPARE(again->first().alarm, point.alarm);
+    // Without texts a bit reads 1 and 0.
+    QCOMPARE(bitText(pointOf("X3"), on), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void tst_Points::listKeepsEveryRow() {
     Point oven = pointOf("D100");
     oven.label = QStringLiteral("炉温, 上");
@@ -506,6 +811,12 @@ void tst_Points::listRefusals_data() {
     QTest::newRow("a scale on a bit")   << head + R"({"device": "Y3", "gain": 2}]})" << "row 1: a scale, decimals and limits are for numbers, not for a bit";
     QTest::newRow("limits on hex")      << head + R"({"device": "D1", "type": "hex", "high": 5}]})" << "row 1: a scale, decimals and limits are for numbers, not for hex";
     QTest::newRow("low above high")     << head + R"({"device": "D1", "low": 5, "high": 4}]})" << "row 1: the low limit is above the high limit";
+    QTest::newRow("a bit's texts")      << head + R"({"device": "Y3", "on": "运行", "off": "停止", "alarm": "off"}]})" << "";
+    QTest::newRow("texts on a word")    << head + R"({"device": "D1", "on": "运行"}]})" << "row 1: ON and OFF texts and an alarm are for a bit, not for a word";
+    QTest::newRow("an alarm on a word") << head + R"({"device": "D1", "alarm": "on"}]})" << "row 1: ON and OFF texts and an alarm are for a bit, not for a word";
+    QTest::newRow("an unknown alarm")   << head + R"({"device": "Y3", "alarm": "high"}]})" << "row 1: alarm is none of on, off, none";
+    QTest::newRow("an ON text no text") << head + R"({"device": "Y3", "on": 1}]})" << "row 1: on is no text";
+    QTest::newRow("limits on a bit")    << head + R"({"device": "Y3", "high": 0.5}]})" << "row 1: a scale, decimals and limits are for numbers, not for a bit";
     // clang-format on
 }
 

@@ -2,6 +2,7 @@
 #include "simulator/Memory.h"
 #include "simulator/RequestParser.h"
 #include "simulator/Responder.h"
+#include "simulator/Scan.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/SuiteLink.h"
 
@@ -23,6 +24,11 @@ private slots:
     void simProgramRefusesAValuePastItsRow_data();
     void simProgramRefusesAValuePastItsRow();
     void receivedLogIsBounded();
+    void scan_data();
+    void scan();
+    void simProgramRunsOrStops_data();
+    void simProgramRunsOrStops();
+    void simProgramHelpTellsTheFlags();
 };
 
 namespace {
@@ -228,6 +234,102 @@ void tst_Simulator::receivedLogIsBounded() {
     QCOMPARE(received.size(), simulator::VirtualController::kReceivedKept);
     QCOMPARE(received.back(), '\x05');
     QCOMPARE(plc.takeReceived(), std::string());
+}
+
+void tst_Simulator::scan_data() {
+    using std::chrono::microseconds;
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<qint64>("sinceStart"); // microseconds
+    QTest::addColumn<QString>("relays");    // M8000 M8001 M8002 M8003 M8011 M8012 M8013 M8014
+    QTest::addColumn<QList<int>>("times");  // D8010 D8011 D8012; empty: left as they were
+    // Scans alternate 1.8 ms and 2.2 ms.
+    QTest::newRow("the first scan") << true << qint64(0) << "10101111" << QList<int>{18, 18, 18};
+    QTest::newRow("the second scan, M8002 gone")
+        << true << qint64(1800) << "10011111" << QList<int>{18, 18, 18};
+    QTest::newRow("the third scan, after a long one")
+        << true << qint64(4000) << "10011111" << QList<int>{22, 18, 22};
+    QTest::newRow("the 10 ms clock's second half")
+        << true << qint64(5000) << "10010111" << QList<int>{22, 18, 22};
+    QTest::newRow("the 100 ms clock's second half")
+        << true << qint64(50000) << "10011011" << QList<int>{18, 18, 22};
+    QTest::newRow("the 1 s clock's second half")
+        << true << qint64(500000) << "10011101" << QList<int>{22, 18, 22};
+    QTest::newRow("the 1 min clock's second half")
+        << true << qint64(30000000) << "10011110" << QList<int>{22, 18, 22};
+    QTest::newRow("a period on") << true << qint64(60000000) << "10011111"
+                                 << QList<int>{22, 18, 22};
+    QTest::newRow("STOP: no first scan, the clocks run")
+        << false << qint64(0) << "01011111" << QList<int>{};
+    QTest::newRow("STOP later") << false << qint64(505000) << "01010101" << QList<int>{};
+}
+
+void tst_Simulator::scan() {
+    QFETCH(bool, running);
+    QFETCH(qint64, sinceStart);
+    QFETCH(QString, relays);
+    QFETCH(QList<int>, times);
+    simulator::Memory memory{};
+    memory.fill(0xAA);
+    simulator::applyScan(memory, {running, std::chrono::microseconds(sinceStart)});
+    QString seen;
+    for (const int relay : {8000, 8001, 8002, 8003, 8011, 8012, 8013, 8014}) {
+        seen +=
+            simulator::bitOf(memory, simulator::kSpecialRelayBit + (relay - 8000)) ? u'1' : u'0';
+    }
+    QCOMPARE(seen, relays);
+    QList<int> registers;
+    for (const int number : {8010, 8011, 8012}) {
+        const std::size_t at = simulator::kSpecialRegisterByte + 2 * (number - 8000);
+        registers << (memory[at] | memory[at + 1] << 8);
+    }
+    const QList<int> untouched{0xAAAA, 0xAAAA, 0xAAAA};
+    QCOMPARE(registers, times.isEmpty() ? untouched : times);
+}
+
+void tst_Simulator::simProgramRunsOrStops_data() {
+    QTest::addColumn<QStringList>("options");
+    // M8000-M8003 of byte 01E0: the first scan, M8002's, is over before any client's frame.
+    QTest::addColumn<int>("runStop");
+    QTest::newRow("RUN") << QStringList() << 0x09;
+    QTest::newRow("STOP") << QStringList{"--stop"} << 0x0A;
+    QTest::newRow("STOP among other options")
+        << QStringList{"--line-timing", "off", "--stop", "--model", "fx3u"} << 0x0A;
+}
+
+void tst_Simulator::simProgramRunsOrStops() {
+    QFETCH(QStringList, options);
+    QFETCH(int, runStop);
+    QProcess sim;
+    sim.start(QStringLiteral(LAMPBENCH_SIM), options);
+    QVERIFY(sim.waitForStarted());
+    QVERIFY(sim.waitForReadyRead(10000));
+    const QString device = QString::fromUtf8(sim.readLine()).trimmed();
+    QSerialPort client(device);
+    QVERIFY(client.open(QIODevice::ReadWrite));
+    client.write(frame("001E001"));
+    QByteArray reply;
+    while (reply.size() < 6 && client.waitForReadyRead(5000)) {
+        reply += client.readAll();
+    }
+    QCOMPARE(reply.size(), 6);
+    bool ok = false;
+    const int byte = reply.mid(1, 2).toInt(&ok, 16);
+    QVERIFY(ok);
+    QCOMPARE(byte & 0x0F, runStop);
+    client.close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+}
+
+void tst_Simulator::simProgramHelpTellsTheFlags() {
+    QProcess sim;
+    sim.start(QStringLiteral(LAMPBENCH_SIM), {"--help"});
+    QVERIFY(sim.waitForFinished(10000));
+    const QByteArray help = sim.readAllStandardOutput();
+    for (const char* told : {"RUN: M8000 on", "M8002 on for the", "M8013 (1 s)", "D8010", "--stop",
+                             "a controller in STOP: M8000 off"}) {
+        QVERIFY2(help.contains(told), told);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Simulator)

@@ -197,6 +197,34 @@
         <source>“%1”不是 %2 的值：换算为 %3，%4</source>
         <translation>“%1” is no value of %2: scaled back it is %3, and should be %4</translation>
     </message>
+    <message>
+        <source>导入注释…</source>
+        <translation>Import comments…</translation>
+    </message>
+    <message>
+        <source>导入软元件注释</source>
+        <translation>Import device comments</translation>
+    </message>
+    <message>
+        <source>软元件注释 (*.csv *.tsv *.txt);;所有文件 (*)</source>
+        <translation>Device comments (*.csv *.tsv *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>粘贴软元件</source>
+        <translation>Paste devices</translation>
+    </message>
+    <message>
+        <source>复制行</source>
+        <translation>Copy rows</translation>
+    </message>
+    <message>
+        <source>%1 个软元件无法读取，未添加：%2</source>
+        <translation>%1 devices cannot be read and were not added: %2</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>LineStatus</name>
@@ -432,6 +460,26 @@
     <message>
         <source>增益、偏移和限值应为数，如 0.1</source>
         <translation>The gain, offset and limits must be numbers, such as 0.1</translation>
+    </message>
+    <message>
+        <source>ON 时报警</source>
+        <translation>Alarm when ON</translation>
+    </message>
+    <message>
+        <source>OFF 时报警</source>
+        <translation>Alarm when OFF</translation>
+    </message>
+    <message>
+        <source>ON 文字</source>
+        <translation>ON text</translation>
+    </message>
+    <message>
+        <source>OFF 文字</source>
+        <translation>OFF text</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarm</translation>
     </message>
 </context>
 <context>

@@ -672,6 +672,14 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
         <source>the list &apos;%1&apos; has no rows</source>
         <translation>列表“%1”中没有行</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is one bit of a word: it is read alone</source>
+        <translation>“%1”是字的一位：只能单独读取</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; names %2 devices: write takes one (write D100 5)</source>
+        <translation>“%1”指 %2 个软元件：write 只写一个（write D100 5）</translation>
+    </message>
 </context>
 <context>
     <name>Points</name>
@@ -806,6 +814,50 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
     <message>
         <source>no object</source>
         <translation>不是对象</translation>
+    </message>
+    <message>
+        <source>%1 is read only: the controller forces M%2-M%3 through the base commands, and none above</source>
+        <translation>%1 只读：控制器只通过基本命令强制 M%2-M%3，更高的不能强制</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the bit of a word is one hex digit, 0-F (D100.3)</source>
+        <translation>“%1”：字的位是一位十六进制数 0-F（D100.3）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: a bit of a word is named on a data register (D100.3)</source>
+        <translation>“%1”：字的位只能用于数据寄存器（D100.3）</translation>
+    </message>
+    <message>
+        <source>%1 is read only: writing one bit of %2 would read and write the whole word, and undo what the program changes in between; write %2 instead</source>
+        <translation>%1 只读：写 %2 的一位要读出再写回整个字，会抹掉程序在此期间的改动；请改写 %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: %2</source>
+        <translation>“%1”：%2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no range: it runs from a device to a later one of the same kind (D100-D119, M0-M15, Y0-Y17)</source>
+        <translation>“%1”不是范围：范围从一个软元件到其后同类的软元件（D100-D119、M0-M15、Y0-Y17）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is %2 rows: a range adds at most %3</source>
+        <translation>“%1”有 %2 行：一个范围最多添加 %3 行</translation>
+    </message>
+    <message>
+        <source>ON and OFF texts and an alarm are for a bit, not for a word</source>
+        <translation>ON、OFF 文字和报警只用于位，不用于字</translation>
+    </message>
+    <message>
+        <source>alarm is none of on, off, none</source>
+        <translation>alarm 不是 on、off、none 之一</translation>
+    </message>
+    <message>
+        <source>%1 %2: alarm</source>
+        <translation>%1 %2：报警</translation>
+    </message>
+    <message>
+        <source>%1 %2: alarm cleared</source>
+        <translation>%1 %2：报警解除</translation>
     </message>
 </context>
 </TS>
