@@ -4,10 +4,16 @@
 # entry in the list of programs (64-bit view of the registry); the installed panel polls
 # COM1 (mapped to the virtual controller); a silent uninstall removes every file, shortcut
 # and key it made. Installed into a folder that holds files of the user's, the uninstaller
-# leaves those. Run by scripts/wine-run --script, inside its mount namespace:
-#   installer.sh lampbench-<version>-setup.exe STAGED-FOLDER lampbench-sim
+# leaves those. On a Windows older than 10 1809 (Wine's own default, Windows 7) it refuses to
+# install. With the panel running, neither the uninstaller nor the installer changes
+# anything, and both end with status 2. An older version (OLDER-SETUP, with one file more)
+# installed in Program Files is removed by an install into another folder, and upgraded in
+# place by one into its own: no file of it is left, one entry names the new copy. Run by
+# scripts/wine-run --script, inside its mount namespace:
+#   installer.sh lampbench-<version>-setup.exe STAGED-FOLDER lampbench-sim OLDER-SETUP OLDER-STAGE
 set -uo pipefail
 setup="$(realpath "$1")" stage="$(realpath "$2")" sim="$(realpath "$3")"
+older_setup="$(realpath "$4")" older_stage="$(realpath "$5")"
 version="${stage##*/lampbench-}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 wine_run="$here/../../scripts/wine-run"
@@ -34,6 +40,8 @@ run() {
     "$wine_run" "$@" >"$work/out" 2>&1 || code=$?
     [ "$code" -eq 0 ] && pass "$name" || fail "$name: status $code: $(said "$work/out")"
 }
+# windows_path FILE: FILE (a path of this machine) as Windows programs name it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 # registry_key KEY [VIEW]: the key's values as reg query prints them; status 1 if it is not there.
 registry_key() { "$wine_run" reg query "$1" /reg:"${2:-64}" 2>/dev/null | tr -d '\r'; }
 # value DUMP NAME: the data of value NAME in a registry_key dump.
@@ -53,14 +61,24 @@ languages="$(strings -el "$setup" | grep -Ex '(0804|0409)[0-9a-f]{4}' | LC_ALL=C
 [ "$languages" = "040904e4 080403a8 " ] && pass "its version information in Chinese and English" ||
     fail "its version information's languages: '$languages'"
 
-echo "-- a silent install into Program Files"
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 # the prefix made
 before="$(what_wine_has)"
+echo "-- on Windows 7 (Wine's own default)"
+code=0
+"$wine_run" "$setup" /S >"$work/out" 2>&1 || code=$?
+[ "$code" -eq 3 ] && pass "the installer refuses Windows 7 with status 3" ||
+    fail "the installer on Windows 7: status $code: $(said "$work/out")"
+[ "$(what_wine_has)" = "$before" ] && pass "nothing was installed on Windows 7" ||
+    fail "the drive changed on Windows 7:" "$(diff <(echo "$before") <(what_wine_has))"
+"$wine_run" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+
+echo "-- a silent install into Program Files"
 user="$(basename "$(find "$drive/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)")"
 folder="$drive/Program Files/Lampbench"
 menu="Microsoft/Windows/Start Menu/Programs/Lampbench.lnk"
 run "the installer, silent" "$setup" /S
 expected="$( (files "$stage" && echo ./uninstall.exe) | LC_ALL=C sort)"
+expected_installed="$expected"
 got="$(files "$folder" 2>/dev/null)"
 [ "$got" = "$expected" ] && pass "Program Files holds the staged files and the uninstaller" ||
     fail "Program Files holds other files:" "$(diff <(echo "$expected") <(echo "$got"))"
@@ -72,7 +90,8 @@ size="$(find "$stage" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d
 for name in DisplayName:Lampbench DisplayVersion:"$version" Publisher:"$publisher" \
     'DisplayIcon:C:\Program Files\Lampbench\lampbench.exe,0' \
     'InstallLocation:C:\Program Files\Lampbench' "EstimatedSize:$(printf '0x%x' "$size")" \
-    'UninstallString:"C:\Program Files\Lampbench\uninstall.exe"'; do
+    'UninstallString:"C:\Program Files\Lampbench\uninstall.exe"' \
+    URLInfoAbout:https://www.example.org/ HelpLink:https://www.example.org/; do
     got="$(value "$entry" "${name%%:*}")"
     [ "$got" = "${name#*:}" ] && pass "the list of programs: ${name%%:*}" ||
         fail "the list of programs: ${name%%:*} is '$got', not '${name#*:}'"
@@ -87,6 +106,45 @@ echo "-- the installed panel"
 controller plc --memory 00A0=A5
 LAMPBENCH_COM1="$work/plc" panel_polls "the installed panel polls COM1" \
     'C:\Program Files\Lampbench\lampbench.exe'
+
+echo "-- with the installed panel running"
+# One Wine call: the panel, started first and polling, and the uninstaller (run in place,
+# so that its status is its own) and the installer while it runs; then the panel is ended.
+checks="$drive/lampbench-check"
+mkdir -p "$checks"
+printf '"C:\\Program Files\\Lampbench\\lampbench.exe" --trace >C:\\lampbench-check\\panel.log 2>&1\r\n' \
+    >"$checks/panel.cmd"
+sed 's/$/\r/' >"$checks/running.cmd" <<SCRIPT
+@echo off
+start "" /b cmd /c C:\\lampbench-check\\panel.cmd
+set tries=0
+:wait
+findstr /c:" ok" C:\\lampbench-check\\panel.log >nul 2>&1 && goto polling
+set /a tries+=1
+if %tries% lss 5000 goto wait
+echo the panel did not poll >C:\\lampbench-check\\uninstall.txt
+goto end
+:polling
+"C:\\Program Files\\Lampbench\\uninstall.exe" /S _?=C:\\Program Files\\Lampbench
+echo %errorlevel% >C:\\lampbench-check\\uninstall.txt
+"$(windows_path "$setup")" /S
+echo %errorlevel% >C:\\lampbench-check\\install.txt
+:end
+taskkill /f /im lampbench.exe >nul 2>&1
+SCRIPT
+entry_before="$entry"
+files_before="$(files "$folder")"
+LAMPBENCH_COM1="$work/plc" "$wine_run" cmd /c 'C:\lampbench-check\running.cmd' >"$work/running.out" 2>&1
+for step in uninstall install; do
+    got="$(tr -d '\r ' <"$checks/$step.txt" 2>/dev/null)"
+    [ "$got" = 2 ] && pass "the ${step}er, silent, ends with status 2 while the panel runs" ||
+        fail "the ${step}er, silent, while the panel runs: '$got'" "$(said "$work/running.out")"
+done
+[ "$(files "$folder")" = "$files_before" ] && pass "every installed file is still there" ||
+    fail "the installed files changed:" "$(diff <(echo "$files_before") <(files "$folder"))"
+[ "$(registry_key "$uninstall_key")" = "$entry_before" ] && pass "the entry in the list of programs is as it was" ||
+    fail "the entry changed:" "$(diff <(echo "$entry_before") <(registry_key "$uninstall_key"))"
+rm -rf "$checks"
 
 echo "-- a silent uninstall"
 run "the uninstaller, silent" 'C:\Program Files\Lampbench\uninstall.exe' /S
@@ -119,4 +177,35 @@ got="$(files "$tools")"
 folders="$(cd "$tools" && find . -mindepth 1 -type d | LC_ALL=C sort | tr '\n' ' ')"
 [ "$folders" = "./other-app ./translations " ] && pass "only the folders that hold the user's files are left" ||
     fail "the folders left in C:\\Tools: $folders"
+
+echo "-- an older version, then this one into another folder"
+older_files="$( (files "$older_stage" && echo ./uninstall.exe) | LC_ALL=C sort)"
+run "the older installer, silent, into Program Files" "$older_setup" /S
+[ "$(files "$folder")" = "$older_files" ] && pass "Program Files holds the older version" ||
+    fail "the older version's files:" "$(diff <(echo "$older_files") <(files "$folder"))"
+run "this installer, silent, into C:\\Tools\\Lampbench" "$setup" /S '/D=C:\Tools\Lampbench'
+[ ! -e "$folder" ] && pass "the older copy in Program Files is gone" ||
+    fail "the older copy is still there:" "$(files "$folder")"
+got="$(files "$tools/Lampbench" 2>/dev/null)"
+[ "$got" = "$expected_installed" ] && pass "C:\\Tools\\Lampbench holds this version's files" ||
+    fail "C:\\Tools\\Lampbench:" "$(diff <(echo "$expected_installed") <(echo "$got"))"
+entry="$(registry_key "$uninstall_key")"
+for name in DisplayVersion:"$version" 'InstallLocation:C:\Tools\Lampbench' \
+    'UninstallString:"C:\Tools\Lampbench\uninstall.exe"'; do
+    got="$(value "$entry" "${name%%:*}")"
+    [ "$got" = "${name#*:}" ] && pass "the entry names the new copy: ${name%%:*}" ||
+        fail "the entry: ${name%%:*} is '$got', not '${name#*:}'"
+done
+entries="$(grep -ic '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Lampbench' "$WINEPREFIX/system.reg")"
+[ "$entries" = 1 ] && pass "one entry in the list of programs" || fail "$entries entries in the list of programs"
+run "the uninstaller, silent, from C:\\Tools\\Lampbench" 'C:\Tools\Lampbench\uninstall.exe' /S
+
+echo "-- an older version, upgraded in place"
+run "the older installer, silent, into Program Files" "$older_setup" /S
+run "this installer, silent, into Program Files" "$setup" /S
+got="$(files "$folder")"
+[ "$got" = "$expected_installed" ] && pass "Program Files holds this version's files and no other" ||
+    fail "Program Files after the upgrade:" "$(diff <(echo "$expected_installed") <(echo "$got"))"
+run "the uninstaller, silent" 'C:\Program Files\Lampbench\uninstall.exe' /S
+[ ! -e "$folder" ] && pass "nothing of either version is left" || fail "left:" "$(files "$folder")"
 exit "$failed"
