@@ -24,8 +24,8 @@ ManifestSupportedOS Win10 ; and 11: Qt 6 runs on nothing older
 !define OLDEST_BUILD 17763
 
 !ifdef SIGN
-    !uninstfinalize '${SIGN} "%1"'
-    !finalize '${SIGN} "%1"'
+    !uninstfinalize '${SIGN} "%1"' = 0
+    !finalize '${SIGN} "%1"' = 0
 !endif
 
 Name "Lampbench ${VERSION}"
