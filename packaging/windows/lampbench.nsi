@@ -185,6 +185,8 @@ Section "Lampbench" SecProgram
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortCut "$SMPROGRAMS\Lampbench.lnk" "$INSTDIR\lampbench.exe" "" "$INSTDIR\lampbench.exe" 0
     WriteRegStr HKLM "Software\Lampbench" "InstallDir" "$INSTDIR"
+    ; Kept for the uninstaller here too: a silent install shows no page that would keep it.
+    WriteRegStr HKLM "Software\Lampbench" "InstallerLanguage" "$LANGUAGE"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Lampbench"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"

@@ -72,6 +72,27 @@ code=0
     fail "the drive changed on Windows 7:" "$(diff <(echo "$before") <(what_wine_has))"
 "$wine_run" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
 
+echo "-- what ships"
+# NOTICE.txt one line a paragraph (Notepad wraps it): a line of its own part (after the
+# title) that ends mid-sentence would be a hard wrap.
+wrapped="$(sed -n '1d; /^-----/q; p' "$stage/NOTICE.txt" | tr -d '\r' | grep -Ev '^$|[.:]$')"
+[ -z "$wrapped" ] && pass "NOTICE.txt is one line a paragraph" || fail "NOTICE.txt is wrapped:" "$wrapped"
+for file in "$stage/NOTICE.txt" "$stage/LICENSE.txt" "$stage"/licenses/*; do
+    bom="$(head -c 3 "$file" | od -An -tx1 | tr -d ' ')"
+    if LC_ALL=C grep -q '[^[:print:][:space:]]' "$file"; then
+        [ "$bom" = efbbbf ] && pass "${file#"$stage"/} (UTF-8) starts with a byte-order mark" ||
+            fail "${file#"$stage"/} is UTF-8 without a byte-order mark"
+    fi
+done
+grep -q "lampbench-$version-src.tar.xz (SHA-256 [0-9a-f]\{64\})" "$stage/NOTICE.txt" &&
+    pass "NOTICE.txt names the source archive with its checksum" || fail "NOTICE.txt names no source archive"
+# The installer's own manifest: sharp at any scale, Windows 10 and 11 only.
+manifest="$(grep -ao '<assembly.*</assembly>' "$setup")"
+grep -q '>true</dpiAware>' <<<"$manifest" && pass "the installer is DPI-aware" ||
+    fail "the installer is not DPI-aware: $manifest"
+[ "$(grep -o '<supportedOS [^>]*>' <<<"$manifest")" = '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' ] &&
+    pass "the installer declares Windows 10 and 11 only" || fail "the installer's systems: $manifest"
+
 echo "-- a silent install into Program Files"
 user="$(basename "$(find "$drive/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)")"
 folder="$drive/Program Files/Lampbench"
@@ -96,6 +117,11 @@ for name in DisplayName:Lampbench DisplayVersion:"$version" Publisher:"$publishe
     [ "$got" = "${name#*:}" ] && pass "the list of programs: ${name%%:*}" ||
         fail "the list of programs: ${name%%:*} is '$got', not '${name#*:}'"
 done
+language="$(value "$(registry_key 'HKLM\Software\Lampbench')" InstallerLanguage)"
+case "$language" in 1033 | 2052) pass "the installer's language is kept for the uninstaller ($language)" ;;
+*) fail "the installer's language kept: '$language'" ;; esac
+[ -z "$(cd "$drive" && find . -path '*Desktop*' -name 'Lampbench.lnk')" ] &&
+    pass "no desktop shortcut unless chosen" || fail "a desktop shortcut was made"
 if registry_key "$uninstall_key" 32 >/dev/null; then
     fail "the entry is in the 32-bit view of the registry"
 else
@@ -108,42 +134,52 @@ LAMPBENCH_COM1="$work/plc" panel_polls "the installed panel polls COM1" \
     'C:\Program Files\Lampbench\lampbench.exe'
 
 echo "-- with the installed panel running"
-# One Wine call: the panel, started first and polling, and the uninstaller (run in place,
-# so that its status is its own) and the installer while it runs; then the panel is ended.
+# One Wine call each: the panel, started first and polling, then (while it runs) the
+# uninstaller (run in place, so that its status is its own) or the installer; then the
+# panel is ended.
 checks="$drive/lampbench-check"
 mkdir -p "$checks"
 printf '"C:\\Program Files\\Lampbench\\lampbench.exe" --trace >C:\\lampbench-check\\panel.log 2>&1\r\n' \
     >"$checks/panel.cmd"
-sed 's/$/\r/' >"$checks/running.cmd" <<SCRIPT
+# running_script COMMAND: the batch that starts the panel, waits for its poll, runs COMMAND
+# and keeps its status in status.txt.
+running_script() {
+    sed 's/$/\r/' >"$checks/running.cmd" <<SCRIPT
 @echo off
+del C:\\lampbench-check\\panel.log C:\\lampbench-check\\status.txt >nul 2>&1
 start "" /b cmd /c C:\\lampbench-check\\panel.cmd
 set tries=0
 :wait
 findstr /c:" ok" C:\\lampbench-check\\panel.log >nul 2>&1 && goto polling
 set /a tries+=1
 if %tries% lss 5000 goto wait
-echo the panel did not poll >C:\\lampbench-check\\uninstall.txt
+echo the panel did not poll >C:\\lampbench-check\\status.txt
 goto end
 :polling
-"C:\\Program Files\\Lampbench\\uninstall.exe" /S _?=C:\\Program Files\\Lampbench
-echo %errorlevel% >C:\\lampbench-check\\uninstall.txt
-"$(windows_path "$setup")" /S
-echo %errorlevel% >C:\\lampbench-check\\install.txt
+$1
+echo %errorlevel% >C:\\lampbench-check\\status.txt
 :end
 taskkill /f /im lampbench.exe >nul 2>&1
 SCRIPT
+}
 entry_before="$entry"
 files_before="$(files "$folder")"
-LAMPBENCH_COM1="$work/plc" "$wine_run" cmd /c 'C:\lampbench-check\running.cmd' >"$work/running.out" 2>&1
 for step in uninstall install; do
-    got="$(tr -d '\r ' <"$checks/$step.txt" 2>/dev/null)"
+    if [ "$step" = uninstall ]; then
+        running_script '"C:\Program Files\Lampbench\uninstall.exe" /S _?=C:\Program Files\Lampbench'
+    else
+        running_script "\"$(windows_path "$setup")\" /S"
+    fi
+    LAMPBENCH_COM1="$work/plc" "$wine_run" cmd /c 'C:\lampbench-check\running.cmd' >"$work/running.out" 2>&1
+    got="$(tr -d '\r ' <"$checks/status.txt" 2>/dev/null)"
     [ "$got" = 2 ] && pass "the ${step}er, silent, ends with status 2 while the panel runs" ||
         fail "the ${step}er, silent, while the panel runs: '$got'" "$(said "$work/running.out")"
+    [ "$(files "$folder")" = "$files_before" ] && pass "after the ${step}er every installed file is still there" ||
+        fail "the ${step}er changed the installed files:" "$(diff <(echo "$files_before") <(files "$folder"))"
+    [ "$(registry_key "$uninstall_key")" = "$entry_before" ] &&
+        pass "after the ${step}er the entry in the list of programs is as it was" ||
+        fail "the ${step}er changed the entry:" "$(diff <(echo "$entry_before") <(registry_key "$uninstall_key"))"
 done
-[ "$(files "$folder")" = "$files_before" ] && pass "every installed file is still there" ||
-    fail "the installed files changed:" "$(diff <(echo "$files_before") <(files "$folder"))"
-[ "$(registry_key "$uninstall_key")" = "$entry_before" ] && pass "the entry in the list of programs is as it was" ||
-    fail "the entry changed:" "$(diff <(echo "$entry_before") <(registry_key "$uninstall_key"))"
 rm -rf "$checks"
 
 echo "-- a silent uninstall"
