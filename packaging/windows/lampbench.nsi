@@ -19,6 +19,9 @@ ManifestSupportedOS Win10 ; and 11: Qt 6 runs on nothing older
 !define PUBLISHER "The Lampbench developers"
 !define WEB_ADDRESS "https://www.example.org/"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lampbench"
+; Monitor lists (JSON inside) open with the panel from Explorer; .json itself is not taken.
+!define LIST_EXTENSION ".lblist"
+!define LIST_CLASS "Lampbench.List"
 !define RUN_ONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 ; Qt 6 needs Windows 10 1809 (build 17763) or later.
 !define OLDEST_BUILD 17763
@@ -60,6 +63,10 @@ SetCompressor /SOLID lzma
 
 LangString LAMPBENCH_START ${LANG_SIMPCHINESE} "启动 Lampbench"
 LangString LAMPBENCH_START ${LANG_ENGLISH} "Start Lampbench"
+LangString LAMPBENCH_LIST_TYPE ${LANG_SIMPCHINESE} "Lampbench 监视列表"
+LangString LAMPBENCH_LIST_TYPE ${LANG_ENGLISH} "Lampbench monitor list"
+LangString LAMPBENCH_OPEN_WITH ${LANG_SIMPCHINESE} "用 Lampbench 打开"
+LangString LAMPBENCH_OPEN_WITH ${LANG_ENGLISH} "Open with Lampbench"
 LangString LAMPBENCH_DESKTOP ${LANG_SIMPCHINESE} "桌面快捷方式"
 LangString LAMPBENCH_DESKTOP ${LANG_ENGLISH} "Desktop shortcut"
 LangString LAMPBENCH_RUNNING ${LANG_SIMPCHINESE} "Lampbench 正在运行（面板或 lampbench-cli），位于 $R0。$\r$\n$\r$\n请关闭它，然后选择“重试”。选择“取消”则不做任何更改。"
@@ -199,6 +206,13 @@ Section "Lampbench" SecProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegStr HKLM "Software\Classes\${LIST_EXTENSION}" "" "${LIST_CLASS}"
+    WriteRegStr HKLM "Software\Classes\${LIST_CLASS}" "" "$(LAMPBENCH_LIST_TYPE)"
+    WriteRegStr HKLM "Software\Classes\${LIST_CLASS}\DefaultIcon" "" "$INSTDIR\lampbench.exe,0"
+    WriteRegStr HKLM "Software\Classes\${LIST_CLASS}\shell\open" "" "$(LAMPBENCH_OPEN_WITH)"
+    WriteRegStr HKLM "Software\Classes\${LIST_CLASS}\shell\open\command" "" '"$INSTDIR\lampbench.exe" "%1"'
+    ; SHCNE_ASSOCCHANGED: Explorer shows the new type at once.
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
 Section /o "$(LAMPBENCH_DESKTOP)" SecDesktop
@@ -214,6 +228,13 @@ Section "Uninstall"
     Call un.lampbenchCloseRunning
     Delete "$SMPROGRAMS\Lampbench.lnk"
     Delete "$DESKTOP\Lampbench.lnk"
+    ; The extension only while it is still ours.
+    ReadRegStr $R0 HKLM "Software\Classes\${LIST_EXTENSION}" ""
+    ${If} $R0 == "${LIST_CLASS}"
+        DeleteRegKey HKLM "Software\Classes\${LIST_EXTENSION}"
+    ${EndIf}
+    DeleteRegKey HKLM "Software\Classes\${LIST_CLASS}"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
     !insertmacro LAMPBENCH_REMOVE_FILES
     ; Run in place (_?=), the uninstaller is the caller's to remove.
     ${If} "$EXEDIR" != "$INSTDIR"

@@ -122,6 +122,17 @@ case "$language" in 1033 | 2052) pass "the installer's language is kept for the 
 *) fail "the installer's language kept: '$language'" ;; esac
 [ -z "$(cd "$drive" && find . -path '*Desktop*' -name 'Lampbench.lnk')" ] &&
     pass "no desktop shortcut unless chosen" || fail "a desktop shortcut was made"
+# Monitor lists open with the panel from Explorer; .json stays as it was.
+[ "$(value "$(registry_key 'HKLM\Software\Classes\.lblist')" '(Default)')" = Lampbench.List ] &&
+    pass ".lblist files are monitor lists" || fail ".lblist:" "$(registry_key 'HKLM\Software\Classes\.lblist')"
+command="$(value "$(registry_key 'HKLM\Software\Classes\Lampbench.List\shell\open\command')" '(Default)')"
+[ "$command" = '"C:\Program Files\Lampbench\lampbench.exe" "%1"' ] && pass "a list opens with the installed panel" ||
+    fail "a list opens with: '$command'"
+icon="$(value "$(registry_key 'HKLM\Software\Classes\Lampbench.List\DefaultIcon')" '(Default)')"
+[ "$icon" = 'C:\Program Files\Lampbench\lampbench.exe,0' ] && pass "a list shows the program's icon" ||
+    fail "a list's icon: '$icon'"
+registry_key 'HKLM\Software\Classes\.json' | grep -qi lampbench && fail ".json was taken over" ||
+    pass ".json is not taken over"
 if registry_key "$uninstall_key" 32 >/dev/null; then
     fail "the entry is in the 32-bit view of the registry"
 else
@@ -186,7 +197,8 @@ echo "-- a silent uninstall"
 run "the uninstaller, silent" 'C:\Program Files\Lampbench\uninstall.exe' /S
 [ ! -e "$folder" ] && pass "the install folder is gone" ||
     fail "the install folder is still there:" "$(files "$folder")"
-for key in "$uninstall_key" 'HKLM\Software\Lampbench'; do
+for key in "$uninstall_key" 'HKLM\Software\Lampbench' 'HKLM\Software\Classes\.lblist' \
+    'HKLM\Software\Classes\Lampbench.List'; do
     registry_key "$key" >/dev/null && fail "the key $key is still there" || pass "the key $key is gone"
 done
 after="$(what_wine_has)"
