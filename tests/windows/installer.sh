@@ -8,7 +8,8 @@
 # install. With the panel running, neither the uninstaller nor the installer changes
 # anything, and both end with status 2. An older version (OLDER-SETUP, with one file more)
 # installed in Program Files is removed by an install into another folder, and upgraded in
-# place by one into its own: no file of it is left, one entry names the new copy. Run by
+# place by one into its own: no file of it is left, one entry names the new copy. A library
+# held by another program is removed at the next start, and the entry stays until then. Run by
 # scripts/wine-run --script, inside its mount namespace:
 #   installer.sh lampbench-<version>-setup.exe STAGED-FOLDER lampbench-sim OLDER-SETUP OLDER-STAGE
 set -uo pipefail
@@ -256,4 +257,48 @@ got="$(files "$folder")"
     fail "Program Files after the upgrade:" "$(diff <(echo "$expected_installed") <(echo "$got"))"
 run "the uninstaller, silent" 'C:\Program Files\Lampbench\uninstall.exe' /S
 [ ! -e "$folder" ] && pass "nothing of either version is left" || fail "left:" "$(files "$folder")"
+
+echo "-- a library held by another program: removed at the next start"
+# A copy of the CLI outside the install folder, loading Qt from it (by PATH): no Lampbench
+# of the folder runs, yet its Qt6Core.dll cannot be deleted while that copy runs. The
+# uninstaller removes the rest, leaves the library to the next start and says so (3010).
+run "the installer, silent" "$setup" /S
+mkdir -p "$drive/holder" "$drive/lampbench-check"
+cp "$stage/lampbench-cli.exe" "$drive/holder/"
+printf 'set PATH=C:\\Program Files\\Lampbench;%%PATH%%\r\nC:\\holder\\lampbench-cli.exe watch Y0 >C:\\lampbench-check\\holder.log 2>&1\r\n' \
+    >"$drive/lampbench-check/holder.cmd"
+sed 's/$/\r/' >"$drive/lampbench-check/held.cmd" <<'SCRIPT'
+@echo off
+start "" /b cmd /c C:\lampbench-check\holder.cmd
+set tries=0
+:wait
+findstr /c:"=" C:\lampbench-check\holder.log >nul 2>&1 && goto watching
+set /a tries+=1
+if %tries% lss 5000 goto wait
+echo the CLI did not watch >C:\lampbench-check\status.txt
+goto end
+:watching
+"C:\Program Files\Lampbench\uninstall.exe" /S _?=C:\Program Files\Lampbench
+echo %errorlevel% >C:\lampbench-check\status.txt
+reg query HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lampbench /reg:64 >C:\lampbench-check\entry.txt 2>&1
+:end
+taskkill /f /im lampbench-cli.exe >nul 2>&1
+SCRIPT
+LAMPBENCH_COM1="$work/plc" "$wine_run" cmd /c 'C:\lampbench-check\held.cmd' >"$work/held.out" 2>&1
+got="$(tr -d '\r ' <"$drive/lampbench-check/status.txt" 2>/dev/null)"
+[ "$got" = 3010 ] && pass "the uninstaller, silent, ends with 3010 (a restart needed)" ||
+    fail "the uninstaller with a library held: '$got'" "$(said "$work/held.out")" "$(tr -d '\r' <"$drive/lampbench-check/holder.log")"
+[ -f "$folder/Qt6Core.dll" ] && [ ! -e "$folder/LICENSE.txt" ] &&
+    pass "the held library is still there, the other files are gone" || fail "left:" "$(files "$folder")"
+# Checked in the same Wine session: Wine runs the commands left for the next start (which
+# remove the entry) whenever a Wine server starts.
+grep -q 'DisplayName' "$drive/lampbench-check/entry.txt" 2>/dev/null &&
+    pass "the entry in the list of programs stays until the restart" ||
+    fail "the entry is gone before the restart:" "$(cat "$drive/lampbench-check/entry.txt" 2>/dev/null)"
+run "a restart (wineboot --restart)" wineboot --restart
+left="$(files "$folder" 2>/dev/null | grep -v '^./uninstall.exe$')"
+[ -z "$left" ] && pass "after the restart no installed file is left" || fail "after the restart:" "$left"
+registry_key "$uninstall_key" >/dev/null && fail "the entry is still there after the restart" ||
+    pass "the entry is gone after the restart"
+rm -rf "$drive/holder" "$drive/lampbench-check"
 exit "$failed"
