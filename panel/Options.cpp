@@ -7,6 +7,7 @@
 #include "platform/TcpAddress.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -65,15 +66,24 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
                        "them."),
         QStringLiteral("FILE"));
     parser.addOptions({port, baud, trace, lang, list});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A list file, opened as --list FILE opens it."),
+                                 QStringLiteral("[FILE]"));
 
     ParsedOptions parsed;
     const QString usage =
         QStringLiteral("Usage: lampbench [--port DEVICE] [--baud BAUD] [--trace] [--lang zh|en]\n"
-                       "                 [--list FILE]\n"
+                       "                 [--list FILE | FILE]\n"
                        "Try 'lampbench --help' for more.\n");
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+    // One argument of its own, a list file (as Explorer passes a file opened with the panel),
+    // stands for --list FILE; anything else beside the options is refused.
+    const bool understood = parser.parse(arguments);
+    const QStringList positional = parser.positionalArguments();
+    const bool oneListFile =
+        positional.size() == 1 && !parser.isSet(list) && QFileInfo(positional.first()).isFile();
+    if (!understood || (!positional.isEmpty() && !oneListFile)) {
         const QString error = parser.errorText().isEmpty()
-                                  ? QStringLiteral("unexpected argument '%1'")
+                                  ? QStringLiteral("unexpected argument '%1' (not a list file)")
                                         .arg(parser.positionalArguments().value(0))
                                   : parser.errorText();
         print(stderr, QStringLiteral("lampbench: ") + error + QLatin1Char('\n') + usage);
@@ -123,6 +133,8 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
     parsed.options.trace = parser.isSet(trace);
     if (parser.isSet(list)) {
         parsed.options.list = parser.value(list);
+    } else if (oneListFile) {
+        parsed.options.list = positional.first();
     }
     return parsed;
 }

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -80,7 +81,9 @@ QList<int> iconSizes(HMODULE module) {
     return sizes;
 }
 
-QString versionText(const std::wstring& path, const QString& name) {
+// The version information's text NAME in its first translation, or in LANGUAGE (such as
+// 0x0804, Simplified Chinese) where one is given.
+QString versionText(const std::wstring& path, const QString& name, WORD language = 0) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
     if (size == 0) {
@@ -99,6 +102,16 @@ QString versionText(const std::wstring& path, const QString& name) {
                         reinterpret_cast<void**>(&translations), &length) ||
         length < sizeof(Translation)) {
         return QString();
+    }
+    if (language != 0) {
+        const UINT count = length / sizeof(Translation);
+        Translation* found =
+            std::find_if(translations, translations + count,
+                         [&](const Translation& t) { return t.language == language; });
+        if (found == translations + count) {
+            return QString();
+        }
+        translations = found;
     }
     const QString key = QStringLiteral("\\StringFileInfo\\%1%2\\%3")
                             .arg(translations->language, 4, 16, QLatin1Char('0'))
@@ -123,6 +136,8 @@ private slots:
     void manifest_data() { carries_data(); }
     void versionInformation();
     void versionInformation_data() { carries_data(); }
+    void chineseVersionInformation();
+    void chineseVersionInformation_data();
     void icon();
     void icon_data() { carries_data(); }
 };
@@ -147,6 +162,10 @@ void tst_ProgramResources::manifest() {
           "version=\"6.0.0.0\"", "level=\"asInvoker\""}) {
         QVERIFY2(text.contains(QLatin1String(needed)), needed);
     }
+    // Windows 10 (and 11), which Qt 6 needs, and no older Windows.
+    QVERIFY(text.contains(
+        QLatin1String("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>")));
+    QCOMPARE(text.count(QLatin1String("<supportedOS ")), 1);
 }
 
 void tst_ProgramResources::versionInformation() {
@@ -174,6 +193,25 @@ void tst_ProgramResources::versionInformation() {
     QCOMPARE(int(HIWORD(fixed->dwFileVersionMS)), parts.value(0).toInt());
     QCOMPARE(int(LOWORD(fixed->dwFileVersionMS)), parts.value(1).toInt());
     QCOMPARE(int(HIWORD(fixed->dwFileVersionLS)), parts.value(2).toInt());
+}
+
+void tst_ProgramResources::chineseVersionInformation_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("lampbench.exe") << LAMPBENCH_PANEL << QStringLiteral("Lampbench 操作面板");
+    QTest::newRow("lampbench-cli.exe") << LAMPBENCH_CLI << QStringLiteral("Lampbench 命令行");
+}
+
+// The block Explorer shows on a Chinese system, beside the English one.
+void tst_ProgramResources::chineseVersionInformation() {
+    QFETCH(QString, program);
+    QFETCH(QString, description);
+    const std::wstring path = programPath(program.toUtf8().constData());
+    QCOMPARE(versionText(path, QStringLiteral("FileDescription"), 0x0804), description);
+    QCOMPARE(versionText(path, QStringLiteral("ProductName"), 0x0804), QStringLiteral("Lampbench"));
+    QCOMPARE(versionText(path, QStringLiteral("ProductVersion"), 0x0804), QLatin1String(kVersion));
+    QCOMPARE(versionText(path, QStringLiteral("CompanyName"), 0x0804),
+             QStringLiteral("The Lampbench developers"));
 }
 
 void tst_ProgramResources::icon() {

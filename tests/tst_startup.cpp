@@ -23,6 +23,7 @@ private slots:
     void commandLine();
     void portAndTrace();
     void savedChoice();
+    void listAtStart_data();
     void listAtStart();
 };
 
@@ -145,6 +146,11 @@ void tst_Startup::commandLine_data() {
                                            << "Usage:";
     QTest::newRow("stray argument") << QStringList{"COM3"} << 2 << ""
                                     << "'COM3'";
+    // A file of its own stands for --list FILE; beside --list, or two, it is refused.
+    QTest::newRow("a file beside --list") << QStringList{"--list", __FILE__, __FILE__} << 2 << ""
+                                          << "not a list file";
+    QTest::newRow("two files") << QStringList{__FILE__, __FILE__} << 2 << ""
+                               << "not a list file";
 }
 
 void tst_Startup::commandLine() {
@@ -213,7 +219,15 @@ void tst_Startup::savedChoice() {
              savedDevice);
 }
 
+void tst_Startup::listAtStart_data() {
+    QTest::addColumn<bool>("named");
+    QTest::newRow("--list FILE") << true;
+    // As Explorer starts the panel on a list file.
+    QTest::newRow("FILE alone") << false;
+}
+
 void tst_Startup::listAtStart() {
+    QFETCH(bool, named);
     QTemporaryDir dir;
     simulator::VirtualController plc;
     const QString device = dir.filePath(QStringLiteral("plc"));
@@ -225,7 +239,8 @@ void tst_Startup::listAtStart() {
     file.close();
     QProcess panel;
     startPanel(panel, dir.filePath(QStringLiteral("config")),
-               {"--port", device, "--trace", "--list", list});
+               named ? QStringList{"--port", device, "--trace", "--list", list}
+                     : QStringList{"--port", device, "--trace", list});
     // The monitor is open on the list: the poll reads D100's two bytes at 10C8.
     const QString readD100 = device + QStringLiteral(" > 02 30 31 30 43 38 30 32 03");
     const QStringList lines = traceUntilOk(panel, device, readD100);

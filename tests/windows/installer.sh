@@ -4,10 +4,17 @@
 # entry in the list of programs (64-bit view of the registry); the installed panel polls
 # COM1 (mapped to the virtual controller); a silent uninstall removes every file, shortcut
 # and key it made. Installed into a folder that holds files of the user's, the uninstaller
-# leaves those. Run by scripts/wine-run --script, inside its mount namespace:
-#   installer.sh lampbench-<version>-setup.exe STAGED-FOLDER lampbench-sim
+# leaves those. On a Windows older than 10 1809 (Wine's own default, Windows 7) it refuses to
+# install. With the panel running, neither the uninstaller nor the installer changes
+# anything, and both end with status 2. An older version (OLDER-SETUP, with one file more)
+# installed in Program Files is removed by an install into another folder, and upgraded in
+# place by one into its own: no file of it is left, one entry names the new copy. A library
+# held by another program is removed at the next start, and the entry stays until then. Run by
+# scripts/wine-run --script, inside its mount namespace:
+#   installer.sh lampbench-<version>-setup.exe STAGED-FOLDER lampbench-sim OLDER-SETUP OLDER-STAGE
 set -uo pipefail
 setup="$(realpath "$1")" stage="$(realpath "$2")" sim="$(realpath "$3")"
+older_setup="$(realpath "$4")" older_stage="$(realpath "$5")"
 version="${stage##*/lampbench-}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 wine_run="$here/../../scripts/wine-run"
@@ -34,6 +41,8 @@ run() {
     "$wine_run" "$@" >"$work/out" 2>&1 || code=$?
     [ "$code" -eq 0 ] && pass "$name" || fail "$name: status $code: $(said "$work/out")"
 }
+# windows_path FILE: FILE (a path of this machine) as Windows programs name it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 # registry_key KEY [VIEW]: the key's values as reg query prints them; status 1 if it is not there.
 registry_key() { "$wine_run" reg query "$1" /reg:"${2:-64}" 2>/dev/null | tr -d '\r'; }
 # value DUMP NAME: the data of value NAME in a registry_key dump.
@@ -53,14 +62,45 @@ languages="$(strings -el "$setup" | grep -Ex '(0804|0409)[0-9a-f]{4}' | LC_ALL=C
 [ "$languages" = "040904e4 080403a8 " ] && pass "its version information in Chinese and English" ||
     fail "its version information's languages: '$languages'"
 
-echo "-- a silent install into Program Files"
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 # the prefix made
 before="$(what_wine_has)"
+echo "-- on Windows 7 (Wine's own default)"
+code=0
+"$wine_run" "$setup" /S >"$work/out" 2>&1 || code=$?
+[ "$code" -eq 3 ] && pass "the installer refuses Windows 7 with status 3" ||
+    fail "the installer on Windows 7: status $code: $(said "$work/out")"
+[ "$(what_wine_has)" = "$before" ] && pass "nothing was installed on Windows 7" ||
+    fail "the drive changed on Windows 7:" "$(diff <(echo "$before") <(what_wine_has))"
+"$wine_run" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+
+echo "-- what ships"
+# NOTICE.txt one line a paragraph (Notepad wraps it): a line of its own part (after the
+# title) that ends mid-sentence would be a hard wrap.
+wrapped="$(sed -n '1d; /^-----/q; p' "$stage/NOTICE.txt" | tr -d '\r' | grep -Ev '^$|[.:]$')"
+[ -z "$wrapped" ] && pass "NOTICE.txt is one line a paragraph" || fail "NOTICE.txt is wrapped:" "$wrapped"
+for file in "$stage/NOTICE.txt" "$stage/LICENSE.txt" "$stage"/licenses/*; do
+    bom="$(head -c 3 "$file" | od -An -tx1 | tr -d ' ')"
+    if LC_ALL=C grep -q '[^[:print:][:space:]]' "$file"; then
+        [ "$bom" = efbbbf ] && pass "${file#"$stage"/} (UTF-8) starts with a byte-order mark" ||
+            fail "${file#"$stage"/} is UTF-8 without a byte-order mark"
+    fi
+done
+grep -q "lampbench-$version-src.tar.xz (SHA-256 [0-9a-f]\{64\})" "$stage/NOTICE.txt" &&
+    pass "NOTICE.txt names the source archive with its checksum" || fail "NOTICE.txt names no source archive"
+# The installer's own manifest: sharp at any scale, Windows 10 and 11 only.
+manifest="$(grep -ao '<assembly.*</assembly>' "$setup")"
+grep -q '>true</dpiAware>' <<<"$manifest" && pass "the installer is DPI-aware" ||
+    fail "the installer is not DPI-aware: $manifest"
+[ "$(grep -o '<supportedOS [^>]*>' <<<"$manifest")" = '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' ] &&
+    pass "the installer declares Windows 10 and 11 only" || fail "the installer's systems: $manifest"
+
+echo "-- a silent install into Program Files"
 user="$(basename "$(find "$drive/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)")"
 folder="$drive/Program Files/Lampbench"
 menu="Microsoft/Windows/Start Menu/Programs/Lampbench.lnk"
 run "the installer, silent" "$setup" /S
 expected="$( (files "$stage" && echo ./uninstall.exe) | LC_ALL=C sort)"
+expected_installed="$expected"
 got="$(files "$folder" 2>/dev/null)"
 [ "$got" = "$expected" ] && pass "Program Files holds the staged files and the uninstaller" ||
     fail "Program Files holds other files:" "$(diff <(echo "$expected") <(echo "$got"))"
@@ -72,11 +112,28 @@ size="$(find "$stage" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d
 for name in DisplayName:Lampbench DisplayVersion:"$version" Publisher:"$publisher" \
     'DisplayIcon:C:\Program Files\Lampbench\lampbench.exe,0' \
     'InstallLocation:C:\Program Files\Lampbench' "EstimatedSize:$(printf '0x%x' "$size")" \
-    'UninstallString:"C:\Program Files\Lampbench\uninstall.exe"'; do
+    'UninstallString:"C:\Program Files\Lampbench\uninstall.exe"' \
+    URLInfoAbout:https://www.example.org/ HelpLink:https://www.example.org/; do
     got="$(value "$entry" "${name%%:*}")"
     [ "$got" = "${name#*:}" ] && pass "the list of programs: ${name%%:*}" ||
         fail "the list of programs: ${name%%:*} is '$got', not '${name#*:}'"
 done
+language="$(value "$(registry_key 'HKLM\Software\Lampbench')" InstallerLanguage)"
+case "$language" in 1033 | 2052) pass "the installer's language is kept for the uninstaller ($language)" ;;
+*) fail "the installer's language kept: '$language'" ;; esac
+[ -z "$(cd "$drive" && find . -path '*Desktop*' -name 'Lampbench.lnk')" ] &&
+    pass "no desktop shortcut unless chosen" || fail "a desktop shortcut was made"
+# Monitor lists open with the panel from Explorer; .json stays as it was.
+[ "$(value "$(registry_key 'HKLM\Software\Classes\.lblist')" '(Default)')" = Lampbench.List ] &&
+    pass ".lblist files are monitor lists" || fail ".lblist:" "$(registry_key 'HKLM\Software\Classes\.lblist')"
+command="$(value "$(registry_key 'HKLM\Software\Classes\Lampbench.List\shell\open\command')" '(Default)')"
+[ "$command" = '"C:\Program Files\Lampbench\lampbench.exe" "%1"' ] && pass "a list opens with the installed panel" ||
+    fail "a list opens with: '$command'"
+icon="$(value "$(registry_key 'HKLM\Software\Classes\Lampbench.List\DefaultIcon')" '(Default)')"
+[ "$icon" = 'C:\Program Files\Lampbench\lampbench.exe,0' ] && pass "a list shows the program's icon" ||
+    fail "a list's icon: '$icon'"
+registry_key 'HKLM\Software\Classes\.json' | grep -qi lampbench && fail ".json was taken over" ||
+    pass ".json is not taken over"
 if registry_key "$uninstall_key" 32 >/dev/null; then
     fail "the entry is in the 32-bit view of the registry"
 else
@@ -88,11 +145,61 @@ controller plc --memory 00A0=A5
 LAMPBENCH_COM1="$work/plc" panel_polls "the installed panel polls COM1" \
     'C:\Program Files\Lampbench\lampbench.exe'
 
+echo "-- with the installed panel running"
+# One Wine call each: the panel, started first and polling, then (while it runs) the
+# uninstaller (run in place, so that its status is its own) or the installer; then the
+# panel is ended.
+checks="$drive/lampbench-check"
+mkdir -p "$checks"
+printf '"C:\\Program Files\\Lampbench\\lampbench.exe" --trace >C:\\lampbench-check\\panel.log 2>&1\r\n' \
+    >"$checks/panel.cmd"
+# running_script COMMAND: the batch that starts the panel, waits for its poll, runs COMMAND
+# and keeps its status in status.txt.
+running_script() {
+    sed 's/$/\r/' >"$checks/running.cmd" <<SCRIPT
+@echo off
+del C:\\lampbench-check\\panel.log C:\\lampbench-check\\status.txt >nul 2>&1
+start "" /b cmd /c C:\\lampbench-check\\panel.cmd
+set tries=0
+:wait
+findstr /c:" ok" C:\\lampbench-check\\panel.log >nul 2>&1 && goto polling
+set /a tries+=1
+if %tries% lss 5000 goto wait
+echo the panel did not poll >C:\\lampbench-check\\status.txt
+goto end
+:polling
+$1
+echo %errorlevel% >C:\\lampbench-check\\status.txt
+:end
+taskkill /f /im lampbench.exe >nul 2>&1
+SCRIPT
+}
+entry_before="$entry"
+files_before="$(files "$folder")"
+for step in uninstall install; do
+    if [ "$step" = uninstall ]; then
+        running_script '"C:\Program Files\Lampbench\uninstall.exe" /S _?=C:\Program Files\Lampbench'
+    else
+        running_script "\"$(windows_path "$setup")\" /S"
+    fi
+    LAMPBENCH_COM1="$work/plc" "$wine_run" cmd /c 'C:\lampbench-check\running.cmd' >"$work/running.out" 2>&1
+    got="$(tr -d '\r ' <"$checks/status.txt" 2>/dev/null)"
+    [ "$got" = 2 ] && pass "the ${step}er, silent, ends with status 2 while the panel runs" ||
+        fail "the ${step}er, silent, while the panel runs: '$got'" "$(said "$work/running.out")"
+    [ "$(files "$folder")" = "$files_before" ] && pass "after the ${step}er every installed file is still there" ||
+        fail "the ${step}er changed the installed files:" "$(diff <(echo "$files_before") <(files "$folder"))"
+    [ "$(registry_key "$uninstall_key")" = "$entry_before" ] &&
+        pass "after the ${step}er the entry in the list of programs is as it was" ||
+        fail "the ${step}er changed the entry:" "$(diff <(echo "$entry_before") <(registry_key "$uninstall_key"))"
+done
+rm -rf "$checks"
+
 echo "-- a silent uninstall"
 run "the uninstaller, silent" 'C:\Program Files\Lampbench\uninstall.exe' /S
 [ ! -e "$folder" ] && pass "the install folder is gone" ||
     fail "the install folder is still there:" "$(files "$folder")"
-for key in "$uninstall_key" 'HKLM\Software\Lampbench'; do
+for key in "$uninstall_key" 'HKLM\Software\Lampbench' 'HKLM\Software\Classes\.lblist' \
+    'HKLM\Software\Classes\Lampbench.List'; do
     registry_key "$key" >/dev/null && fail "the key $key is still there" || pass "the key $key is gone"
 done
 after="$(what_wine_has)"
@@ -119,4 +226,79 @@ got="$(files "$tools")"
 folders="$(cd "$tools" && find . -mindepth 1 -type d | LC_ALL=C sort | tr '\n' ' ')"
 [ "$folders" = "./other-app ./translations " ] && pass "only the folders that hold the user's files are left" ||
     fail "the folders left in C:\\Tools: $folders"
+
+echo "-- an older version, then this one into another folder"
+older_files="$( (files "$older_stage" && echo ./uninstall.exe) | LC_ALL=C sort)"
+run "the older installer, silent, into Program Files" "$older_setup" /S
+[ "$(files "$folder")" = "$older_files" ] && pass "Program Files holds the older version" ||
+    fail "the older version's files:" "$(diff <(echo "$older_files") <(files "$folder"))"
+run "this installer, silent, into C:\\Tools\\Lampbench" "$setup" /S '/D=C:\Tools\Lampbench'
+[ ! -e "$folder" ] && pass "the older copy in Program Files is gone" ||
+    fail "the older copy is still there:" "$(files "$folder")"
+got="$(files "$tools/Lampbench" 2>/dev/null)"
+[ "$got" = "$expected_installed" ] && pass "C:\\Tools\\Lampbench holds this version's files" ||
+    fail "C:\\Tools\\Lampbench:" "$(diff <(echo "$expected_installed") <(echo "$got"))"
+entry="$(registry_key "$uninstall_key")"
+for name in DisplayVersion:"$version" 'InstallLocation:C:\Tools\Lampbench' \
+    'UninstallString:"C:\Tools\Lampbench\uninstall.exe"'; do
+    got="$(value "$entry" "${name%%:*}")"
+    [ "$got" = "${name#*:}" ] && pass "the entry names the new copy: ${name%%:*}" ||
+        fail "the entry: ${name%%:*} is '$got', not '${name#*:}'"
+done
+entries="$(grep -ic '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Lampbench' "$WINEPREFIX/system.reg")"
+[ "$entries" = 1 ] && pass "one entry in the list of programs" || fail "$entries entries in the list of programs"
+run "the uninstaller, silent, from C:\\Tools\\Lampbench" 'C:\Tools\Lampbench\uninstall.exe' /S
+
+echo "-- an older version, upgraded in place"
+run "the older installer, silent, into Program Files" "$older_setup" /S
+run "this installer, silent, into Program Files" "$setup" /S
+got="$(files "$folder")"
+[ "$got" = "$expected_installed" ] && pass "Program Files holds this version's files and no other" ||
+    fail "Program Files after the upgrade:" "$(diff <(echo "$expected_installed") <(echo "$got"))"
+run "the uninstaller, silent" 'C:\Program Files\Lampbench\uninstall.exe' /S
+[ ! -e "$folder" ] && pass "nothing of either version is left" || fail "left:" "$(files "$folder")"
+
+echo "-- a library held by another program: removed at the next start"
+# A copy of the CLI outside the install folder, loading Qt from it (by PATH): no Lampbench
+# of the folder runs, yet its Qt6Core.dll cannot be deleted while that copy runs. The
+# uninstaller removes the rest, leaves the library to the next start and says so (3010).
+run "the installer, silent" "$setup" /S
+mkdir -p "$drive/holder" "$drive/lampbench-check"
+cp "$stage/lampbench-cli.exe" "$drive/holder/"
+printf 'set PATH=C:\\Program Files\\Lampbench;%%PATH%%\r\nC:\\holder\\lampbench-cli.exe watch Y0 >C:\\lampbench-check\\holder.log 2>&1\r\n' \
+    >"$drive/lampbench-check/holder.cmd"
+sed 's/$/\r/' >"$drive/lampbench-check/held.cmd" <<'SCRIPT'
+@echo off
+start "" /b cmd /c C:\lampbench-check\holder.cmd
+set tries=0
+:wait
+findstr /c:"=" C:\lampbench-check\holder.log >nul 2>&1 && goto watching
+set /a tries+=1
+if %tries% lss 5000 goto wait
+echo the CLI did not watch >C:\lampbench-check\status.txt
+goto end
+:watching
+"C:\Program Files\Lampbench\uninstall.exe" /S _?=C:\Program Files\Lampbench
+echo %errorlevel% >C:\lampbench-check\status.txt
+reg query HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lampbench /reg:64 >C:\lampbench-check\entry.txt 2>&1
+:end
+taskkill /f /im lampbench-cli.exe >nul 2>&1
+SCRIPT
+LAMPBENCH_COM1="$work/plc" "$wine_run" cmd /c 'C:\lampbench-check\held.cmd' >"$work/held.out" 2>&1
+got="$(tr -d '\r ' <"$drive/lampbench-check/status.txt" 2>/dev/null)"
+[ "$got" = 3010 ] && pass "the uninstaller, silent, ends with 3010 (a restart needed)" ||
+    fail "the uninstaller with a library held: '$got'" "$(said "$work/held.out")" "$(tr -d '\r' <"$drive/lampbench-check/holder.log")"
+[ -f "$folder/Qt6Core.dll" ] && [ ! -e "$folder/LICENSE.txt" ] &&
+    pass "the held library is still there, the other files are gone" || fail "left:" "$(files "$folder")"
+# Checked in the same Wine session: Wine runs the commands left for the next start (which
+# remove the entry) whenever a Wine server starts.
+grep -q 'DisplayName' "$drive/lampbench-check/entry.txt" 2>/dev/null &&
+    pass "the entry in the list of programs stays until the restart" ||
+    fail "the entry is gone before the restart:" "$(cat "$drive/lampbench-check/entry.txt" 2>/dev/null)"
+run "a restart (wineboot --restart)" wineboot --restart
+left="$(files "$folder" 2>/dev/null | grep -v '^./uninstall.exe$')"
+[ -z "$left" ] && pass "after the restart no installed file is left" || fail "after the restart:" "$left"
+registry_key "$uninstall_key" >/dev/null && fail "the entry is still there after the restart" ||
+    pass "the entry is gone after the restart"
+rm -rf "$drive/holder" "$drive/lampbench-check"
 exit "$failed"
