@@ -84,9 +84,7 @@ bool MqttClient::start(QString* why) {
     mosquitto_message_callback_set(m_client, onMessage);
     mosquitto_publish_callback_set(m_client, onPublish);
     mosquitto_log_callback_set(m_client, onLog);
-    const QByteArray willTopic = m_will.topic.toUtf8();
-    int rc = mosquitto_will_set(m_client, willTopic.constData(), int(m_will.message.size()),
-                                m_will.message.constData(), kQos, true);
+    int rc = setWill();
     if (rc == MOSQ_ERR_SUCCESS && !m_broker.username.isEmpty()) {
         rc = mosquitto_username_pw_set(
             m_client, m_broker.username.toUtf8().constData(),
@@ -118,6 +116,15 @@ bool MqttClient::start(QString* why) {
     return true;
 }
 
+int MqttClient::setWill() {
+    if (m_willSource) {
+        m_will = m_willSource();
+    }
+    const QByteArray willTopic = m_will.topic.toUtf8();
+    return mosquitto_will_set(m_client, willTopic.constData(), int(m_will.message.size()),
+                              m_will.message.constData(), kQos, m_will.retained);
+}
+
 void MqttClient::touch() {
     m_tick = nowMs();
 }
@@ -136,6 +143,9 @@ void MqttClient::run() {
             m_refusal.clear();
         }
         m_retryNow = false;
+        if (!first && m_willSource) {
+            setWill();
+        }
         // A broker that is not there is tried again below; the first try also resolves the
         // name, which later tries reuse.
         int rc = first ? mosquitto_connect_async(m_client, m_broker.host.toUtf8().constData(),
@@ -276,6 +286,14 @@ void MqttClient::stop(const QList<std::pair<QString, QByteArray>>& farewell, int
     mosquitto_disconnect(m_client);
     m_thread.join();
     m_connected = false;
+}
+
+void MqttClient::reconnect() {
+    if (!m_thread.joinable()) {
+        return;
+    }
+    m_retryNow = true;
+    mosquitto_disconnect(m_client);
 }
 
 void MqttClient::taken() {
