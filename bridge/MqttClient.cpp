@@ -288,12 +288,19 @@ void MqttClient::stop(const QList<std::pair<QString, QByteArray>>& farewell, int
     m_connected = false;
 }
 
-void MqttClient::reconnect() {
+void MqttClient::reconnect(bool sendWill) {
     if (!m_thread.joinable()) {
         return;
     }
     m_retryNow = true;
-    mosquitto_disconnect(m_client);
+    if (!sendWill) {
+        mosquitto_disconnect(m_client);
+    } else if (m_mqtt311) {
+        publish(m_will.topic, m_will.message, m_will.retained);
+        mosquitto_disconnect(m_client);
+    } else {
+        mosquitto_disconnect_v5(m_client, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
+    }
 }
 
 void MqttClient::taken() {

@@ -46,8 +46,9 @@ public:
     // `ms` for the messages to leave.
     void stop(const QList<std::pair<QString, QByteArray>>& farewell, int ms);
 
-    // Ends the connection, without its will, and connects again at once.
-    void reconnect();
+    // Ends the connection and connects again at once; with `sendWill`, the will goes out as
+    // when the connection is lost (in MQTT 3.1.1 published as a message just before).
+    void reconnect(bool sendWill);
 
     bool isConnected() const { return m_connected; }
     // Whether the network thread still runs and came round within the last `ms`.

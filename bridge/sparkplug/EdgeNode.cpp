@@ -112,7 +112,7 @@ bool EdgeNode::start(QString* why) {
 
 void EdgeNode::stop(int ms) {
     QList<std::pair<QString, QByteArray>> none;
-    if (m_client->isConnected()) {
+    if (m_born && m_client->isConnected()) {
         // A clean disconnection sends no will: the node says so itself.
         m_client->publish(topic(QStringLiteral("NDEATH")), deathPayload(m_bdSeq), false);
     }
@@ -411,10 +411,10 @@ void EdgeNode::onHostState(const QByteArray& payload) {
     if (online && !m_born && m_client->isConnected()) {
         birth();
     } else if (!online && m_born) {
-        // A new session, with the next bdSeq, waits for the host to be back.
-        m_client->publish(topic(QStringLiteral("NDEATH")), deathPayload(m_bdSeq), false);
+        // The session ends with its NDEATH; the next, with the next bdSeq, waits for the host
+        // to be back.
         m_born = false;
-        m_client->reconnect();
+        m_client->reconnect(true);
     }
 }
 

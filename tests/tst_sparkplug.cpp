@@ -1,0 +1,441 @@
+// SPDX-License-Identifier: MIT
+// lampbench-bridge as a Sparkplug B edge node: the real program against virtual controllers
+// on ptys and a real mosquitto, watched by a host on npm's sparkplug-payload that checks
+// what a primary host checks (tests/sparkplug_host.js).
+
+#include "simulator/VirtualController.h"
+#include "tests/support/BridgeRun.h"
+#include "tests/support/Broker.h"
+#include "tests/support/SuiteLink.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kBridge = QStringLiteral(LAMPBENCH_BRIDGE);
+const QString kHostScript = QStringLiteral(LAMPBENCH_SPARKPLUG_HOST);
+const QString kNodeModules = QStringLiteral(LAMPBENCH_NODE_MODULES);
+constexpr int kWaitMs = 30000;
+
+using Message = QJsonObject;
+
+// The host, started on the broker's port for the group "plant"; what it printed, in order.
+class Host {
+public:
+    explicit Host(quint16 port) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("NODE_PATH"), kNodeModules);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral("node"),
+                        {kHostScript, QString::number(port), QStringLiteral("plant")});
+        m_process.waitForStarted();
+    }
+    ~Host() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Waits until a line from `from` on matches; its index, or -1.
+    qsizetype waitFor(const std::function<bool(const Message&)>& matches, qsizetype from = 0,
+                      int ms = kWaitMs) {
+        const QDeadlineTimer deadline(ms);
+        for (;;) {
+            for (qsizetype i = from; i < m_lines.size(); ++i) {
+                if (matches(m_lines[i])) {
+                    return i;
+                }
+            }
+            from = std::max(from, m_lines.size());
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+                return -1;
+            }
+            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+            take();
+        }
+    }
+    qsizetype waitForKind(const QString& kind, const QString& device = QString(),
+                          qsizetype from = 0, int ms = kWaitMs) {
+        return waitFor(
+            [&](const Message& m) {
+                return m.value("kind").toString() == kind &&
+                       (device.isEmpty() || m.value("device").toString() == device);
+            },
+            from, ms);
+    }
+    void send(const QJsonObject& command) {
+        m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    }
+    // The problems the host found so far.
+    QStringList problems() {
+        take();
+        QStringList found;
+        for (const Message& m : m_lines) {
+            if (m.contains("problem")) {
+                found << m.value("problem").toString();
+            }
+        }
+        return found;
+    }
+    qsizetype count() {
+        take();
+        return m_lines.size();
+    }
+    const Message& at(qsizetype i) const { return m_lines[i]; }
+    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+    // Every line so far, for a failure's message.
+    QString seen() {
+        take();
+        QStringList all;
+        for (const Message& m : m_lines) {
+            all << (m.contains("kind")
+                        ? QStringLiteral("%1 %2 seq %3 bdSeq %4")
+                              .arg(m.value("kind").toString(), m.value("device").toString())
+                              .arg(m.value("seq").toInt())
+                              .arg(m.value("bdSeq").toInt())
+                        : QString::fromUtf8(QJsonDocument(m).toJson(QJsonDocument::Compact)));
+        }
+        return all.join(QStringLiteral(" | "));
+    }
+
+private:
+    void take() {
+        while (m_process.canReadLine()) {
+            m_lines << QJsonDocument::fromJson(m_process.readLine()).object();
+        }
+    }
+    QProcess m_process;
+    QList<Message> m_lines;
+};
+
+// The metric named `name` among a message's metrics (an empty object if none).
+QJsonObject metricOf(const Message& message, const QString& name) {
+    for (const QJsonValue& m : message.value("metrics").toArray()) {
+        if (m.toObject().value("name").toString() == name) {
+            return m.toObject();
+        }
+    }
+    return {};
+}
+
+QJsonObject command(const QString& cmd, const QString& device, const QString& name,
+                    const QString& type, const QJsonValue& value) {
+    QJsonObject c{{"cmd", cmd}, {"node", "bench"}};
+    if (!device.isEmpty()) {
+        c.insert("device", device);
+    }
+    c.insert("metrics", QJsonArray{QJsonObject{{"name", name}, {"type", type}, {"value", value}}});
+    return c;
+}
+
+QString lineSection(const QString& name, const QString& port, const QString& more) {
+    return QStringLiteral("[line.%1]\nport=%2\nperiod_ms=200\n%3\n").arg(name, port, more);
+}
+
+} // namespace
+
+class tst_sparkplug : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void birthsBeforeData();
+    void metricsAsTheController_data();
+    void metricsAsTheController();
+    void followsAChange();
+    void rebirthOnRequest();
+    void ignoresAnUnknownNodeCommand();
+    void deviceCommands_data();
+    void deviceCommands();
+    void silencedLineDiesAndIsBornAgain();
+    void deathOnKill();
+    void waitsForThePrimaryHost();
+    void cleanupTestCase();
+
+private:
+    QString config(const QString& more = QString()) const;
+
+    std::unique_ptr<Broker> m_broker;
+    simulator::VirtualController m_fx3u;
+    simulator::VirtualController m_quiet;
+    QString m_fx3uPort;
+    QString m_quietPort;
+    std::unique_ptr<Host> m_host;
+    std::unique_ptr<BridgeRun> m_bridge;
+};
+
+QString tst_sparkplug::config(const QString& more) const {
+    return QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nprefix=plain\n[sparkplug]\n"
+                          "group_id=plant\nedge_node_id=bench\n%2\n")
+               .arg(m_broker->port())
+               .arg(more) +
+           lineSection("fx3u", m_fx3uPort,
+                       "read=X0 Y0 D100 D102:uint16 D104:float D106:uint32 D110:hex C200\n"
+                       "write=Y0 D100 D102:uint16 D104:float") +
+           lineSection("quiet", m_quietPort, "read=M0\nwrite=M0");
+}
+
+void tst_sparkplug::initTestCase() {
+    QVERIFY2(QFileInfo::exists(kNodeModules + "/sparkplug-payload"),
+             "npm's sparkplug-payload is not installed (the sparkplug_host_install test)");
+    m_broker = std::make_unique<Broker>();
+    QVERIFY2(m_broker->isListening(), qPrintable(m_broker->error()));
+    m_fx3u.setModel(simulator::VirtualController::Model::FX3U);
+    m_fx3u.poke(false, 0x00A0, "05");       // Y0, Y2
+    m_fx3u.poke(false, 0x0080, "02");       // X1
+    m_fx3u.poke(false, 0x10C8, "2EFB");     // D100 -1234
+    m_fx3u.poke(false, 0x10CC, "60EA");     // D102 60000
+    m_fx3u.poke(false, 0x10D0, "0000C03F"); // D104 1.5
+    m_fx3u.poke(false, 0x10D4, "00E1F505"); // D106 100000000
+    m_fx3u.poke(false, 0x10DC, "D204");     // D110 0x04D2
+    m_fx3u.poke(false, 0x0C00, "A0860100"); // C200 100000
+    m_quiet.poke(false, 0x0100, "01");      // M0
+    m_fx3uPort = QString::fromStdString(linkInSuiteFolder(m_fx3u));
+    m_quietPort = QString::fromStdString(linkInSuiteFolder(m_quiet));
+    m_host = std::make_unique<Host>(m_broker->port());
+    QVERIFY2(m_host->waitFor([](const Message& m) { return m.contains("ready"); }) >= 0,
+             qPrintable(m_host->errors()));
+    m_bridge = std::make_unique<BridgeRun>(kBridge, config());
+    QVERIFY(m_bridge->isRunning());
+}
+
+void tst_sparkplug::cleanupTestCase() {
+    m_bridge.reset();
+    m_host.reset();
+}
+
+void tst_sparkplug::birthsBeforeData() {
+    const qsizetype birth = m_host->waitForKind("NBIRTH");
+    QVERIFY2(birth >= 0, qPrintable(m_bridge->saidSoFar()));
+    QCOMPARE(m_host->at(birth).value("seq").toInt(), 0);
+    QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", birth) > birth);
+    QVERIFY(m_host->waitForKind("DBIRTH", "quiet", birth) > birth);
+    const Message node = m_host->at(birth);
+    QCOMPARE(metricOf(node, "Node Control/Rebirth").value("type").toString(), "Boolean");
+    QCOMPARE(metricOf(node, "Node Control/Rebirth").value("value").toBool(), false);
+    QCOMPARE(metricOf(node, "bdSeq").value("type").toString(), "UInt64");
+    QCOMPARE(metricOf(node, "Bridge/Lines online").value("type").toString(), "UInt32");
+    QVERIFY(!metricOf(node, "Bridge/Version").value("value").toString().isEmpty());
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::metricsAsTheController_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("a bit that is on") << "Y0"
+                                      << "Boolean" << QJsonValue(true);
+    QTest::newRow("a bit that is off") << "Y1"
+                                       << "Boolean" << QJsonValue(false);
+    QTest::newRow("an input") << "X1"
+                              << "Boolean" << QJsonValue(true);
+    QTest::newRow("int16, negative") << "D100"
+                                     << "Int16" << QJsonValue(-1234);
+    QTest::newRow("uint16 past int16") << "D102"
+                                       << "UInt16" << QJsonValue(60000);
+    QTest::newRow("float") << "D104"
+                           << "Float" << QJsonValue(1.5);
+    QTest::newRow("uint32") << "D106"
+                            << "UInt32" << QJsonValue(100000000);
+    QTest::newRow("hex, unsigned") << "D110"
+                                   << "UInt16" << QJsonValue(0x04D2);
+    QTest::newRow("a 32-bit counter") << "C200"
+                                      << "Int32" << QJsonValue(100000);
+    QTest::newRow("the line's status") << "Status"
+                                       << "Text" << QJsonValue("online");
+}
+
+void tst_sparkplug::metricsAsTheController() {
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QJsonValue, value);
+    const qsizetype birth = m_host->waitForKind("DBIRTH", "fx3u");
+    QVERIFY(birth >= 0);
+    const QJsonObject metric = metricOf(m_host->at(birth), name);
+    QCOMPARE(metric.value("type").toString(), type);
+    QCOMPARE(metric.value("value"), value);
+    // The time of the reading, and an alias for the data after the birth.
+    QVERIFY(metric.value("timestamp").toDouble() > 0);
+    QVERIFY(metric.value("alias").toDouble() > 0);
+}
+
+void tst_sparkplug::followsAChange() {
+    const qsizetype from = m_host->count();
+    m_fx3u.poke(false, 0x10C8, "3930"); // D100 12345
+    const qsizetype data = m_host->waitFor(
+        [](const Message& m) {
+            return m.value("kind") == "DDATA" &&
+                   metricOf(m, "D100").value("value") == QJsonValue(12345);
+        },
+        from);
+    QVERIFY(data >= 0);
+    // Only what changed, by alias.
+    QCOMPARE(m_host->at(data).value("metrics").toArray().size(), 1);
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::rebirthOnRequest() {
+    const qsizetype first = m_host->waitForKind("NBIRTH");
+    const double bdSeq = m_host->at(first).value("bdSeq").toDouble();
+    const qsizetype from = m_host->count();
+    m_host->send(command("NCMD", QString(), "Node Control/Rebirth", "Boolean", true));
+    const qsizetype again = m_host->waitForKind("NBIRTH", QString(), from);
+    QVERIFY2(again > 0, qPrintable(m_bridge->saidSoFar()));
+    QCOMPARE(m_host->at(again).value("seq").toInt(), 0);
+    // The same session: the same bdSeq.
+    QCOMPARE(m_host->at(again).value("bdSeq").toDouble(), bdSeq);
+    QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", again) > again);
+    QVERIFY(m_host->waitForKind("DBIRTH", "quiet", again) > again);
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::ignoresAnUnknownNodeCommand() {
+    m_host->send(command("NCMD", QString(), "Node Control/Explode", "Boolean", true));
+    QVERIFY(m_bridge->waitToSay("NCMD of the unknown metric 'Node Control/Explode'; ignored"));
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::deviceCommands_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<int>("address"); // of the device's bytes
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after"); // the same as before: refused
+    QTest::addColumn<QString>("said");
+    QTest::newRow("int16 lands") << "D100"
+                                 << "Int16" << QJsonValue(-2) << 0x10C8 << "0000"
+                                 << "FEFF"
+                                 << "DCMD fx3u D100: written";
+    QTest::newRow("uint16 lands") << "D102"
+                                  << "UInt16" << QJsonValue(65535) << 0x10CC << "0000"
+                                  << "FFFF"
+                                  << "DCMD fx3u D102: written";
+    QTest::newRow("float lands") << "D104"
+                                 << "Float" << QJsonValue(-0.25) << 0x10D0 << "00000000"
+                                 << "000080BE"
+                                 << "DCMD fx3u D104: written";
+    QTest::newRow("a bit lands") << "Y0"
+                                 << "Boolean" << QJsonValue(false) << 0x00A0 << "FF"
+                                 << "FE"
+                                 << "DCMD fx3u Y0: written";
+    QTest::newRow("past int16 refused") << "D100"
+                                        << "Int16" << QJsonValue(40000) << 0x10C8 << "0100"
+                                        << "0100"
+                                        << "DCMD fx3u D100: refused";
+    QTest::newRow("another datatype refused")
+        << "D100"
+        << "Float" << QJsonValue(2.0) << 0x10C8 << "0100"
+        << "0100"
+        << "DCMD fx3u D100: refused: D100 is a Int16 metric, not Float";
+    QTest::newRow("an input refused") << "X1"
+                                      << "Boolean" << QJsonValue(false) << 0x0080 << "02"
+                                      << "02"
+                                      << "DCMD fx3u X1: refused: not writable";
+    QTest::newRow("not in the write list refused")
+        << "D106"
+        << "UInt32" << QJsonValue(1) << 0x10D4 << "00000000"
+        << "00000000"
+        << "DCMD fx3u D106: refused: not writable";
+}
+
+void tst_sparkplug::deviceCommands() {
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QJsonValue, value);
+    QFETCH(int, address);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, said);
+    m_fx3u.poke(false, std::size_t(address), before.toStdString());
+    const qsizetype said0 = m_bridge->saidSoFar().count(said);
+    m_host->send(command("DCMD", "fx3u", name, type, value));
+    const QDeadlineTimer deadline(kWaitMs);
+    while (m_bridge->saidSoFar().count(said) == said0 && !deadline.hasExpired()) {
+        QVERIFY(m_bridge->waitToSay(said, int(deadline.remainingTime())));
+    }
+    QVERIFY2(m_bridge->saidSoFar().count(said) > said0, qPrintable(m_bridge->saidSoFar()));
+    // Written, or refused and never carried out: the controller's bytes tell.
+    m_fx3u.waitIdle();
+    QCOMPARE(QString::fromStdString(m_fx3u.peek(false, std::size_t(address), before.size() / 2)),
+             after);
+}
+
+void tst_sparkplug::silencedLineDiesAndIsBornAgain() {
+    const qsizetype from = m_host->count();
+    m_quiet.injectFault(simulator::Fault::Silence, -1);
+    const qsizetype data = m_host->waitFor(
+        [](const Message& m) {
+            return m.value("kind") == "DDATA" && m.value("device") == "quiet" &&
+                   metricOf(m, "Status").value("value").toString().startsWith("offline: ");
+        },
+        from);
+    QVERIFY2(data >= 0, qPrintable(m_bridge->saidSoFar()));
+    // Its points null until it answers.
+    QCOMPARE(metricOf(m_host->at(data), "M0").value("value"), QJsonValue(QJsonValue::Null));
+    const qsizetype death = m_host->waitForKind("DDEATH", "quiet", data);
+    QVERIFY(death > data);
+    m_quiet.clearFault();
+    const qsizetype birth = m_host->waitForKind("DBIRTH", "quiet", death);
+    QVERIFY(birth > death);
+    QCOMPARE(metricOf(m_host->at(birth), "M0").value("value"), QJsonValue(true));
+    QCOMPARE(metricOf(m_host->at(birth), "Status").value("value"), QJsonValue("online"));
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::deathOnKill() {
+    const qsizetype from = m_host->count();
+    QVERIFY(::kill(pid_t(m_bridge->pid()), SIGKILL) == 0);
+    QCOMPARE(m_bridge->exitStatus(), -1);
+    // The broker sends the will: the NDEATH, with the bdSeq of the session's NBIRTH (the
+    // host checks it against the birth).
+    const qsizetype death = m_host->waitForKind("NDEATH", QString(), from);
+    QVERIFY(death >= 0);
+    QVERIFY(m_host->at(death).value("seq").isNull());
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+    m_bridge.reset();
+}
+
+void tst_sparkplug::waitsForThePrimaryHost() {
+    const QJsonObject offline{{"state", false}, {"host", "scada"}};
+    const QJsonObject online{{"state", true}, {"host", "scada"}};
+    m_host->send(offline);
+    QVERIFY(m_host->waitFor([](const Message& m) { return m.value("published") == "STATE"; },
+                            m_host->count()) >= 0);
+    const qsizetype from = m_host->count();
+    m_bridge = std::make_unique<BridgeRun>(kBridge, config("primary_host_id=scada"));
+    QVERIFY(m_bridge->waitToSay("waiting for the primary host scada to be online"));
+    m_host->send(online);
+    const qsizetype published =
+        m_host->waitFor([](const Message& m) { return m.value("published") == "STATE"; }, from);
+    QVERIFY(published >= 0);
+    const qsizetype birth = m_host->waitForKind("NBIRTH", QString(), from);
+    QVERIFY2(birth > published, "a birth before the primary host was online");
+    const double bdSeq = m_host->at(birth).value("bdSeq").toDouble();
+    QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", birth) > birth);
+    // The host goes: the session ends, with its NDEATH; the next waits for it again.
+    const qsizetype gone = m_host->count();
+    m_host->send(offline);
+    const qsizetype death = m_host->waitForKind("NDEATH", QString(), gone);
+    QVERIFY(death >= 0);
+    QCOMPARE(m_host->at(death).value("bdSeq").toDouble(), bdSeq);
+    QVERIFY(m_bridge->waitToSay("waiting for the primary host scada to be online", kWaitMs));
+    const qsizetype back = m_host->count();
+    m_host->send(online);
+    const qsizetype again = m_host->waitForKind("NBIRTH", QString(), back);
+    QVERIFY(again > back);
+    QCOMPARE(m_host->at(again).value("bdSeq").toDouble(), bdSeq + 1);
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+QTEST_GUILESS_MAIN(tst_sparkplug)
+#include "tst_sparkplug.moc"
