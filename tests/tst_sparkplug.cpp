@@ -336,7 +336,7 @@ void tst_sparkplug::deviceCommands_data() {
         << "D100"
         << "Float" << QJsonValue(2.0) << 0x10C8 << "0100"
         << "0100"
-        << "DCMD fx3u D100: refused: D100 is a Int16 metric, not Float";
+        << "DCMD fx3u D100: refused: D100 is a metric of type Int16, not Float";
     QTest::newRow("an input refused") << "X1"
                                       << "Boolean" << QJsonValue(false) << 0x0080 << "02"
                                       << "02"

@@ -62,7 +62,7 @@ std::optional<QByteArray> commandedValue(const Writable& target, const Metric& m
                                          QString* why) {
     const quint32 expected = pointDatatype(target);
     if (metric.datatype != expected) {
-        *why = QCoreApplication::translate("Bridge", "%1 is a %2 metric, not %3")
+        *why = QCoreApplication::translate("Bridge", "%1 is a metric of type %2, not %3")
                    .arg(target.name, datatypeName(expected), datatypeName(metric.datatype));
         return std::nullopt;
     }
