@@ -9,7 +9,7 @@
 // and {"problem":"..."} for a check that fails, {"ready":true} once subscribed. Takes one
 // JSON line a command on standard input:
 //   {"cmd":"NCMD","node":"bench","metrics":[{"name":"Node Control/Rebirth","type":"Boolean","value":true}]}
-//   {"cmd":"DCMD","node":"bench","device":"fx3u","metrics":[...]}
+//   {"cmd":"DCMD","node":"bench","device":"fx3u","metrics":[...],"retain":true}
 //   {"state":true|false,"host":"scada"}    (the host's retained STATE)
 //   node sparkplug_host.js PORT GROUP
 "use strict";
@@ -129,5 +129,5 @@ readline.createInterface({ input: process.stdin }).on("line", (line) => {
     }
     const topic = `spBv1.0/${group}/${c.cmd}/${c.node}` + (c.device ? `/${c.device}` : "");
     const payload = sparkplug.encodePayload({ timestamp: Date.now(), metrics: c.metrics });
-    client.publish(topic, payload, { qos: 1 }, () => say({ published: c.cmd }));
+    client.publish(topic, payload, { qos: 1, retain: !!c.retain }, () => say({ published: c.cmd }));
 });

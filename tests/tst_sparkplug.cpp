@@ -156,9 +156,14 @@ private slots:
     void ignoresAnUnknownNodeCommand();
     void deviceCommands_data();
     void deviceCommands();
+    void ignoresWhatIsNoCommand_data();
+    void ignoresWhatIsNoCommand();
+    void retainedCommandIsNotCarriedOut();
     void silencedLineDiesAndIsBornAgain();
     void deathOnKill();
     void waitsForThePrimaryHost();
+    void refusesABadSection_data();
+    void refusesABadSection();
     void cleanupTestCase();
 
 private:
@@ -370,6 +375,45 @@ void tst_sparkplug::deviceCommands() {
              after);
 }
 
+void tst_sparkplug::ignoresWhatIsNoCommand_data() {
+    QTest::addColumn<QString>("arguments"); // of mosquitto_pub
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no payload of Sparkplug's")
+        << "-t spBv1.0/plant/DCMD/bench/fx3u -m not-protobuf"
+        << "spBv1.0/plant/DCMD/bench/fx3u: not a Sparkplug B payload; ignored";
+    QTest::newRow("no such line") << "-t spBv1.0/plant/DCMD/bench/press9 -n"
+                                  << "spBv1.0/plant/DCMD/bench/press9: no line 'press9'; ignored";
+}
+
+void tst_sparkplug::ignoresWhatIsNoCommand() {
+    QFETCH(QString, arguments);
+    QFETCH(QString, said);
+    QProcess pub;
+    pub.start(QStringLiteral("mosquitto_pub"),
+              QStringList{"-p", QString::number(m_broker->port()), "-q", "1"} +
+                  arguments.split(' '));
+    QVERIFY(pub.waitForFinished(kWaitMs));
+    QCOMPARE(pub.exitCode(), 0);
+    QVERIFY2(m_bridge->waitToSay(said), qPrintable(m_bridge->saidSoFar()));
+}
+
+void tst_sparkplug::retainedCommandIsNotCarriedOut() {
+    m_fx3u.poke(false, 0x10C8, "0100");
+    QJsonObject retained = command("DCMD", "fx3u", "D100", "Int16", 555);
+    retained.insert("retain", true);
+    m_host->send(retained);
+    QVERIFY2(m_bridge->waitToSay("spBv1.0/plant/DCMD/bench/fx3u: a retained command is not "
+                                 "carried out"),
+             qPrintable(m_bridge->saidSoFar()));
+    // Cleared from the broker, so that no later connection meets it.
+    QProcess pub;
+    pub.start(QStringLiteral("mosquitto_pub"), {"-p", QString::number(m_broker->port()), "-t",
+                                                "spBv1.0/plant/DCMD/bench/fx3u", "-r", "-n"});
+    QVERIFY(pub.waitForFinished(kWaitMs));
+    m_fx3u.waitIdle();
+    QCOMPARE(QString::fromStdString(m_fx3u.peek(false, 0x10C8, 2)), "0100");
+}
+
 void tst_sparkplug::silencedLineDiesAndIsBornAgain() {
     const qsizetype from = m_host->count();
     m_quiet.injectFault(simulator::Fault::Silence, -1);
@@ -384,6 +428,13 @@ void tst_sparkplug::silencedLineDiesAndIsBornAgain() {
     QCOMPARE(metricOf(m_host->at(data), "M0").value("value"), QJsonValue(QJsonValue::Null));
     const qsizetype death = m_host->waitForKind("DDEATH", "quiet", data);
     QVERIFY(death > data);
+    // The node's own count of the lines that answer follows.
+    QVERIFY(m_host->waitFor(
+                [](const Message& m) {
+                    return m.value("kind") == "NDATA" &&
+                           metricOf(m, "Bridge/Lines online").value("value") == QJsonValue(1);
+                },
+                data) > data);
     m_quiet.clearFault();
     const qsizetype birth = m_host->waitForKind("DBIRTH", "quiet", death);
     QVERIFY(birth > death);
@@ -422,6 +473,11 @@ void tst_sparkplug::waitsForThePrimaryHost() {
     QVERIFY2(birth > published, "a birth before the primary host was online");
     const double bdSeq = m_host->at(birth).value("bdSeq").toDouble();
     QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", birth) > birth);
+    // A write is taken as in any session.
+    m_fx3u.poke(false, 0x10C8, "0000");
+    m_host->send(command("DCMD", "fx3u", "D100", "Int16", 77));
+    QVERIFY(m_bridge->waitToSay("DCMD fx3u D100: written"));
+    QCOMPARE(QString::fromStdString(m_fx3u.peek(false, 0x10C8, 2)), "4D00");
     // The host goes: the session ends, with its NDEATH; the next waits for it again.
     const qsizetype gone = m_host->count();
     m_host->send(offline);
@@ -434,7 +490,44 @@ void tst_sparkplug::waitsForThePrimaryHost() {
     const qsizetype again = m_host->waitForKind("NBIRTH", QString(), back);
     QVERIFY(again > back);
     QCOMPARE(m_host->at(again).value("bdSeq").toDouble(), bdSeq + 1);
+    // Stopped, the node says its death itself, with the session's bdSeq.
+    const qsizetype stopped = m_host->count();
+    m_bridge->stop();
+    const qsizetype last = m_host->waitForKind("NDEATH", QString(), stopped);
+    QVERIFY(last >= 0);
+    QCOMPARE(m_host->at(last).value("bdSeq").toDouble(), bdSeq + 1);
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+    m_host->send(offline);
+}
+
+void tst_sparkplug::refusesABadSection_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no group") << "[sparkplug]\nedge_node_id=bench\n"
+                              << "[sparkplug] group_id: missing";
+    QTest::newRow("no node") << "[sparkplug]\ngroup_id=plant\n"
+                             << "[sparkplug] edge_node_id: missing";
+    QTest::newRow("a wildcard in the node")
+        << "[sparkplug]\ngroup_id=plant\nedge_node_id=be+nch\n"
+        << "[sparkplug] edge_node_id: 'be+nch' is not one topic level";
+    QTest::newRow("a level too many")
+        << "[sparkplug]\ngroup_id=plant/east\nedge_node_id=bench\n"
+        << "[sparkplug] group_id: 'plant/east' is not one topic level";
+    QTest::newRow("a host that is no level")
+        << "[sparkplug]\ngroup_id=plant\nedge_node_id=bench\nprimary_host_id=#\n"
+        << "[sparkplug] primary_host_id: '#' is not one topic level";
+    QTest::newRow("an unknown key") << "[sparkplug]\ngroup_id=plant\nedge_node_id=n\nseq=3\n"
+                                    << "[sparkplug] seq: unknown key";
+}
+
+void tst_sparkplug::refusesABadSection() {
+    QFETCH(QString, section);
+    QFETCH(QString, said);
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n").arg(m_broker->port()) +
+                         section + lineSection("fx3u", m_fx3uPort, "read=Y0"));
+    QCOMPARE(bridge.exitStatus(), 2);
+    QVERIFY2(bridge.stop().contains(said), qPrintable(bridge.stop()));
 }
 
 QTEST_GUILESS_MAIN(tst_sparkplug)
