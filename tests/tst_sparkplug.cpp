@@ -160,6 +160,7 @@ private slots:
     void ignoresWhatIsNoCommand();
     void retainedCommandIsNotCarriedOut();
     void silencedLineDiesAndIsBornAgain();
+    void seqGoesRoundAfter255();
     void deathOnKill();
     void waitsForThePrimaryHost();
     void refusesABadSection_data();
@@ -172,8 +173,10 @@ private:
     std::unique_ptr<Broker> m_broker;
     simulator::VirtualController m_fx3u;
     simulator::VirtualController m_quiet;
+    simulator::VirtualController m_counter;
     QString m_fx3uPort;
     QString m_quietPort;
+    QString m_counterPort;
     std::unique_ptr<Host> m_host;
     std::unique_ptr<BridgeRun> m_bridge;
 };
@@ -186,7 +189,8 @@ QString tst_sparkplug::config(const QString& more) const {
            lineSection("fx3u", m_fx3uPort,
                        "read=X0 Y0 D100 D102:uint16 D104:float D106:uint32 D110:hex C200\n"
                        "write=Y0 D100 D102:uint16 D104:float") +
-           lineSection("quiet", m_quietPort, "read=M0\nwrite=M0");
+           lineSection("quiet", m_quietPort, "read=M0\nwrite=M0") +
+           QStringLiteral("[line.counter]\nport=%1\nperiod_ms=50\nread=D0\n").arg(m_counterPort);
 }
 
 void tst_sparkplug::initTestCase() {
@@ -206,6 +210,7 @@ void tst_sparkplug::initTestCase() {
     m_quiet.poke(false, 0x0100, "01");      // M0
     m_fx3uPort = QString::fromStdString(linkInSuiteFolder(m_fx3u));
     m_quietPort = QString::fromStdString(linkInSuiteFolder(m_quiet));
+    m_counterPort = QString::fromStdString(linkInSuiteFolder(m_counter));
     m_host = std::make_unique<Host>(m_broker->port());
     QVERIFY2(m_host->waitFor([](const Message& m) { return m.contains("ready"); }) >= 0,
              qPrintable(m_host->errors()));
@@ -432,7 +437,7 @@ void tst_sparkplug::silencedLineDiesAndIsBornAgain() {
     QVERIFY(m_host->waitFor(
                 [](const Message& m) {
                     return m.value("kind") == "NDATA" &&
-                           metricOf(m, "Bridge/Lines online").value("value") == QJsonValue(1);
+                           metricOf(m, "Bridge/Lines online").value("value") == QJsonValue(2);
                 },
                 data) > data);
     m_quiet.clearFault();
@@ -440,6 +445,38 @@ void tst_sparkplug::silencedLineDiesAndIsBornAgain() {
     QVERIFY(birth > death);
     QCOMPARE(metricOf(m_host->at(birth), "M0").value("value"), QJsonValue(true));
     QCOMPARE(metricOf(m_host->at(birth), "Status").value("value"), QJsonValue("online"));
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::seqGoesRoundAfter255() {
+    // Every value the counter takes is a DDATA: after at most 256 of them, seq has gone round.
+    const auto roundAt = [this](qsizetype from) {
+        return m_host->waitFor(
+            [](const Message& m) {
+                return m.value("seq") == QJsonValue(0) && m.value("kind") != "NBIRTH";
+            },
+            from, 0);
+    };
+    QVERIFY(m_host->waitForKind("DBIRTH", "counter") >= 0);
+    const qsizetype from = m_host->count();
+    for (int value = 1; value <= 300 && roundAt(from) < 0; ++value) {
+        const qsizetype before = m_host->count();
+        m_counter.poke(false, 0x1000,
+                       QStringLiteral("%1%2")
+                           .arg(value & 0xFF, 2, 16, QLatin1Char('0'))
+                           .arg(value >> 8, 2, 16, QLatin1Char('0'))
+                           .toUpper()
+                           .toStdString());
+        QVERIFY(m_host->waitFor(
+                    [value](const Message& m) {
+                        return m.value("kind") == "DDATA" && m.value("device") == "counter" &&
+                               metricOf(m, "D0").value("value") == QJsonValue(value);
+                    },
+                    before) >= 0);
+    }
+    const qsizetype round = roundAt(from);
+    QVERIFY(round > 0);
+    QCOMPARE(m_host->at(round - 1).value("seq").toInt(), 255);
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
 }
 
