@@ -6,7 +6,8 @@
 // datatypes as the device's DBIRTH gave them. Prints one JSON line a message:
 //   {"kind":"DBIRTH","node":"bench","device":"fx3u","seq":1,"bdSeq":null,
 //    "metrics":[{"name":"D100","alias":12,"type":"Int16","value":1234,"timestamp":...}]}
-// and {"problem":"..."} for a check that fails, {"ready":true} once subscribed. Takes one
+// and {"problem":"..."} for a check that fails, {"ready":true} once subscribed (again after
+// each reconnection). Takes one
 // JSON line a command on standard input:
 //   {"cmd":"NCMD","node":"bench","metrics":[{"name":"Node Control/Rebirth","type":"Boolean","value":true}]}
 //   {"cmd":"DCMD","node":"bench","device":"fx3u","metrics":[...],"retain":true}
@@ -49,14 +50,17 @@ function check(kind, nodeId, deviceId, payload) {
     }
     if (kind === "NDEATH") {
         const bd = payload.metrics.find((m) => m.name === "bdSeq");
-        if (!node || !node.born) problem(`NDEATH of ${nodeId} without a birth`);
+        if (!node || !node.born) {
+            if (!rejoined) problem(`NDEATH of ${nodeId} without a birth`);
+        }
         else if (!bd || number(bd.value) !== node.bdSeq)
             problem(`NDEATH of ${nodeId} with bdSeq ${bd && number(bd.value)}, not ${node.bdSeq}`);
         if (node) node.born = false;
         return;
     }
     if (!node || !node.born) {
-        problem(`${kind} of ${nodeId} before its NBIRTH`);
+        if (rejoined) say({ unborn: nodeId });
+        else problem(`${kind} of ${nodeId} before its NBIRTH`);
         return;
     }
     if (seq !== (node.seq + 1) % 256) problem(`${kind} of ${nodeId} with seq ${seq} after ${node.seq}`);
@@ -86,7 +90,17 @@ function check(kind, nodeId, deviceId, payload) {
     }
 }
 
+let connections = 0;
+// A host that connects again has missed what came in between: it forgets every node, and
+// what comes from one before its next NBIRTH is no fault of the node's (the host asks for a
+// rebirth).
+let rejoined = false;
+
 client.on("connect", () => {
+    if (connections++ > 0) {
+        nodes.clear();
+        rejoined = true;
+    }
     client.subscribe(`spBv1.0/${group}/#`, { qos: 1 }, () => say({ ready: true }));
 });
 

@@ -137,6 +137,17 @@ QJsonObject command(const QString& cmd, const QString& device, const QString& na
     return c;
 }
 
+// Waits until `bridge` has said `text` more than `before` times.
+bool saysAgain(BridgeRun& bridge, const QString& text, qsizetype before) {
+    const QDeadlineTimer deadline(kWaitMs);
+    // No line of the bridge's holds an empty line: each wait takes what it says meanwhile.
+    const QString never = QStringLiteral("\n\n");
+    while (bridge.saidSoFar().count(text) <= before && !deadline.hasExpired()) {
+        bridge.waitToSay(never, 100);
+    }
+    return bridge.saidSoFar().count(text) > before;
+}
+
 QString lineSection(const QString& name, const QString& port, const QString& more) {
     return QStringLiteral("[line.%1]\nport=%2\nperiod_ms=200\n%3\n").arg(name, port, more);
 }
@@ -156,11 +167,13 @@ private slots:
     void ignoresAnUnknownNodeCommand();
     void deviceCommands_data();
     void deviceCommands();
+    void deviceCommandByAlias();
     void ignoresWhatIsNoCommand_data();
     void ignoresWhatIsNoCommand();
     void retainedCommandIsNotCarriedOut();
     void silencedLineDiesAndIsBornAgain();
     void seqGoesRoundAfter255();
+    void newSessionWhenTheBrokerIsBack();
     void deathOnKill();
     void waitsForThePrimaryHost();
     void refusesABadSection_data();
@@ -367,17 +380,32 @@ void tst_sparkplug::deviceCommands() {
     QFETCH(QString, after);
     QFETCH(QString, said);
     m_fx3u.poke(false, std::size_t(address), before.toStdString());
-    const qsizetype said0 = m_bridge->saidSoFar().count(said);
+    const qsizetype saidBefore = m_bridge->saidSoFar().count(said);
     m_host->send(command("DCMD", "fx3u", name, type, value));
-    const QDeadlineTimer deadline(kWaitMs);
-    while (m_bridge->saidSoFar().count(said) == said0 && !deadline.hasExpired()) {
-        QVERIFY(m_bridge->waitToSay(said, int(deadline.remainingTime())));
-    }
-    QVERIFY2(m_bridge->saidSoFar().count(said) > said0, qPrintable(m_bridge->saidSoFar()));
+    QVERIFY2(saysAgain(*m_bridge, said, saidBefore), qPrintable(m_bridge->saidSoFar()));
     // Written, or refused and never carried out: the controller's bytes tell.
     m_fx3u.waitIdle();
     QCOMPARE(QString::fromStdString(m_fx3u.peek(false, std::size_t(address), before.size() / 2)),
              after);
+}
+
+void tst_sparkplug::deviceCommandByAlias() {
+    // A host may name a metric by the alias of its birth alone.
+    const qsizetype birth = m_host->waitForKind("DBIRTH", "fx3u");
+    QVERIFY(birth >= 0);
+    const QJsonValue alias = metricOf(m_host->at(birth), "D102").value("alias");
+    m_fx3u.poke(false, 0x10CC, "0000");
+    const qsizetype said = m_bridge->saidSoFar().count("DCMD fx3u D102: written");
+    m_host->send(QJsonObject{
+        {"cmd", "DCMD"},
+        {"node", "bench"},
+        {"device", "fx3u"},
+        {"metrics",
+         QJsonArray{QJsonObject{{"alias", alias}, {"type", "UInt16"}, {"value", 4660}}}}});
+    QVERIFY2(saysAgain(*m_bridge, "DCMD fx3u D102: written", said),
+             qPrintable(m_bridge->saidSoFar()));
+    m_fx3u.waitIdle();
+    QCOMPARE(QString::fromStdString(m_fx3u.peek(false, 0x10CC, 2)), "3412");
 }
 
 void tst_sparkplug::ignoresWhatIsNoCommand_data() {
@@ -477,6 +505,27 @@ void tst_sparkplug::seqGoesRoundAfter255() {
     const qsizetype round = roundAt(from);
     QVERIFY(round > 0);
     QCOMPARE(m_host->at(round - 1).value("seq").toInt(), 255);
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::newSessionWhenTheBrokerIsBack() {
+    const qsizetype first = m_host->waitForKind("NBIRTH");
+    const double bdSeq = m_host->at(first).value("bdSeq").toDouble();
+    const qsizetype before = m_host->count();
+    m_broker->stop();
+    QVERIFY(m_broker->start());
+    QVERIFY(m_bridge->waitToSay(QStringLiteral("connected, bdSeq %1").arg(bdSeq + 1)));
+    // The host connects again by itself, and asks for the births it may have missed: the
+    // node's new session, with the next bdSeq.
+    QVERIFY(m_host->waitFor([](const Message& m) { return m.contains("ready"); }, before) >= 0);
+    m_host->send(command("NCMD", QString(), "Node Control/Rebirth", "Boolean", true));
+    const qsizetype again = m_host->waitFor(
+        [bdSeq](const Message& m) {
+            return m.value("kind") == "NBIRTH" && m.value("bdSeq").toDouble() == bdSeq + 1;
+        },
+        first);
+    QVERIFY2(again > first, qPrintable(m_host->seen()));
+    QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", again) > again);
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
 }
 
