@@ -164,6 +164,7 @@ private slots:
     void metricsAsTheController();
     void followsAChange();
     void rebirthOnRequest();
+    void ignoresAnUnknownNodeCommand_data();
     void ignoresAnUnknownNodeCommand();
     void deviceCommands_data();
     void deviceCommands();
@@ -321,9 +322,35 @@ void tst_sparkplug::rebirthOnRequest() {
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
 }
 
+void tst_sparkplug::ignoresAnUnknownNodeCommand_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("an unknown metric")
+        << "Node Control/Explode"
+        << "Boolean" << QJsonValue(true)
+        << "NCMD of the unknown metric 'Node Control/Explode'; ignored";
+    QTest::newRow("a rebirth that is false")
+        << "Node Control/Rebirth"
+        << "Boolean" << QJsonValue(false)
+        << "NCMD Node Control/Rebirth that is not a Boolean true; ignored";
+    QTest::newRow("a rebirth that is no Boolean")
+        << "Node Control/Rebirth"
+        << "Int32" << QJsonValue(1)
+        << "NCMD Node Control/Rebirth that is not a Boolean true; ignored";
+}
+
 void tst_sparkplug::ignoresAnUnknownNodeCommand() {
-    m_host->send(command("NCMD", QString(), "Node Control/Explode", "Boolean", true));
-    QVERIFY(m_bridge->waitToSay("NCMD of the unknown metric 'Node Control/Explode'; ignored"));
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, said);
+    const qsizetype births = m_host->count();
+    m_host->send(command("NCMD", QString(), name, type, value));
+    QVERIFY2(m_bridge->waitToSay(said), qPrintable(m_bridge->saidSoFar()));
+    // Nothing born of it.
+    QVERIFY(m_host->waitForKind("NBIRTH", QString(), births, 0) < 0);
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
 }
 

@@ -328,6 +328,12 @@ void EdgeNode::onNodeCommand(const Payload& payload) {
             }
             continue;
         }
+        if (rebirth) {
+            note(QCoreApplication::translate("Bridge",
+                                             "NCMD Node Control/Rebirth that is not a Boolean "
+                                             "true; ignored"));
+            continue;
+        }
         note(QCoreApplication::translate("Bridge", "NCMD of the unknown metric '%1'; ignored")
                  .arg(m.name.isEmpty() ? QStringLiteral("alias %1").arg(m.alias.value_or(0))
                                        : m.name));

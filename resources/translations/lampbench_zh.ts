@@ -466,6 +466,10 @@ DCMD 写入遵循与 /set 相同的规则；被拒绝的写入在日志中说明
         <source>%1 is a metric of type %2, not %3</source>
         <translation>%1 是 %2 类型的指标，不是 %3</translation>
     </message>
+    <message>
+        <source>NCMD Node Control/Rebirth that is not a Boolean true; ignored</source>
+        <translation>NCMD Node Control/Rebirth 不是 Boolean 的 true；已忽略</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
