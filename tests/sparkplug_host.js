@@ -12,14 +12,15 @@
 //   {"cmd":"NCMD","node":"bench","metrics":[{"name":"Node Control/Rebirth","type":"Boolean","value":true}]}
 //   {"cmd":"DCMD","node":"bench","device":"fx3u","metrics":[...],"retain":true}
 //   {"state":true|false,"host":"scada"}    (the host's retained STATE)
-//   node sparkplug_host.js PORT GROUP
+//   node sparkplug_host.js PORT GROUP [USERNAME PASSWORD]
 "use strict";
 const mqtt = require("mqtt");
 const sparkplug = require("sparkplug-payload").get("spBv1.0");
 const readline = require("readline");
 
-const [port, group] = process.argv.slice(2);
-const client = mqtt.connect(`mqtt://127.0.0.1:${port}`, { clientId: `host-${process.pid}` });
+const [port, group, username, password] = process.argv.slice(2);
+const client = mqtt.connect(`mqtt://127.0.0.1:${port}`,
+    { clientId: `host-${process.pid}`, username, password });
 const nodes = new Map(); // node id: {born, seq, bdSeq, aliases: device -> Map(alias -> metric)}
 
 function number(v) {

@@ -32,12 +32,14 @@ using Message = QJsonObject;
 // The host, started on the broker's port for the group "plant"; what it printed, in order.
 class Host {
 public:
-    explicit Host(quint16 port) {
+    // `credentials`: a user name and its password, for a broker that takes no one else.
+    explicit Host(quint16 port, const QStringList& credentials = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("NODE_PATH"), kNodeModules);
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral("node"),
-                        {kHostScript, QString::number(port), QStringLiteral("plant")});
+                        QStringList{kHostScript, QString::number(port), QStringLiteral("plant")} +
+                            credentials);
         m_process.waitForStarted();
     }
     ~Host() {
@@ -177,6 +179,7 @@ private slots:
     void newSessionWhenTheBrokerIsBack();
     void deathOnKill();
     void waitsForThePrimaryHost();
+    void takesTheBrokersCredentials();
     void refusesABadSection_data();
     void refusesABadSection();
     void cleanupTestCase();
@@ -611,6 +614,31 @@ void tst_sparkplug::waitsForThePrimaryHost() {
     QCOMPARE(m_host->at(last).value("bdSeq").toDouble(), bdSeq + 1);
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
     m_host->send(offline);
+}
+
+void tst_sparkplug::takesTheBrokersCredentials() {
+    // The node's connection goes with the user and password of [broker], as the plain one.
+    QTemporaryDir dir;
+    const QString password = QStringLiteral("s3cret-Sparkplug");
+    QFile file(dir.filePath("broker.pass"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(password.toUtf8() + "\n");
+    file.close();
+    Broker broker({QStringLiteral("plant"), password, {}, {}, {}});
+    QVERIFY2(broker.isListening(), qPrintable(broker.error()));
+    Host host(broker.port(), {QStringLiteral("plant"), password});
+    QVERIFY(host.waitFor([](const Message& m) { return m.contains("ready"); }) >= 0);
+    BridgeRun bridge(kBridge, QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\nusername=plant\n"
+                                             "password_file=%2\n[sparkplug]\ngroup_id=plant\n"
+                                             "edge_node_id=bench\n")
+                                      .arg(broker.port())
+                                      .arg(dir.filePath("broker.pass")) +
+                                  lineSection("fx3u", m_fx3uPort, "read=Y0"));
+    const qsizetype birth = host.waitForKind("NBIRTH");
+    QVERIFY2(birth >= 0, qPrintable(bridge.saidSoFar()));
+    QVERIFY(host.waitForKind("DBIRTH", "fx3u", birth) > birth);
+    QVERIFY2(host.problems().isEmpty(), qPrintable(host.seen()));
+    QVERIFY(!bridge.stop().contains(password));
 }
 
 void tst_sparkplug::refusesABadSection_data() {
