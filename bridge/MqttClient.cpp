@@ -255,12 +255,12 @@ QString MqttClient::failureWords(int rc, int error) {
     }
 }
 
-bool MqttClient::publish(const QString& topic, const QByteArray& message, bool retained) {
+bool MqttClient::publish(const QString& topic, const QByteArray& message, bool retained, int qos) {
     if (!m_connected) {
         return false;
     }
     const int rc = mosquitto_publish(m_client, nullptr, topic.toUtf8().constData(),
-                                     int(message.size()), message.constData(), kQos, retained);
+                                     int(message.size()), message.constData(), qos, retained);
     if (rc == MOSQ_ERR_SUCCESS) {
         ++m_unacknowledged;
     }

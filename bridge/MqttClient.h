@@ -39,9 +39,9 @@ public:
     // Before start: `source` gives the will anew before each connection (from start, then
     // on the network thread), for a will that names its connection.
     void setWillSource(std::function<Will()> source) { m_willSource = std::move(source); }
-    // Publishes `message` at QoS 1. Returns false when it is not connected just now: what
-    // was lost is published again after the next connection (see connected).
-    bool publish(const QString& topic, const QByteArray& message, bool retained);
+    // Publishes `message` at QoS 1 (or `qos`). Returns false when it is not connected just
+    // now: what was lost is published again after the next connection (see connected).
+    bool publish(const QString& topic, const QByteArray& message, bool retained, int qos = 1);
     // Publishes `farewell` (topic, message, retained) and disconnects cleanly, waiting up to
     // `ms` for the messages to leave.
     void stop(const QList<std::pair<QString, QByteArray>>& farewell, int ms);

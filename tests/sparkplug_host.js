@@ -3,7 +3,8 @@
 // broker at the loopback port given and checks what a primary host checks of every edge
 // node: a BIRTH before any DATA or DEATH, seq 0 in the NBIRTH and one more in each message
 // after (round after 255), the NDEATH's bdSeq that of the NBIRTH, DDATA aliases and
-// datatypes as the device's DBIRTH gave them. Prints one JSON line a message:
+// datatypes as the device's DBIRTH gave them, nothing retained, the NDEATH at QoS 1 and
+// the rest at QoS 0. Prints one JSON line a message:
 //   {"kind":"DBIRTH","node":"bench","device":"fx3u","seq":1,"bdSeq":null,
 //    "metrics":[{"name":"D100","alias":12,"type":"Int16","value":1234,"timestamp":...}]}
 // and {"problem":"..."} for a check that fails, {"ready":true} once subscribed (again after
@@ -105,10 +106,13 @@ client.on("connect", () => {
     client.subscribe(`spBv1.0/${group}/#`, { qos: 1 }, () => say({ ready: true }));
 });
 
-client.on("message", (topic, message) => {
+client.on("message", (topic, message, packet) => {
     const levels = topic.split("/");
     const [, , kind, nodeId, deviceId] = levels;
     if (kind === "NCMD" || kind === "DCMD") return;
+    // An edge node's messages are never retained; its NDEATH goes at QoS 1, the rest at 0.
+    if (packet.retain) problem(`${topic} retained`);
+    if (packet.qos !== (kind === "NDEATH" ? 1 : 0)) problem(`${topic} at QoS ${packet.qos}`);
     let payload;
     try {
         payload = sparkplug.decodePayload(message);

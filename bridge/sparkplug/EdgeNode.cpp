@@ -148,7 +148,8 @@ bool EdgeNode::publish(const QString& kind, const QString& device, Payload paylo
     payload.timestamp = nowMs();
     payload.seq = m_seq;
     m_seq = (m_seq + 1) % kSequenceLength;
-    return m_client->publish(topic(kind, device), encodePayload(payload), false);
+    // Births, data and a device's death at QoS 0: a session that is lost is born again.
+    return m_client->publish(topic(kind, device), encodePayload(payload), false, 0);
 }
 
 void EdgeNode::onConnected() {
