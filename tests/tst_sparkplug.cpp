@@ -381,10 +381,11 @@ void tst_sparkplug::deviceCommands_data() {
                                  << "Boolean" << QJsonValue(false) << 0x00A0 << "FF"
                                  << "FE"
                                  << "DCMD fx3u Y0: written";
-    QTest::newRow("past int16 refused") << "D100"
-                                        << "Int16" << QJsonValue(40000) << 0x10C8 << "0100"
-                                        << "0100"
-                                        << "DCMD fx3u D100: refused";
+    QTest::newRow("past int16 refused")
+        << "D100"
+        << "Int16" << QJsonValue(40000) << 0x10C8 << "0100"
+        << "0100"
+        << "DCMD fx3u D100: refused: D100 takes a number of type int16";
     QTest::newRow("another datatype refused")
         << "D100"
         << "Float" << QJsonValue(2.0) << 0x10C8 << "0100"
