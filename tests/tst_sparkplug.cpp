@@ -165,6 +165,7 @@ private slots:
     void metricsAsTheController_data();
     void metricsAsTheController();
     void followsAChange();
+    void aPointNotGivenIsNull();
     void rebirthOnRequest();
     void ignoresAnUnknownNodeCommand_data();
     void ignoresAnUnknownNodeCommand();
@@ -307,6 +308,31 @@ void tst_sparkplug::followsAChange() {
     QVERIFY(data >= 0);
     // Only what changed, by alias.
     QCOMPARE(m_host->at(data).value("metrics").toArray().size(), 1);
+    QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::aPointNotGivenIsNull() {
+    // An FX2N has no D1000: the line answers, and that point is null beside the others.
+    simulator::VirtualController fx2n;
+    fx2n.poke(false, 0x10C8, "2A00"); // D100 42
+    const QString port = QString::fromStdString(linkInSuiteFolder(fx2n));
+    const qsizetype from = m_host->count();
+    BridgeRun other(kBridge, QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[sparkplug]\n"
+                                            "group_id=plant\nedge_node_id=other\n")
+                                     .arg(m_broker->port()) +
+                                 lineSection("fx2n", port, "read=D100 D1000"));
+    const qsizetype birth = m_host->waitFor(
+        [](const Message& m) {
+            return m.value("kind") == "DBIRTH" && m.value("node") == "other" &&
+                   m.value("device") == "fx2n";
+        },
+        from);
+    QVERIFY2(birth >= 0, qPrintable(other.saidSoFar()));
+    const Message& dbirth = m_host->at(birth);
+    QCOMPARE(metricOf(dbirth, "Status").value("value"), QJsonValue("online"));
+    QCOMPARE(metricOf(dbirth, "D100").value("value"), QJsonValue(42));
+    QCOMPARE(metricOf(dbirth, "D1000").value("type").toString(), "Int16");
+    QCOMPARE(metricOf(dbirth, "D1000").value("value"), QJsonValue(QJsonValue::Null));
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
 }
 
