@@ -8,7 +8,6 @@
 #include "bridge/sparkplug/PointMetrics.h"
 #include "points/PointNames.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,14 +19,6 @@ void check(bool holds) {
     }
 }
 
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double &&
-        std::isnan(a.toDouble()) && std::isnan(b.toDouble())) {
-        return true;
-    }
-    return a == b;
-}
-
 bool same(const sparkplug::Payload& a, const sparkplug::Payload& b) {
     if (a.timestamp != b.timestamp || a.seq != b.seq || a.metrics.size() != b.metrics.size()) {
         return false;
@@ -36,7 +27,8 @@ bool same(const sparkplug::Payload& a, const sparkplug::Payload& b) {
         const sparkplug::Metric& x = a.metrics[i];
         const sparkplug::Metric& y = b.metrics[i];
         if (x.name != y.name || x.alias != y.alias || x.timestamp != y.timestamp ||
-            x.datatype != y.datatype || x.isNull != y.isNull || !sameValue(x.value, y.value)) {
+            x.datatype != y.datatype || x.isNull != y.isNull ||
+            !sparkplug::sameValue(x.value, y.value)) {
             return false;
         }
     }

@@ -166,6 +166,7 @@ private slots:
     void metricsAsTheController();
     void followsAChange();
     void aPointNotGivenIsNull();
+    void aFloatThatIsNoNumberIsSentOnce();
     void rebirthOnRequest();
     void ignoresAnUnknownNodeCommand_data();
     void ignoresAnUnknownNodeCommand();
@@ -309,6 +310,31 @@ void tst_sparkplug::followsAChange() {
     // Only what changed, by alias.
     QCOMPARE(m_host->at(data).value("metrics").toArray().size(), 1);
     QVERIFY2(m_host->problems().isEmpty(), qPrintable(m_host->seen()));
+}
+
+void tst_sparkplug::aFloatThatIsNoNumberIsSentOnce() {
+    QVERIFY(m_host->waitForKind("DBIRTH", "fx3u") >= 0);
+    const qsizetype from = m_host->count();
+    m_fx3u.poke(false, 0x10D0, "0000C07F"); // D104 NaN
+    const qsizetype nan = m_host->waitFor(
+        [](const Message& m) {
+            return m.value("kind") == "DDATA" && m.value("device") == "fx3u" &&
+                   metricOf(m, "D104").value("type") == "Float";
+        },
+        from);
+    QVERIFY(nan >= 0);
+    // It does not change: the data that carries the next change does not carry it again.
+    m_fx3u.poke(false, 0x10C8, "0700"); // D100 7
+    const qsizetype next = m_host->waitFor(
+        [](const Message& m) {
+            return m.value("kind") == "DDATA" && metricOf(m, "D100").value("value") == 7;
+        },
+        nan + 1);
+    QVERIFY(next > nan);
+    for (qsizetype i = nan + 1; i <= next; ++i) {
+        QVERIFY2(metricOf(m_host->at(i), "D104").isEmpty(), qPrintable(m_host->seen()));
+    }
+    m_fx3u.poke(false, 0x10D0, "0000C03F"); // D104 1.5 again
 }
 
 void tst_sparkplug::aPointNotGivenIsNull() {

@@ -240,7 +240,7 @@ void EdgeNode::deviceData(Device& device) {
     for (qsizetype i = 0; i < device.config.points.size(); ++i) {
         const Shown before = device.shown[size_t(i)];
         const Metric m = pointMetric(device, i, false);
-        if (m.isNull != before.isNull || m.value != before.value) {
+        if (m.isNull != before.isNull || !sameValue(m.value, before.value)) {
             payload.metrics << m;
         }
     }

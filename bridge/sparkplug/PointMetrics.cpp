@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <cmath>
 
 namespace sparkplug {
 
@@ -56,6 +57,15 @@ QVariant pointMetricValue(const Point& point, const std::string& data) {
         break;
     }
     return ok ? value : QVariant();
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+    }
+    return a == b;
 }
 
 std::optional<QByteArray> commandedValue(const Writable& target, const Metric& metric,

@@ -20,6 +20,10 @@ quint32 pointDatatype(const Point& point);
 // qulonglong or double, as Metric::value holds it; invalid when `data` is not its bytes.
 QVariant pointMetricValue(const Point& point, const std::string& data);
 
+// Whether two values of a metric are the same value: a float that is no number is the same
+// as another, so that it is sent once, not at every round; -0 is not the same as 0.
+bool sameValue(const QVariant& a, const QVariant& b);
+
 // A command's value for `target` as a write on its /set topic takes it ("true", "-5",
 // "1.5", "0x04D2"), so that both go through the same rules; nothing, with `why` set, for a
 // metric whose datatype is not the point's or that carries no value.
