@@ -73,6 +73,17 @@ bool Bridge::start(QString* why) {
     if (!m_client->start(why)) {
         return false;
     }
+    if (m_config.sparkplug.enabled) {
+        m_sparkplug = std::make_unique<sparkplug::EdgeNode>(
+            m_config.broker, m_config.sparkplug, m_config.lines,
+            [this](int line, const LineWrite& write) {
+                return queueWrite(*m_lines[size_t(line)], write);
+            });
+        connect(m_sparkplug.get(), &sparkplug::EdgeNode::failed, this, &Bridge::failed);
+        if (!m_sparkplug->start(why)) {
+            return false;
+        }
+    }
     if (m_config.modbus.enabled) {
         m_gateway = std::make_unique<ModbusGateway>();
         m_modbus = std::make_unique<ModbusServer>(m_config.modbus, *m_gateway);
@@ -88,8 +99,14 @@ bool Bridge::start(QString* why) {
         Line* at = line.get();
         connect(&line->thread, &QThread::started, line->poller, &LinePoller::start);
         connect(&line->thread, &QThread::finished, line->poller, &QObject::deleteLater);
+        const int index = int(m_lines.size());
         connect(line->poller, &LinePoller::read, this,
-                [this, at](const LineReading& reading) { onRead(*at, reading); });
+                [this, at, index](const LineReading& reading) {
+                    onRead(*at, reading);
+                    if (m_sparkplug) {
+                        m_sparkplug->lineRead(index, reading);
+                    }
+                });
         connect(line->poller, &LinePoller::written, this,
                 [this, at](const LineWrite& write, const QString& failure) {
                     onWritten(*at, write, failure);
@@ -124,6 +141,9 @@ void Bridge::stop() {
     farewell.append(
         {m_config.broker.prefix + QStringLiteral("/bridge/status"), QByteArrayLiteral("offline")});
     m_client->stop(farewell, 2000);
+    if (m_sparkplug) {
+        m_sparkplug->stop(2000);
+    }
     for (const auto& line : m_lines) {
         line->poller->requestStop();
         QMetaObject::invokeMethod(line->poller, &LinePoller::stop, Qt::QueuedConnection);
@@ -135,7 +155,7 @@ void Bridge::stop() {
 }
 
 bool Bridge::isAlive() const {
-    if (!m_client->isAlive(kStalledMs)) {
+    if (!m_client->isAlive(kStalledMs) || (m_sparkplug && !m_sparkplug->isAlive(kStalledMs))) {
         return false;
     }
     return std::all_of(m_lines.begin(), m_lines.end(), [](const auto& line) {
@@ -331,8 +351,26 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
                               Qt::QueuedConnection);
 }
 
+QString Bridge::queueWrite(Line& line, const LineWrite& write) {
+    if (line.waitingWrites >= kMostWaitingWrites) {
+        return QCoreApplication::translate("Bridge", "%1 writes already wait on line %2")
+            .arg(kMostWaitingWrites)
+            .arg(line.config.name);
+    }
+    ++line.waitingWrites;
+    QMetaObject::invokeMethod(
+        line.poller, [poller = line.poller, write] { poller->write(write); }, Qt::QueuedConnection);
+    return QString();
+}
+
 void Bridge::onWritten(Line& line, const LineWrite& write, const QString& failure) {
     --line.waitingWrites;
+    if (m_sparkplug && m_sparkplug->isCommand(write)) {
+        const auto at = std::find_if(m_lines.begin(), m_lines.end(),
+                                     [&](const auto& l) { return l.get() == &line; });
+        m_sparkplug->lineWritten(int(at - m_lines.begin()), write, failure);
+        return;
+    }
     if (!failure.isEmpty()) {
         refuse(write.answerTopic, failure, write.payload);
     }

@@ -6,6 +6,7 @@
 #include "bridge/ModbusGateway.h"
 #include "bridge/ModbusServer.h"
 #include "bridge/MqttClient.h"
+#include "bridge/sparkplug/EdgeNode.h"
 
 #include <QObject>
 #include <QThread>
@@ -65,6 +66,8 @@ private:
     void onTooLong(const QString& topic, int length, bool retained);
     void onRead(Line& line, const LineReading& reading);
     void onWritten(Line& line, const LineWrite& write, const QString& failure);
+    // Queues a write checked elsewhere under the same limit as /set's: why not, or empty.
+    QString queueWrite(Line& line, const LineWrite& write);
     void publishLine(Line& line, bool all);
     void refuse(const QString& topic, const QString& why, const QByteArray& payload);
     QString lineTopic(const Line& line, const QString& rest) const;
@@ -79,4 +82,6 @@ private:
     // With a [modbus] section: the lines with a unit served over Modbus TCP.
     std::unique_ptr<ModbusGateway> m_gateway;
     std::unique_ptr<ModbusServer> m_modbus;
+    // With a [sparkplug] section: the lines as the devices of a Sparkplug B edge node.
+    std::unique_ptr<sparkplug::EdgeNode> m_sparkplug;
 };

@@ -394,6 +394,28 @@ void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
     modbus.idleSeconds = section.number(QStringLiteral("idle_s"), 60, 1, 3600);
 }
 
+void readSparkplug(QSettings& settings, SparkplugConfig& sparkplug, QString* why) {
+    Section section(settings, QStringLiteral("sparkplug"), why);
+    if (!section.allowOnly({"group_id", "edge_node_id", "primary_host_id"})) {
+        return;
+    }
+    const auto id = [&](const char* key, bool required) {
+        const QString value =
+            required ? section.required(QLatin1String(key)) : section.text(QLatin1String(key));
+        if (!section.failed() && !value.isEmpty() && !isTopicLevel(value)) {
+            section.fail(QLatin1String(key),
+                         QCoreApplication::translate(
+                             "Bridge", "'%1' is not one topic level (letters, digits, _ . -)")
+                             .arg(value));
+        }
+        return value;
+    };
+    sparkplug.groupId = id("group_id", true);
+    sparkplug.edgeNodeId = id("edge_node_id", true);
+    sparkplug.primaryHostId = id("primary_host_id", false);
+    sparkplug.enabled = !section.failed();
+}
+
 // Each unit selects one line, and a unit needs a server.
 QString unitProblem(const BridgeConfig& config) {
     QList<int> units;
@@ -540,10 +562,12 @@ std::optional<BridgeConfig> loadFrom(const QString& path, QString* why) {
             config.lines << line;
         } else if (group == QLatin1String("modbus")) {
             readModbus(settings, config.modbus, &problem);
+        } else if (group == QLatin1String("sparkplug")) {
+            readSparkplug(settings, config.sparkplug, &problem);
         } else {
             problem = QCoreApplication::translate(
                           "Bridge", "[%1]: unknown section (the bridge knows [broker], "
-                                    "[line.NAME] and [modbus])")
+                                    "[line.NAME], [modbus] and [sparkplug])")
                           .arg(group);
         }
     }

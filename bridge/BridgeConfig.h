@@ -51,10 +51,19 @@ struct ModbusConfig {
     int idleSeconds = 60;         // a client that sends nothing this long, or stops reading, goes
 };
 
+// The bridge as a Sparkplug B edge node, as the [sparkplug] section says; no section, none.
+struct SparkplugConfig {
+    bool enabled = false;
+    QString groupId;
+    QString edgeNodeId;
+    QString primaryHostId; // empty: births as soon as the broker takes the connection
+};
+
 struct BridgeConfig {
     BrokerConfig broker;
     QList<LineConfig> lines;
     ModbusConfig modbus;
+    SparkplugConfig sparkplug;
 };
 
 // Reads the INI file at `path` (read with QSettings, so that the same keys serve every

@@ -112,9 +112,7 @@ bool MqttClient::start(QString* why) {
     mosquitto_message_callback_set(m_client, onMessage);
     mosquitto_publish_callback_set(m_client, onPublish);
     mosquitto_log_callback_set(m_client, onLog);
-    const QByteArray willTopic = m_will.topic.toUtf8();
-    int rc = mosquitto_will_set(m_client, willTopic.constData(), int(m_will.message.size()),
-                                m_will.message.constData(), kQos, true);
+    int rc = setWill();
     if (rc == MOSQ_ERR_SUCCESS && !m_broker.username.isEmpty()) {
         rc = mosquitto_username_pw_set(
             m_client, m_broker.username.toUtf8().constData(),
@@ -146,6 +144,15 @@ bool MqttClient::start(QString* why) {
     return true;
 }
 
+int MqttClient::setWill() {
+    if (m_willSource) {
+        m_will = m_willSource();
+    }
+    const QByteArray willTopic = m_will.topic.toUtf8();
+    return mosquitto_will_set(m_client, willTopic.constData(), int(m_will.message.size()),
+                              m_will.message.constData(), kQos, m_will.retained);
+}
+
 void MqttClient::touch() {
     m_tick = nowMs();
 }
@@ -164,6 +171,9 @@ void MqttClient::run() {
             m_refusal.clear();
         }
         m_retryNow = false;
+        if (!first && m_willSource) {
+            setWill();
+        }
         // A broker that is not there is tried again below; the first try also resolves the
         // name, which later tries reuse.
         int rc = first ? mosquitto_connect_async(m_client, m_broker.host.toUtf8().constData(),
@@ -308,12 +318,12 @@ QString MqttClient::failureWords(int rc, int error) {
     }
 }
 
-bool MqttClient::publish(const QString& topic, const QByteArray& message, bool retained) {
+bool MqttClient::publish(const QString& topic, const QByteArray& message, bool retained, int qos) {
     if (!m_connected) {
         return false;
     }
     const int rc = mosquitto_publish(m_client, nullptr, topic.toUtf8().constData(),
-                                     int(message.size()), message.constData(), kQos, retained);
+                                     int(message.size()), message.constData(), qos, retained);
     if (rc == MOSQ_ERR_SUCCESS) {
         ++m_unacknowledged;
     }
@@ -339,6 +349,21 @@ void MqttClient::stop(const QList<std::pair<QString, QByteArray>>& farewell, int
     mosquitto_disconnect(m_client);
     m_thread.join();
     m_connected = false;
+}
+
+void MqttClient::reconnect(bool sendWill) {
+    if (!m_thread.joinable()) {
+        return;
+    }
+    m_retryNow = true;
+    if (!sendWill) {
+        mosquitto_disconnect(m_client);
+    } else if (m_mqtt311) {
+        publish(m_will.topic, m_will.message, m_will.retained);
+        mosquitto_disconnect(m_client);
+    } else {
+        mosquitto_disconnect_v5(m_client, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
+    }
 }
 
 void MqttClient::taken() {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +28,7 @@ public:
     struct Will {
         QString topic;
         QByteArray message;
+        bool retained = true;
     };
     MqttClient(const BrokerConfig& broker, const Will& will, const QStringList& subscriptions);
     ~MqttClient() override;
@@ -35,12 +37,19 @@ public:
     // (a certificate file the TLS library refuses); a broker that is not there yet is no
     // failure: the client keeps trying.
     bool start(QString* why);
-    // Publishes `message` at QoS 1. Returns false when it is not connected just now: what
-    // was lost is published again after the next connection (see connected).
-    bool publish(const QString& topic, const QByteArray& message, bool retained);
+    // Before start: `source` gives the will anew before each connection (from start, then
+    // on the network thread), for a will that names its connection.
+    void setWillSource(std::function<Will()> source) { m_willSource = std::move(source); }
+    // Publishes `message` at QoS 1 (or `qos`). Returns false when it is not connected just
+    // now: what was lost is published again after the next connection (see connected).
+    bool publish(const QString& topic, const QByteArray& message, bool retained, int qos = 1);
     // Publishes `farewell` (topic, message, retained) and disconnects cleanly, waiting up to
     // `ms` for the messages to leave.
     void stop(const QList<std::pair<QString, QByteArray>>& farewell, int ms);
+
+    // Ends the connection and connects again at once; with `sendWill`, the will goes out as
+    // when the connection is lost (in MQTT 3.1.1 published as a message just before).
+    void reconnect(bool sendWill);
 
     bool isConnected() const { return m_connected; }
     // Whether the network thread still runs and came round within the last `ms`.
@@ -83,6 +92,7 @@ private:
 
     void run();
     QString abandonedWords(Abandoned abandoned, int error) const;
+    int setWill();
     // Waits `seconds`, or until stop; false when stopping.
     bool pause(int seconds);
     bool waitForRoom();
@@ -91,6 +101,7 @@ private:
 
     BrokerConfig m_broker;
     Will m_will;
+    std::function<Will()> m_willSource;
     QStringList m_subscriptions;
     mosquitto* m_client = nullptr;
     std::thread m_thread;

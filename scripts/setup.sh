@@ -5,11 +5,11 @@
 LAMPBENCH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What the build needs (Qt Linguist's tools build the English translation, help2man the
-# manual pages, libmosquitto the bridge), the CJK font the Chinese captions are drawn with,
-# and Qt's own strings in Chinese.
+# manual pages, libmosquitto, libmodbus and protobuf-c the bridge), the CJK font the
+# Chinese captions are drawn with, and Qt's own strings in Chinese.
 LAMPBENCH_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev
-    qt6-tools-dev qt6-l10n-tools help2man libmosquitto-dev libmodbus-dev fonts-wqy-microhei
-    qt6-translations-l10n libqcustomplot-dev)
+    qt6-tools-dev qt6-l10n-tools help2man libmosquitto-dev libmodbus-dev libprotobuf-c-dev
+    protobuf-c-compiler fonts-wqy-microhei qt6-translations-l10n libqcustomplot-dev)
 
 lampbench_missing_packages() {
     local pkg

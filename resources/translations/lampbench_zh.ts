@@ -236,102 +236,6 @@
         <translation>%1：%2 条线路约需 %3 个打开的文件，超过本进程可有的 %4 个（LimitNOFILE=、ulimit -n）</translation>
     </message>
     <message>
-        <source>[%1]: unknown section (the bridge knows [broker], [line.NAME] and [modbus])</source>
-        <translation>[%1]：未知的节（网桥只认 [broker]、[line.NAME] 和 [modbus]）</translation>
-    </message>
-    <message>
-        <source>Puts the inputs, outputs and data of FX-series controllers on an MQTT broker, for a
-plant&apos;s SCADA, historian and dashboards, and carries out the writes it allows.
-
-CONFIG is an INI file:
-
-  [broker]
-  url=mqtt://127.0.0.1:1883      ; mqtts://HOST:PORT for TLS
-  prefix=lampbench               ; the topics&apos; first levels
-  username=plant
-  password_file=/etc/lampbench/broker.pass
-  ;ca_file=/etc/lampbench/ca.pem ; mqtts:// only: the broker&apos;s authority (else the
-                                 ; system&apos;s); cert_file and key_file: a client&apos;s
-  republish_s=60                 ; every value published again this often
-
-  [line.press1]                  ; one section a controller&apos;s line
-  port=tcp:10.0.0.5:4001         ; a device, COMn or tcp:HOST:PORT
-  period_ms=1000
-  write_expiry_ms=5000           ; a write not begun this long after it came is refused
-  read=X0 Y0 M8 D100 C200 D0:float
-  write=Y0 D100
-  ;unit=1                        ; with [modbus]: the Modbus unit that selects the line
-
-  ;[modbus]                      ; also serve the lines over Modbus TCP
-  ;listen=0.0.0.0:1502           ; max_clients=16, idle_s=60
-
-A byte device in read (X0, Y0, M8, S0, TS0, CS0) is published bit by bit, a word
-device (D, T, C) as a value of its type (int16, uint16, int32, uint32, float, hex).
-write names the Y, M and S bytes whose bits may be forced, and the word devices that may
-be written.
-
-Topics: &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt; {&quot;value&quot;:...,&quot;ts&quot;:...}, retained, on change and
-every republish_s; &lt;prefix&gt;/&lt;line&gt;/status online or offline: cause; &lt;prefix&gt;/&lt;line&gt;/stats
-the counts of the line&apos;s exchanges as JSON, every republish_s; &lt;prefix&gt;/bridge/status
-online, offline as the last will. Writes: &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/set with true, false,
-1, 0, a number or {&quot;value&quot;:...}; what is not carried out is answered on
-&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/error; writes published while the bridge was away from the
-broker, on &lt;prefix&gt;/bridge/error once it is back.
-
-Modbus TCP: the devices at an FX3U MODBUS adapter&apos;s default addresses (coils and
-discrete inputs M0 at 0, S0 at 0x2000, TS0 0x3000, CS0 0x3200, Y0 0x3300, X0 0x3400;
-registers D0 at 0, D8000 0x1F40, TN0 0x2140, CN0 0x2340, CN200 0x2408). Reads of the
-devices in read come from the latest poll, others from the line on demand; writes only
-of the devices in write, answered after the controller&apos;s ACK.
-
-Exit status: 0 stopped by SIGTERM or SIGINT; 1 its MQTT client cannot go on (the
-service manager starts it again); 2 the configuration or the command line is wrong, or
-it has more lines than open files allow (one line on standard error says what).</source>
-        <translation>将 FX 系列控制器的输入、输出和数据发布到 MQTT 代理上，供工厂的 SCADA、历史库和看板使用，
-并执行它允许的写入。
-
-CONFIG 是一个 INI 文件：
-
-  [broker]
-  url=mqtt://127.0.0.1:1883      ; TLS 用 mqtts://HOST:PORT
-  prefix=lampbench               ; 主题的前几级
-  username=plant
-  password_file=/etc/lampbench/broker.pass
-  ;ca_file=/etc/lampbench/ca.pem ; 仅 mqtts://：代理的证书机构（否则用系统的）；
-                                 ; cert_file 和 key_file：客户端的证书和密钥
-  republish_s=60                 ; 每隔这么久重新发布每个值
-
-  [line.press1]                  ; 每条控制器线路一个节
-  port=tcp:10.0.0.5:4001         ; 设备、COMn 或 tcp:HOST:PORT
-  period_ms=1000
-  write_expiry_ms=5000           ; 到达后这么久仍未开始的写入被拒绝
-  read=X0 Y0 M8 D100 C200 D0:float
-  write=Y0 D100
-  ;unit=1                        ; 有 [modbus] 时：选择该线路的 Modbus 单元号
-
-  ;[modbus]                      ; 也通过 Modbus TCP 提供这些线路
-  ;listen=0.0.0.0:1502           ; max_clients=16，idle_s=60
-
-read 中的字节软元件（X0、Y0、M8、S0、TS0、CS0）逐位发布，字软元件（D、T、C）按其类型
-（int16、uint16、int32、uint32、float、hex）的值发布。write 列出其位可被强制的 Y、M、S 字节，
-以及可写的字软元件。
-
-主题：&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt; {&quot;value&quot;:...,&quot;ts&quot;:...}，保留，变化时及每 republish_s 发布；
-&lt;prefix&gt;/&lt;line&gt;/status 为 online 或 offline: 原因；&lt;prefix&gt;/&lt;line&gt;/stats 为该线路交换计数的
-JSON，每 republish_s 发布；&lt;prefix&gt;/bridge/status 为 online，遗嘱为 offline。
-写入：向 &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/set 发布 true、false、1、0、数值或 {&quot;value&quot;:...}；未执行的在
-&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/error 上答复；网桥未连接代理期间发布的写入，在重新连接后于
-&lt;prefix&gt;/bridge/error 上告知。
-
-Modbus TCP：软元件位于 FX3U MODBUS 适配器的默认地址（线圈和离散输入 M0 在 0，S0 在 0x2000，
-TS0 0x3000，CS0 0x3200，Y0 0x3300，X0 0x3400；寄存器 D0 在 0，D8000 0x1F40，TN0 0x2140，
-CN0 0x2340，CN200 0x2408）。read 中的软元件从最近一次轮询读出，其余按需从线路读取；只有
-write 中的软元件可写，在控制器 ACK 之后答复。
-
-退出状态：0 由 SIGTERM 或 SIGINT 停止；1 MQTT 客户端无法继续（由服务管理器重新启动）；
-2 配置或命令行有误，或线路数超过打开文件数所允许（标准错误上一行说明原因）。</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos; is not homeassistant (the one discovery the bridge publishes)</source>
         <translation>“%1”不是 homeassistant（网桥只发布这一种发现）</translation>
     </message>
@@ -386,6 +290,209 @@ write 中的软元件可写，在控制器 ACK 之后答复。
     <message>
         <source>%1:%2: [%3] %4 again (first at %1:%5): a key is given once in a section</source>
         <translation>%1:%2：[%3] %4 再次出现（首次在 %1:%5）：一个键在一个节中只能出现一次</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not one topic level (letters, digits, _ . -)</source>
+        <translation>“%1”不是一个主题层级（字母、数字、_ . -）</translation>
+    </message>
+    <message>
+        <source>[%1]: unknown section (the bridge knows [broker], [line.NAME], [modbus] and [sparkplug])</source>
+        <translation>[%1]：未知的节（网桥只认 [broker]、[line.NAME]、[modbus] 和 [sparkplug]）</translation>
+    </message>
+    <message>
+        <source>Puts the inputs, outputs and data of FX-series controllers on an MQTT broker, for a
+plant&apos;s SCADA, historian and dashboards, and carries out the writes it allows.
+
+CONFIG is an INI file:
+
+  [broker]
+  url=mqtt://127.0.0.1:1883      ; mqtts://HOST:PORT for TLS
+  prefix=lampbench               ; the topics&apos; first levels
+  username=plant
+  password_file=/etc/lampbench/broker.pass
+  ;ca_file=/etc/lampbench/ca.pem ; mqtts:// only: the broker&apos;s authority (else the
+                                 ; system&apos;s); cert_file and key_file: a client&apos;s
+  republish_s=60                 ; every value published again this often
+
+  [line.press1]                  ; one section a controller&apos;s line
+  port=tcp:10.0.0.5:4001         ; a device, COMn or tcp:HOST:PORT
+  period_ms=1000
+  write_expiry_ms=5000           ; a write not begun this long after it came is refused
+  read=X0 Y0 M8 D100 C200 D0:float
+  write=Y0 D100
+  ;unit=1                        ; with [modbus]: the Modbus unit that selects the line
+
+  ;[modbus]                      ; also serve the lines over Modbus TCP
+  ;listen=0.0.0.0:1502           ; max_clients=16, idle_s=60
+
+  ;[sparkplug]                   ; also a Sparkplug B edge node
+  ;group_id=plant
+  ;edge_node_id=bridge1
+  ;primary_host_id=scada         ; births wait for its STATE to say online
+
+A byte device in read (X0, Y0, M8, S0, TS0, CS0) is published bit by bit, a word
+device (D, T, C) as a value of its type (int16, uint16, int32, uint32, float, hex).
+write names the Y, M and S bytes whose bits may be forced, and the word devices that may
+be written.
+
+Topics: &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt; {&quot;value&quot;:...,&quot;ts&quot;:...}, retained, on change and
+every republish_s; &lt;prefix&gt;/&lt;line&gt;/status online or offline: cause; &lt;prefix&gt;/&lt;line&gt;/stats
+the counts of the line&apos;s exchanges as JSON, every republish_s; &lt;prefix&gt;/bridge/status
+online, offline as the last will. Writes: &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/set with true, false,
+1, 0, a number or {&quot;value&quot;:...}; what is not carried out is answered on
+&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/error; writes published while the bridge was away from the
+broker, on &lt;prefix&gt;/bridge/error once it is back.
+
+Modbus TCP: the devices at an FX3U MODBUS adapter&apos;s default addresses (coils and
+discrete inputs M0 at 0, S0 at 0x2000, TS0 0x3000, CS0 0x3200, Y0 0x3300, X0 0x3400;
+registers D0 at 0, D8000 0x1F40, TN0 0x2140, CN0 0x2340, CN200 0x2408). Reads of the
+devices in read come from the latest poll, others from the line on demand; writes only
+of the devices in write, answered after the controller&apos;s ACK.
+
+Sparkplug B: each line a device (device_id its name), each point a metric named as the
+CLI names it: Boolean for a bit, Int16, UInt16, Int32, UInt32 or Float for a word as its
+type reads, Status a Text. NBIRTH (seq 0, bdSeq, Node Control/Rebirth), a DBIRTH for
+each line that answers, DDATA on change, DDEATH when a line stops answering, NDEATH as
+the will of the node&apos;s own connection; a rebirth on NCMD Node Control/Rebirth. DCMD
+writes go through the rules of /set; what is refused is said in the journal.
+
+Exit status: 0 stopped by SIGTERM or SIGINT; 1 its MQTT client cannot go on (the
+service manager starts it again); 2 the configuration or the command line is wrong, or
+it has more lines than open files allow (one line on standard error says what).</source>
+        <translation>将 FX 系列控制器的输入、输出和数据发布到 MQTT 代理上，供工厂的 SCADA、历史库和看板使用，
+并执行它允许的写入。
+
+CONFIG 是一个 INI 文件：
+
+  [broker]
+  url=mqtt://127.0.0.1:1883      ; TLS 用 mqtts://HOST:PORT
+  prefix=lampbench               ; 主题的前几级
+  username=plant
+  password_file=/etc/lampbench/broker.pass
+  ;ca_file=/etc/lampbench/ca.pem ; 仅 mqtts://：代理的证书机构（否则用系统的）；
+                                 ; cert_file 和 key_file：客户端的证书和密钥
+  republish_s=60                 ; 每隔这么久重新发布每个值
+
+  [line.press1]                  ; 每条控制器线路一个节
+  port=tcp:10.0.0.5:4001         ; 设备、COMn 或 tcp:HOST:PORT
+  period_ms=1000
+  write_expiry_ms=5000           ; 到达后这么久仍未开始的写入被拒绝
+  read=X0 Y0 M8 D100 C200 D0:float
+  write=Y0 D100
+  ;unit=1                        ; 有 [modbus] 时：选择该线路的 Modbus 单元号
+
+  ;[modbus]                      ; 也通过 Modbus TCP 提供这些线路
+  ;listen=0.0.0.0:1502           ; max_clients=16，idle_s=60
+
+  ;[sparkplug]                   ; 同时作为 Sparkplug B 边缘节点
+  ;group_id=plant
+  ;edge_node_id=bridge1
+  ;primary_host_id=scada         ; 等该主机的 STATE 为 online 后才出生
+
+read 中的字节软元件（X0、Y0、M8、S0、TS0、CS0）逐位发布，字软元件（D、T、C）按其类型
+（int16、uint16、int32、uint32、float、hex）的值发布。write 列出其位可被强制的 Y、M、S 字节，
+以及可写的字软元件。
+
+主题：&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt; {&quot;value&quot;:...,&quot;ts&quot;:...}，保留，变化时及每 republish_s 发布；
+&lt;prefix&gt;/&lt;line&gt;/status 为 online 或 offline: 原因；&lt;prefix&gt;/&lt;line&gt;/stats 为该线路交换计数的
+JSON，每 republish_s 发布；&lt;prefix&gt;/bridge/status 为 online，遗嘱为 offline。
+写入：向 &lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/set 发布 true、false、1、0、数值或 {&quot;value&quot;:...}；未执行的在
+&lt;prefix&gt;/&lt;line&gt;/&lt;device&gt;/error 上答复；网桥未连接代理期间发布的写入，在重新连接后于
+&lt;prefix&gt;/bridge/error 上告知。
+
+Modbus TCP：软元件位于 FX3U MODBUS 适配器的默认地址（线圈和离散输入 M0 在 0，S0 在 0x2000，
+TS0 0x3000，CS0 0x3200，Y0 0x3300，X0 0x3400；寄存器 D0 在 0，D8000 0x1F40，TN0 0x2140，
+CN0 0x2340，CN200 0x2408）。read 中的软元件从最近一次轮询读出，其余按需从线路读取；只有
+write 中的软元件可写，在控制器 ACK 之后答复。
+
+Sparkplug B：每条线路是一个设备（device_id 为线路名），每个点是一个指标，名称与 CLI 的软元件名
+相同：位为 Boolean，字按其类型为 Int16、UInt16、Int32、UInt32 或 Float，Status 为 Text。
+NBIRTH（seq 0、bdSeq、Node Control/Rebirth），每条应答的线路一个 DBIRTH，变化时 DDATA，线路
+不再应答时 DDEATH，NDEATH 为节点自己连接的遗嘱；收到 NCMD Node Control/Rebirth 时重新出生。
+DCMD 写入遵循与 /set 相同的规则；被拒绝的写入在日志中说明原因。
+
+退出状态：0 由 SIGTERM 或 SIGINT 停止；1 MQTT 客户端无法继续（由服务管理器重新启动）；
+2 配置或命令行有误，或线路数超过打开文件数所允许（标准错误上一行说明原因）。</translation>
+    </message>
+    <message>
+        <source>%1; trying again in %2 s</source>
+        <translation>%1；%2 秒后重试</translation>
+    </message>
+    <message>
+        <source>the MQTT client cannot go on: %1</source>
+        <translation>MQTT 客户端无法继续：%1</translation>
+    </message>
+    <message>
+        <source>%1: a message of %2 bytes is ignored (at most %3)</source>
+        <translation>%1：%2 字节的消息被忽略（最多 %3 字节）</translation>
+    </message>
+    <message>
+        <source>sparkplug %1/%2: %3</source>
+        <translation>sparkplug %1/%2：%3</translation>
+    </message>
+    <message>
+        <source>connected, bdSeq %1</source>
+        <translation>已连接，bdSeq %1</translation>
+    </message>
+    <message>
+        <source>waiting for the primary host %1 to be online</source>
+        <translation>等待主机 %1 上线</translation>
+    </message>
+    <message>
+        <source>%1: a retained command is not carried out</source>
+        <translation>%1：保留的命令不予执行</translation>
+    </message>
+    <message>
+        <source>%1: not a Sparkplug B payload; ignored</source>
+        <translation>%1：不是 Sparkplug B 载荷；已忽略</translation>
+    </message>
+    <message>
+        <source>%1: no line &apos;%2&apos;; ignored</source>
+        <translation>%1：没有线路“%2”；已忽略</translation>
+    </message>
+    <message>
+        <source>rebirth asked for</source>
+        <translation>收到重新出生（rebirth）请求</translation>
+    </message>
+    <message>
+        <source>NCMD of the unknown metric &apos;%1&apos;; ignored</source>
+        <translation>未知指标“%1”的 NCMD；已忽略</translation>
+    </message>
+    <message>
+        <source>DCMD %1 %2: refused: %3</source>
+        <translation>DCMD %1 %2：拒绝：%3</translation>
+    </message>
+    <message>
+        <source>not writable on line %1</source>
+        <translation>在线路 %1 上不可写</translation>
+    </message>
+    <message>
+        <source>DCMD %1 %2: written %3</source>
+        <translation>DCMD %1 %2：已写入 %3</translation>
+    </message>
+    <message>
+        <source>DCMD %1 %2: not carried out: %3</source>
+        <translation>DCMD %1 %2：未执行：%3</translation>
+    </message>
+    <message>
+        <source>the primary host %1 is online</source>
+        <translation>主机 %1 已上线</translation>
+    </message>
+    <message>
+        <source>the primary host %1 went offline</source>
+        <translation>主机 %1 已离线</translation>
+    </message>
+    <message>
+        <source>the command for %1 carries no value</source>
+        <translation>给 %1 的命令没有带值</translation>
+    </message>
+    <message>
+        <source>%1 is a metric of type %2, not %3</source>
+        <translation>%1 是 %2 类型的指标，不是 %3</translation>
+    </message>
+    <message>
+        <source>NCMD Node Control/Rebirth that is not a Boolean true; ignored</source>
+        <translation>NCMD Node Control/Rebirth 不是 Boolean 的 true；已忽略</translation>
     </message>
 </context>
 <context>
