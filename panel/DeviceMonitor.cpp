@@ -3,6 +3,7 @@
 
 #include "desktop/MessageBox.h"
 #include "link/MessageTexts.h"
+#include "panel/EventList.h"
 #include "panel/Icons.h"
 #include "panel/LimitEvents.h"
 #include "panel/LineStatus.h"
@@ -11,14 +12,17 @@
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
+#include "panel/WheelGuard.h"
 #include "points/PointList.h"
 #include "points/PointScale.h"
+#include "readings/EventFile.h"
 #ifdef LAMPBENCH_TREND
 #include "panel/TrendWindow.h"
 #endif
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -43,6 +47,7 @@ namespace {
 enum Column { kDevice, kType, kValue, kUnit, kLabel, kColumns };
 
 constexpr const char* kGeometryKey = "monitor/geometry";
+constexpr const char* kEventsFileKey = "monitor/eventsFile";
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
 
@@ -191,9 +196,12 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
-    // Where readings crossed their limits, with the time; shown once a row has limits.
-    m_events = new LimitEvents(this);
-    layout->addWidget(m_events);
+    // What happened, with the time: limits crossed, the line lost and back, boxes shown;
+    // shown once there is an event or a row has limits.
+    auto* events = new EventList(this);
+    m_events = events->events();
+    layout->addWidget(events);
+    connect(m_events, &LimitEvents::added, this, &DeviceMonitor::keepEvent);
     m_lineStatus = new LineStatus(this);
     layout->addWidget(m_lineStatus);
     placeWindow();
@@ -212,6 +220,36 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
 
     m_rows = savedMonitorRows();
     rebuild();
+    showKeptEvents();
+}
+
+void DeviceMonitor::addEvent(const QString& text) {
+    m_events->add(text);
+}
+
+void DeviceMonitor::keepEvent(const QDateTime& at, const QString& text) {
+    const QString path = m_log->eventsFile(at);
+    if (path.isEmpty()) {
+        return;
+    }
+    QString why;
+    if (appendEvent(path, at, text, &why)) {
+        QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                           QString::fromLatin1(kSettingsApplication)};
+        settings.setValue(QLatin1String(kEventsFileKey), path);
+    }
+}
+
+void DeviceMonitor::showKeptEvents() {
+    const QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                             QString::fromLatin1(kSettingsApplication)};
+    const QString path = settings.value(QLatin1String(kEventsFileKey)).toString();
+    if (path.isEmpty()) {
+        return;
+    }
+    for (const EventLine& event : readEvents(path)) {
+        m_events->showKept(event.time, event.text);
+    }
 }
 
 void DeviceMonitor::confirmValue(int index, const QString& text) {
@@ -220,7 +258,9 @@ void DeviceMonitor::confirmValue(int index, const QString& text) {
     }
     const QString refusal = valueRefusal(m_rows[index], text);
     if (!refusal.isEmpty()) {
-        showCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
+        // The operator's own input: the box never holds up the poll.
+        openCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
+        addEvent(tr("提示框：%1").arg(refusal));
         return;
     }
     // The value goes to the controller; the next poll shows what the controller then holds.
@@ -338,6 +378,11 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
 void DeviceMonitor::keepRows() {
     saveMonitorRows(m_rows);
     rebuild();
+    // The log's columns are the rows': a changed row is never written under its old header.
+    if (m_log->followRows(m_rows)) {
+        addEvent(tr("软元件已改变，记录换到新文件 %1")
+                     .arg(QDir::toNativeSeparators(m_log->currentFile())));
+    }
     if (!m_listFile.isEmpty()) {
         setWindowModified(true);
     }
@@ -453,6 +498,7 @@ void DeviceMonitor::rebuild() {
             choice->setObjectName(QStringLiteral("type%1").arg(i));
             choice->addItems(types);
             choice->setCurrentText(QLatin1String(valueTypeName(row.type)));
+            refuseWheel(choice);
             connect(choice, &QComboBox::currentTextChanged, this,
                     [this, i](const QString& type) { changeType(i, type); });
             m_table->setCellWidget(i, kType, choice);

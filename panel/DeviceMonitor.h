@@ -58,6 +58,9 @@ public:
     MonitorLog* log() const { return m_log; }
     // Shows the line's health as `watch` counts it, in the status line.
     void watchLine(LineWatch* watch);
+    // Adds `text` to the events at this time: the list, and the file beside the log while
+    // one runs.
+    void addEvent(const QString& text);
     // The rows selected, or every row when none is.
     QList<MonitorRow> chosenRows() const;
 
@@ -82,6 +85,10 @@ private:
     void editRowSettings();
     void saveListAs();
     void showTitle();
+    // Keeps an event in the file beside the log, and which file that was.
+    void keepEvent(const QDateTime& at, const QString& text);
+    // The events of the file kept last, as the last run left them.
+    void showKeptEvents();
 
     QList<MonitorRow> m_rows;
     std::vector<Span> m_plan;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "panel/MonitorLog.h"
 
+#include "panel/WheelGuard.h"
+#include "readings/EventFile.h"
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +19,7 @@ MonitorLog::MonitorLog(QWidget* parent)
     m_button->setObjectName(QStringLiteral("logButton"));
     m_split = new QComboBox(this);
     m_split->setObjectName(QStringLiteral("logSplit"));
+    refuseWheel(m_split);
     m_split->addItem(tr("一个文件"), QVariant::fromValue(int(LogSplit::None)));
     m_split->addItem(tr("每小时一个文件"), QVariant::fromValue(int(LogSplit::Hourly)));
     m_split->addItem(tr("每天一个文件"), QVariant::fromValue(int(LogSplit::Daily)));
@@ -53,7 +58,61 @@ QString MonitorLog::currentFile() const {
     return m_file ? m_file->currentFile() : QString();
 }
 
+namespace {
+
+// "oven-2.csv" as the second part of "oven.csv".
+QString partOf(const QString& path, int part) {
+    if (part <= 1) {
+        return path;
+    }
+    const QFileInfo info(path);
+    const QString base = info.suffix().isEmpty() ? path : path.chopped(info.suffix().size() + 1);
+    return QStringLiteral("%1-%2.%3")
+        .arg(base)
+        .arg(part)
+        .arg(info.suffix().isEmpty() ? QStringLiteral("csv") : info.suffix());
+}
+
+bool sameColumns(const QList<Point>& logged, const QList<MonitorRow>& rows) {
+    if (logged.size() != rows.size()) {
+        return false;
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        const Point& a = logged[i];
+        const Point& b = rows[i];
+        if (a.name != b.name || a.type != b.type || a.gain != b.gain || a.offset != b.offset ||
+            a.decimals != b.decimals || a.label != b.label || a.unit != b.unit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool MonitorLog::followRows(const QList<MonitorRow>& rows) {
+    if (!running() || sameColumns(m_points, rows)) {
+        return false;
+    }
+    ++m_part;
+    begin(rows);
+    return true;
+}
+
+QString MonitorLog::eventsFile(const QDateTime& at) const {
+    return running() ? eventsFileFor(logFileFor(partOf(m_path, m_part), m_splitRunning, at))
+                     : QString();
+}
+
 void MonitorLog::start(const QString& path, const QList<MonitorRow>& rows, LogSplit split) {
+    m_path = path;
+    m_splitRunning = split;
+    m_part = 1;
+    begin(rows);
+}
+
+void MonitorLog::begin(const QList<MonitorRow>& rows) {
+    // The rows still queued go to the file they were polled for.
     m_file.reset();
     m_points.clear();
     QList<LogColumn> columns;
@@ -61,7 +120,7 @@ void MonitorLog::start(const QString& path, const QList<MonitorRow>& rows, LogSp
         m_points << row;
         columns << logColumn(row);
     }
-    m_file = std::make_unique<LogFile>(path, columns, split);
+    m_file = std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning);
     showState();
 }
 

@@ -7,6 +7,7 @@
 #include "panel/Icons.h"
 #include "panel/TrendReading.h"
 #include "panel/TrendTexts.h"
+#include "panel/WheelGuard.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -171,6 +172,7 @@ void TrendWindow::buildRowTable() {
         m_table->setItem(i, kRow, name);
         auto* axis = new QComboBox(m_table);
         axis->setObjectName(QStringLiteral("axis%1").arg(i));
+        refuseWheel(axis);
         axis->addItems({tr("左"), tr("右")});
         connect(axis, &QComboBox::currentIndexChanged, this,
                 [this, i](int index) { setRowOnRightAxis(i, index == 1); });

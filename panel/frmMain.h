@@ -5,6 +5,7 @@
 #include "link/RepeatedFailures.h"
 #include "platform/MSComm.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScopedValueRollback>
@@ -76,7 +77,12 @@ private:
 
     // Reads the monitor's rows, when it is open, and shows them; a failure gets a box once
     // while it stays the same.
-    void pollMonitor(bool outputsRead);
+    // The line answered this poll, or not: each change is an event in the monitor.
+    void noteLine(bool answered);
+    // The event of the box shown last, once it is due.
+    void tellBoxEvent();
+    // Returns whether every row was read (or there were none to read).
+    bool pollMonitor(bool outputsRead);
     void writeMonitorRow(const MonitorRow& row, const QString& value);
 
     // Which failures get a box: the poll shows a port failure that repeats once; a button
@@ -112,6 +118,15 @@ private:
     DeviceMonitor* m_monitor = nullptr;
     int m_baud = 9600;
     std::string m_monitorFailure;
+    // The text of the box the poll's failure opened, while it may be up.
+    std::string m_pollFailureShown;
+    // The text of this poll's last failure; empty while it has none.
+    std::string m_pollFailure;
+    // When the line stopped answering; null while it answers (and before the first poll).
+    QDateTime m_lostAt;
+    QString m_boxEvent;
+    // Whether this poll's line event is told, after which a box's event follows at once.
+    bool m_lineNoted = false;
     NoticeFilter m_previousFilter;
     // Counts every exchange of the panel, for the monitor's status line.
     LineWatch* m_lineWatch = nullptr;

@@ -4,6 +4,7 @@
 #include "panel/MonitorLog.h"
 #include "panel/RowSettings.h"
 #include "panel/StaleInput.h"
+#include "readings/EventFile.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 // The device monitor: its rows and types, the live values the panel's poll reads into it,
 // a failed read, a write by Enter, and the rows kept between runs.
@@ -48,6 +50,8 @@ private slots:
     void staleEnterWritesNothing();
     void refusedValues_data();
     void refusedValues();
+    void refusalHoldsUpNoPoll();
+    void wheelChangesNothing();
     void closesWithThePanel_data();
     void closesWithThePanel();
     void deleteAndLook();
@@ -473,6 +477,69 @@ void tst_DeviceMonitor::refusedValues() {
     QCOMPARE(line.plc.takeReceived(), std::string());
 }
 
+void tst_DeviceMonitor::refusalHoldsUpNoPoll() {
+    // The box that refuses what the operator typed waits for the operator; the poll does not.
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("1234"));
+    // Were the box to hold up the poll, the test would wait on it: the guard answers it, so
+    // that the test fails instead.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        line.timer()->stop();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->buttons().first()->click();
+        }
+    });
+    guard.start(30000);
+    QLineEdit* editor = editValue(monitor, 0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("70000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box->text().contains(QStringLiteral("70000")));
+
+    // The controller's D100 changes while the box is up: the row follows.
+    line.plc.poke(false, 0x10C8, "3900");
+    line.timer()->start();
+    QTRY_COMPARE_WITH_TIMEOUT(value(monitor, 0), QStringLiteral("57"), 10000);
+    QVERIFY(guard.isActive());
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    line.timer()->stop();
+    guard.stop();
+    box->buttons().first()->click();
+    QCOMPARE(line.plc.byte(0xA0), std::uint8_t(0x08));
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_DeviceMonitor::wheelChangesNothing() {
+    // The wheel turned over a row's type, or the log's choice of files, on its way down the
+    // window: nothing changes.
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D512")));
+    monitor->show();
+    for (const char* name : {"type0", "logSplit"}) {
+        auto* box = monitor->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY2(box, name);
+        const QString before = box->currentText();
+        for (const int delta : {-120, 120, -120}) {
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        QCOMPARE(box->currentText(), before);
+    }
+    QCOMPARE(monitor->rows().first().type, ValueType::Int16);
+}
+
 void tst_DeviceMonitor::closesWithThePanel_data() {
     QTest::addColumn<bool>("exit"); // else the close box
     QTest::newRow("退出") << true;
@@ -610,8 +677,6 @@ void tst_DeviceMonitor::logOfThePolls() {
     QVERIFY(log->findChild<QLabel*>(QStringLiteral("logFile"))
                 ->text()
                 .contains(QDir::toNativeSeparators(path)));
-    // A row added later is not logged: the columns are the header's.
-    QVERIFY(monitor->addRow(QStringLiteral("D101")));
 
     struct Poll {
         simulator::Fault fault;
@@ -630,6 +695,14 @@ void tst_DeviceMonitor::logOfThePolls() {
         line.panel.Timer1_Timer();
         line.plc.clearFault();
     }
+    // A row added while the log runs is never written under the old header: the log goes on
+    // in its next file, and the events say so.
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    const QString next = dir.filePath(QStringLiteral("oven-2.csv"));
+    QCOMPARE(log->currentFile(), next);
+    auto* events = monitor->findChild<QListWidget*>(QStringLiteral("monitorEvents"));
+    QVERIFY(events->item(events->count() - 1)->text().endsWith(QDir::toNativeSeparators(next)));
+    line.panel.Timer1_Timer();
     button->click();
     QCOMPARE(button->text(), QStringLiteral("开始记录"));
     QVERIFY(!log->running());
@@ -646,6 +719,16 @@ void tst_DeviceMonitor::logOfThePolls() {
         QVERIFY2(stamp.match(row).hasMatch(), qPrintable(row));
         QCOMPARE(row.section(QLatin1Char(','), 1), QString::fromLatin1(polls[i].values) + '\r');
     }
+    QFile second(next);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    const QList<QByteArray> nextRows = second.readAll().split('\n');
+    QCOMPARE(nextRows.size(), 3);
+    QCOMPARE(nextRows[0], QByteArray("time,D100 int16,Y3 bit,C200 int32,D101 int16\r"));
+    QVERIFY(nextRows[1].endsWith(",1234,1,100000,5\r"));
+    // The events of the run are kept beside the log.
+    const QList<EventLine> kept = readEvents(dir.filePath(QStringLiteral("oven.events.csv")));
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(kept.first().text, QStringLiteral("线路中断：读取超时！"));
 }
 
 void tst_DeviceMonitor::lineStatusAndStatistics() {
@@ -816,17 +899,19 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
     struct Poll {
         const char* d100; // its bytes; empty: the line is silent
         bool red;
-        const char* event; // the line it adds to the events; empty: none
+        int added;         // the lines it adds to the events
+        const char* event; // how the last of them begins
     };
     // clang-format off
     const Poll polls[] = {
-        {"F401", false, ""},                                    // 50.0: within, no news
-        {"D204", true,  "D100 炉温 123.4 °C above the high limit 100 °C"},
-        {"D204", true,  ""},
-        {"",     false, ""},                                    // no reading: neither red nor news
-        {"D204", true,  ""},                                    // still above
-        {"C800", false, "D100 炉温 20 °C within the limits again"}, // on the limit is within
-        {"C700", true,  "D100 炉温 19.9 °C below the low limit 20 °C"},
+        {"F401", false, 0, ""},                                    // 50.0: within, no news
+        {"D204", true,  1, "D100 炉温 123.4 °C above the high limit 100 °C"},
+        {"D204", true,  0, ""},
+        // No reading: neither red nor news of the limits; the line is lost, and a box says so.
+        {"",     false, 2, "提示框：读取超时！"},
+        {"D204", true,  1, "线路恢复，中断了 "},                     // still above
+        {"C800", false, 1, "D100 炉温 20 °C within the limits again"}, // on the limit is within
+        {"C700", true,  1, "D100 炉温 19.9 °C below the low limit 20 °C"},
     };
     // clang-format on
     const QRegularExpression stamp(
@@ -843,16 +928,18 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
         const QBrush colour = table(monitor)->item(0, 2)->foreground();
         QCOMPARE(colour.style() != Qt::NoBrush && colour.color() == Qt::red, poll.red);
         QCOMPARE(table(monitor)->item(1, 2)->foreground().style(), Qt::NoBrush);
-        if (*poll.event) {
-            ++logged;
-        }
+        logged += poll.added;
         QCOMPARE(events->count(), logged);
-        if (*poll.event) {
+        if (poll.added > 0) {
             const QString last = events->item(logged - 1)->text();
             QVERIFY2(stamp.match(last).hasMatch(), qPrintable(last));
-            QCOMPARE(last.section(QStringLiteral("  "), 1), QString::fromUtf8(poll.event));
+            QVERIFY2(
+                last.section(QStringLiteral("  "), 1).startsWith(QString::fromUtf8(poll.event)),
+                qPrintable(last));
         }
     }
+    QCOMPARE(events->item(logged - 5)->text().section(QStringLiteral("  "), 1),
+             QStringLiteral("线路中断：读取超时！"));
 }
 
 void tst_DeviceMonitor::cleanup() {
