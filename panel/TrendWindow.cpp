@@ -349,7 +349,7 @@ QString TrendWindow::cursorText(int row) const {
     return value ? trendNumber(*value) : noReadingText();
 }
 
-QString TrendWindow::shownCsv() const {
+QByteArray TrendWindow::shownCsv() const {
     QList<int> shown;
     for (int i = 0; i < m_plot->graphCount(); ++i) {
         if (m_plot->graph(i)->visible()) {
@@ -366,7 +366,7 @@ bool TrendWindow::exportCsv(const QString& path) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    const QByteArray data = shownCsv().toUtf8();
+    const QByteArray data = shownCsv();
     return file.write(data) == data.size() && file.flush();
 }
 

@@ -69,6 +69,21 @@ void tst_CsvLog::fieldsQuotedAsSpreadsheetsRead_data() {
                                 << "\"a\r\nb\"";
     QTest::newRow("a leading space") << " x"
                                      << "\" x\"";
+    // What a spreadsheet would take for a formula is written as text; numbers stay numbers.
+    QTest::newRow("a formula") << "=HYPERLINK(\"x\")"
+                               << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("a plus") << "+A1"
+                            << "'+A1";
+    QTest::newRow("a minus, no number") << "-A1"
+                                        << "'-A1";
+    QTest::newRow("an at") << "@SUM(A1)"
+                           << "'@SUM(A1)";
+    QTest::newRow("a tab") << "\tx"
+                           << "'\tx";
+    QTest::newRow("a negative number") << "-7.25"
+                                       << "-7.25";
+    QTest::newRow("a signed exponent") << "+1.5e3"
+                                       << "+1.5e3";
 }
 
 void tst_CsvLog::fieldsQuotedAsSpreadsheetsRead() {

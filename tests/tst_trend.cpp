@@ -521,11 +521,11 @@ void tst_Trend::csvExport_data() {
     QTest::addColumn<QStringList>("lines"); // without the times
     QTest::newRow("all in view")
         << 3.0 << 7.0 << true
-        << QStringList{"time,D100:int16,D101:int16", "100,200", "100,200", ",", ",", "100,200"};
+        << QStringList{"time,D100 int16,D101 int16", "100,200", "100,200", ",", ",", "100,200"};
     QTest::newRow("a hidden row left out")
-        << 3.0 << 7.0 << false << QStringList{"time,D100:int16", "100", "100", "", "", "100"};
+        << 3.0 << 7.0 << false << QStringList{"time,D100 int16", "100", "100", "", "", "100"};
     QTest::newRow("only the times in view")
-        << 9.5 << 30.0 << true << QStringList{"time,D100:int16,D101:int16", "100,200"};
+        << 9.5 << 30.0 << true << QStringList{"time,D100 int16,D101 int16", "100,200"};
 }
 
 void tst_Trend::csvExport() {
@@ -541,7 +541,8 @@ void tst_Trend::csvExport() {
     QVERIFY(given.trend.exportCsv(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringList read = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // The log's format: CRLF line ends.
+    QStringList read = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     QCOMPARE(read.takeLast(), QString());
     QCOMPARE(read.size(), lines.size());
     QCOMPARE(read[0], lines[0]);
@@ -564,12 +565,12 @@ void tst_Trend::csvTitles_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("header");
-    QTest::newRow("the name and type") << QString() << QString() << "time,D100:int16";
+    QTest::newRow("the name and type") << QString() << QString() << "time,D100 int16";
     QTest::newRow("with label and unit") << "Oven"
                                          << "°C"
-                                         << "time,D100:int16 Oven [°C]";
-    QTest::newRow("a comma quoted") << "Oven, top" << QString() << "time,\"D100:int16 Oven, top\"";
-    QTest::newRow("a quote doubled") << "6\" pipe" << QString() << "time,\"D100:int16 6\"\" pipe\"";
+                                         << "time,D100 int16 Oven [°C]";
+    QTest::newRow("a comma quoted") << "Oven, top" << QString() << "time,\"D100 int16 Oven, top\"";
+    QTest::newRow("a quote doubled") << "6\" pipe" << QString() << "time,\"D100 int16 6\"\" pipe\"";
 }
 
 void tst_Trend::csvTitles() {
@@ -582,10 +583,17 @@ void tst_Trend::csvTitles() {
     TrendStore store(1);
     store.add(secondsAt(0), {2.5});
     const QStringList lines =
-        trendCsv(store, {point}, {0}, secondsAt(0), secondsAt(1)).split(QLatin1Char('\n'));
+        QString::fromUtf8(trendCsv(store, {point}, {0}, secondsAt(0), secondsAt(1)))
+            .split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], header);
     QCOMPARE(lines[1].section(QLatin1Char(','), 1), QStringLiteral("2.5"));
+    // The row's decimals, as the log writes them.
+    point.decimals = 2;
+    QCOMPARE(QString::fromUtf8(trendCsv(store, {point}, {0}, secondsAt(0), secondsAt(1)))
+                 .section(QStringLiteral("\r\n"), 1, 1)
+                 .section(QLatin1Char(','), 1),
+             QStringLiteral("2.50"));
 }
 
 void tst_Trend::pngExport() {

@@ -62,6 +62,14 @@
 <context>
     <name>DeviceMonitor</name>
     <message>
+        <source>提示框：%1</source>
+        <translation>Box shown: %1</translation>
+    </message>
+    <message>
+        <source>软元件已改变，记录换到新文件 %1</source>
+        <translation>The devices changed: the log goes on in %1</translation>
+    </message>
+    <message>
         <source>软元件监视</source>
         <translation>Device monitor</translation>
     </message>
@@ -196,6 +204,37 @@
     <message>
         <source>“%1”不是 %2 的值：换算为 %3，%4</source>
         <translation>“%1” is no value of %2: scaled back it is %3, and should be %4</translation>
+    </message>
+</context>
+<context>
+    <name>EventList</name>
+    <message>
+        <source>事件</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>导出事件</source>
+        <translation>Export events</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
     </message>
 </context>
 <context>
@@ -499,6 +538,18 @@
 </context>
 <context>
     <name>frmMain</name>
+    <message>
+        <source>提示框：%1</source>
+        <translation>Box shown: %1</translation>
+    </message>
+    <message>
+        <source>线路恢复，中断了 %1 秒</source>
+        <translation>Line back after %1 s</translation>
+    </message>
+    <message>
+        <source>线路中断：%1</source>
+        <translation>Line lost: %1</translation>
+    </message>
     <message>
         <source>全  开</source>
         <translation>All ON</translation>
