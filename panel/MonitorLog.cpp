@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "panel/MonitorLog.h"
 
+#include "panel/ByteOrderMark.h"
 #include "panel/WheelGuard.h"
 #include "readings/EventFile.h"
+#include <QCheckBox>
 
 #include <QComboBox>
 #include <QDateTime>
@@ -31,6 +33,7 @@ MonitorLog::MonitorLog(QWidget* parent)
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(m_button);
     controls->addWidget(m_split);
+    controls->addWidget(byteOrderMarkBox(this));
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +123,8 @@ void MonitorLog::begin(const QList<MonitorRow>& rows) {
         m_points << row;
         columns << logColumn(row);
     }
-    m_file = std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning);
+    m_file = std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning,
+                                       csvByteOrderMark());
     showState();
 }
 

@@ -3,11 +3,14 @@
 
 #include "desktop/MessageBox.h"
 #include "link/MessageTexts.h"
+#include "panel/ByteOrderMark.h"
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
 #include "panel/TrendReading.h"
 #include "panel/TrendTexts.h"
 #include "panel/WheelGuard.h"
+#include "readings/CsvLog.h"
+#include <QCheckBox>
 
 #include <QComboBox>
 #include <QFile>
@@ -121,6 +124,7 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     controls->addWidget(m_cursorTime, 1);
     controls->addWidget(png);
     controls->addWidget(csv);
+    controls->addWidget(byteOrderMarkBox(this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(m_plot, 1);
@@ -366,7 +370,8 @@ bool TrendWindow::exportCsv(const QString& path) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    const QByteArray data = shownCsv();
+    const QByteArray data =
+        (csvByteOrderMark() ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + shownCsv();
     return file.write(data) == data.size() && file.flush();
 }
 

@@ -24,6 +24,9 @@ struct LogColumn {
     QString unit;
 };
 
+// The UTF-8 byte-order mark some spreadsheets need before the header to read UTF-8.
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The column of a point: its name, its type ("bit" for a bit), label and unit.
 LogColumn logColumn(const Point& point);
 

@@ -40,9 +40,10 @@ QString logFileFor(const QString& path, LogSplit split, const QDateTime& at) {
     return QStringLiteral("%1-%2.%3").arg(base, when, suffix);
 }
 
-LogFile::LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split)
+LogFile::LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split,
+                 bool byteOrderMark)
     : m_path(path)
-    , m_header(csvHeader(columns))
+    , m_header((byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + csvHeader(columns))
     , m_split(split)
     , m_current(logFileFor(path, split, QDateTime::currentDateTime())) {
     m_writer = std::thread([this] { write(); });

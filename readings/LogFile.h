@@ -29,7 +29,9 @@ QString logFileFor(const QString& path, LogSplit split, const QDateTime& at);
 // hour or day of the rows' time.
 class LogFile {
 public:
-    LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split);
+    // With `byteOrderMark`, each file begins with the UTF-8 byte-order mark.
+    LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split,
+            bool byteOrderMark = false);
     // Writes the rows still queued, then ends the thread.
     ~LogFile();
     LogFile(const LogFile&) = delete;

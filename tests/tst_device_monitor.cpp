@@ -9,6 +9,7 @@
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -58,6 +59,7 @@ private slots:
     void openedFromTheMenu();
     void rowsAreKept();
     void logOfThePolls();
+    void byteOrderMarkChosen();
     void lineStatusAndStatistics();
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
@@ -729,6 +731,40 @@ void tst_DeviceMonitor::logOfThePolls() {
     const QList<EventLine> kept = readEvents(dir.filePath(QStringLiteral("oven.events.csv")));
     QVERIFY(!kept.isEmpty());
     QCOMPARE(kept.first().text, QStringLiteral("线路中断：读取超时！"));
+}
+
+void tst_DeviceMonitor::byteOrderMarkChosen() {
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    auto* mark = monitor->log()->findChild<QCheckBox*>(QStringLiteral("byteOrderMark"));
+    QVERIFY(mark);
+#ifdef Q_OS_WIN
+    QVERIFY(mark->isChecked());
+#else
+    QVERIFY(!mark->isChecked());
+#endif
+    QTemporaryDir dir;
+    for (const bool on : {true, false}) {
+        mark->setChecked(on);
+        const QString path =
+            dir.filePath(on ? QStringLiteral("bom.csv") : QStringLiteral("no.csv"));
+        monitor->log()->start(path, monitor->rows(), LogSplit::None);
+        line.panel.Timer1_Timer();
+        monitor->log()->stop();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.startsWith("\xEF\xBB\xBFtime,D100 int16\r\n"), on);
+        QCOMPARE(bytes.startsWith("time,D100 int16\r\n"), !on);
+    }
+    // The choice is kept.
+    mark->setChecked(true);
+    QCOMPARE(QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
+                 .value(QStringLiteral("csv/byteOrderMark"))
+                 .toBool(),
+             true);
 }
 
 void tst_DeviceMonitor::lineStatusAndStatistics() {

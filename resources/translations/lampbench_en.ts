@@ -45,6 +45,17 @@
     </message>
 </context>
 <context>
+    <name>ByteOrderMark</name>
+    <message>
+        <source>UTF-8 BOM（Excel）</source>
+        <translation>UTF-8 BOM (Excel)</translation>
+    </message>
+    <message>
+        <source>文件以 UTF-8 字节顺序标记开头，Excel 才能正确显示中文和 °C</source>
+        <translation>The file begins with the UTF-8 byte-order mark, so that Excel shows Chinese and °C right</translation>
+    </message>
+</context>
+<context>
     <name>ControllerWindow</name>
     <message>
         <source>虚拟控制器</source>
