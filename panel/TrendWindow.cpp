@@ -6,6 +6,7 @@
 #include "panel/ByteOrderMark.h"
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
+#include "panel/MonitorLog.h"
 #include "panel/TrendReading.h"
 #include "panel/TrendTexts.h"
 #include "panel/WheelGuard.h"
@@ -426,16 +427,17 @@ void TrendWindow::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-// Ends the trend's lines when the monitor is hidden, as its poll stops then.
+// Ends the trend's lines when the monitor is hidden without a log, as its poll stops then.
 class MonitorHidden : public QObject {
 public:
-    explicit MonitorHidden(TrendWindow* trend)
+    MonitorHidden(TrendWindow* trend, DeviceMonitor* monitor)
         : QObject(trend)
-        , m_trend(trend) {}
+        , m_trend(trend)
+        , m_monitor(monitor) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
+        if (event->type() == QEvent::Hide && !m_monitor->log()->running()) {
             m_trend->breakLine(QDateTime::currentDateTime());
         }
         return QObject::eventFilter(watched, event);
@@ -443,7 +445,21 @@ protected:
 
 private:
     TrendWindow* m_trend;
+    DeviceMonitor* m_monitor;
 };
+
+bool sameRows(const QList<MonitorRow>& a, const QList<MonitorRow>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].gain != b[i].gain ||
+            a[i].offset != b[i].offset) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -451,13 +467,21 @@ TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows) {
     if (rows.isEmpty()) {
         return nullptr;
     }
+    // A trend closed keeps its readings and goes on taking them: opened again for the same
+    // rows, it shows every reading since it was first opened.
+    for (TrendWindow* kept : monitor->findChildren<TrendWindow*>(Qt::FindDirectChildrenOnly)) {
+        if (sameRows(kept->rows(), rows)) {
+            kept->show();
+            kept->raise();
+            return kept;
+        }
+    }
     auto* trend = new TrendWindow(rows, monitor);
-    trend->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(monitor, &DeviceMonitor::valuesShown, trend,
                      [trend](const MemoryImage& image) {
                          trend->addReadings(QDateTime::currentDateTime(), image);
                      });
-    monitor->installEventFilter(new MonitorHidden(trend));
+    monitor->installEventFilter(new MonitorHidden(trend, monitor));
     trend->show();
     trend->raise();
     return trend;

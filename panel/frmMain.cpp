@@ -12,6 +12,7 @@
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
 #include "panel/LineWatch.h"
+#include "panel/MonitorLog.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
 #include "panel/PortSetting.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -253,6 +255,18 @@ void frmMain::Timer1_Timer() {
     }
 }
 
+void frmMain::showRecording() {
+    const bool behind = m_monitor && !m_monitor->isVisible() && m_monitor->log()->running();
+    const QString title = behind
+                              ? tr("%1 - 记录到 %2")
+                                    .arg(QString::fromUtf8(kProgramName),
+                                         QDir::toNativeSeparators(m_monitor->log()->currentFile()))
+                              : QString::fromUtf8(kProgramName);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+}
+
 void frmMain::tellBoxEvent() {
     if (m_monitor && !m_boxEvent.isEmpty()) {
         m_monitor->addEvent(m_boxEvent);
@@ -281,7 +295,9 @@ void frmMain::noteLine(bool answered) {
 }
 
 bool frmMain::pollMonitor(bool outputsRead) {
-    if (!m_monitor || !m_monitor->isVisible()) {
+    showRecording();
+    // A log goes on with the monitor closed, until it is stopped: its rows are still polled.
+    if (!m_monitor || (!m_monitor->isVisible() && !m_monitor->log()->running())) {
         return true;
     }
     // Without a good read of the outputs the line is not there: no more boxes this tick.

@@ -81,6 +81,8 @@ private:
     void noteLine(bool answered);
     // The event of the box shown last, once it is due.
     void tellBoxEvent();
+    // The title names the log that runs with the monitor closed.
+    void showRecording();
     // Returns whether every row was read (or there were none to read).
     bool pollMonitor(bool outputsRead);
     void writeMonitorRow(const MonitorRow& row, const QString& value);

@@ -60,6 +60,7 @@ private slots:
     void rowsAreKept();
     void logOfThePolls();
     void byteOrderMarkChosen();
+    void closedMonitorKeepsItsLog();
     void lineStatusAndStatistics();
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
@@ -765,6 +766,44 @@ void tst_DeviceMonitor::byteOrderMarkChosen() {
                  .value(QStringLiteral("csv/byteOrderMark"))
                  .toBool(),
              true);
+}
+
+void tst_DeviceMonitor::closedMonitorKeepsItsLog() {
+    // The monitor closed while its log runs: the log goes on, its rows polled, and the
+    // panel's title says where it writes, until the log is stopped.
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("night.csv"));
+    monitor->log()->start(path, monitor->rows(), LogSplit::None);
+    line.panel.Timer1_Timer();
+    monitor->close();
+    line.plc.poke(false, 0x10C8, "3900");
+    line.panel.Timer1_Timer();
+    line.panel.Timer1_Timer();
+    QVERIFY(monitor->log()->running());
+    QCOMPARE(line.panel.windowTitle(),
+             QStringLiteral("Lampbench - 记录到 %1").arg(QDir::toNativeSeparators(path)));
+    line.panel.openMonitor();
+    QCOMPARE(value(monitor, 0), QStringLiteral("57"));
+    monitor->log()->stop();
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.panel.windowTitle(), QStringLiteral("Lampbench"));
+    // Stopped, a closed monitor's rows are no longer read.
+    monitor->close();
+    line.plc.takeReceived();
+    line.panel.Timer1_Timer();
+    QCOMPARE(QByteArray::fromStdString(line.plc.takeReceived()).count('\x02'), 2);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    QCOMPARE(rows.size(), 1 + 3 + 1);
+    QVERIFY(rows[1].endsWith(",1234\r"));
+    QVERIFY(rows[2].endsWith(",57\r"));
+    QVERIFY(rows[3].endsWith(",57\r"));
 }
 
 void tst_DeviceMonitor::lineStatusAndStatistics() {

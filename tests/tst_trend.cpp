@@ -53,6 +53,7 @@ private slots:
     void pngExport();
     void languages_data();
     void languages();
+    void closedTrendKeepsItsReadings();
 
 private:
     QTemporaryDir m_settings;
@@ -642,6 +643,24 @@ void tst_Trend::languages() {
     }
     QVERIFY2(tooBig.isEmpty(), qPrintable(tooBig.join(QLatin1Char('\n'))));
     installTranslations(*qApp, UiLanguage::Chinese);
+}
+
+void tst_Trend::closedTrendKeepsItsReadings() {
+    // Closed, the trend goes on taking the monitor's readings; opened again for the same rows
+    // it is the same trend, with every reading.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    DeviceMonitor monitor;
+    QVERIFY(monitor.addRow(QStringLiteral("D100")));
+    TrendWindow* trend = openTrend(&monitor, monitor.rows());
+    QVERIFY(trend);
+    monitor.showValues(imageOf(100));
+    trend->close();
+    monitor.showValues(imageOf(101));
+    monitor.showValues(imageOf(102));
+    QCOMPARE(openTrend(&monitor, monitor.rows()), trend);
+    QVERIFY(trend->isVisible());
+    QCOMPARE(trend->store().size(), 3);
+    trend->close();
 }
 
 QTEST_MAIN(tst_Trend)

@@ -550,6 +550,10 @@
 <context>
     <name>frmMain</name>
     <message>
+        <source>%1 - 记录到 %2</source>
+        <translation>%1 - logging to %2</translation>
+    </message>
+    <message>
         <source>提示框：%1</source>
         <translation>Box shown: %1</translation>
     </message>
