@@ -350,6 +350,11 @@ void frmMain::openMonitorList(const QString& path) {
     m_monitor->openList(path);
 }
 
+void frmMain::startMonitorLog(const QString& path, LogSplit split) {
+    openMonitor();
+    m_monitor->log()->start(path, m_monitor->rows(), split);
+}
+
 void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
     // The monitor goes with the window: nothing it asks for is written after that.
     if (!isVisible()) {

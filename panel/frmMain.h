@@ -4,6 +4,7 @@
 #include "link/FailureNotice.h"
 #include "link/RepeatedFailures.h"
 #include "platform/MSComm.h"
+#include "readings/LogFile.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -51,6 +52,8 @@ public slots:
     // Opens the device monitor with the rows of the list in `path`; a box says why it could
     // not, and the monitor keeps its rows.
     void openMonitorList(const QString& path);
+    // Starts the monitor's log of its rows in `path`, as its button does.
+    void startMonitorLog(const QString& path, LogSplit split);
 
 protected:
     bool event(QEvent* event) override;
