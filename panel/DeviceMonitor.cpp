@@ -8,6 +8,7 @@
 #include "panel/LimitEvents.h"
 #include "panel/LineStatus.h"
 #include "panel/MonitorLog.h"
+#include "panel/PollPeriod.h"
 #include "panel/RowSettings.h"
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -190,7 +192,31 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
 #endif
     views->addStretch();
+    auto* period = new QLabel(tr("周期"), this);
+    views->addWidget(period);
+    m_period = new QSpinBox(this);
+    m_period->setObjectName(QStringLiteral("pollPeriod"));
+    m_period->setRange(kShortestPollMs, kLongestPollMs);
+    m_period->setSingleStep(100);
+    m_period->setSuffix(QStringLiteral(" ms"));
+    m_period->setValue(savedPollPeriod());
+    // Set by typing and Enter (or the arrows), never by the wheel or while typing.
+    m_period->setKeyboardTracking(false);
+    refuseWheel(m_period);
+    period->setBuddy(m_period);
+    views->addWidget(m_period);
+    connect(m_period, &QSpinBox::valueChanged, this, [this](int ms) {
+        savePollPeriod(ms);
+        m_slowLine->hide();
+        emit periodChosen(ms);
+    });
     layout->addLayout(views);
+    // A line of its own, so that nothing under the pointer moves when it shows.
+    m_slowLine = new QLabel(this);
+    m_slowLine->setObjectName(QStringLiteral("slowLine"));
+    m_slowLine->setWordWrap(true);
+    m_slowLine->hide();
+    layout->addWidget(m_slowLine);
     layout->addWidget(m_refusal);
     m_log = new MonitorLog(this);
     connect(m_log, &MonitorLog::startAsked, this,
@@ -221,6 +247,16 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_rows = savedMonitorRows();
     rebuild();
     showKeptEvents();
+}
+
+void DeviceMonitor::showCycle(qint64 ms) {
+    const bool slow = ms > m_period->value();
+    if (slow) {
+        m_slowLine->setText(tr("线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询")
+                                .arg(m_period->value())
+                                .arg(ms));
+    }
+    m_slowLine->setVisible(slow);
 }
 
 void DeviceMonitor::addEvent(const QString& text) {

@@ -12,6 +12,7 @@ class LineWatch;
 class MonitorLog;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QTableWidget;
 
 // The device monitor: rows of devices with their type and live value, read in the panel's
@@ -61,6 +62,10 @@ public:
     // Adds `text` to the events at this time: the list, and the file beside the log while
     // one runs.
     void addEvent(const QString& text);
+    // How long the last poll took: when it took longer than the period set, a line says
+    // that the line cannot keep it, with that cycle; the poll then runs as fast as the line
+    // allows, never faster.
+    void showCycle(qint64 ms);
     // The rows selected, or every row when none is.
     QList<MonitorRow> chosenRows() const;
 
@@ -68,6 +73,8 @@ signals:
     void writeAsked(const MonitorRow& row, const QString& value);
     // Each poll's readings of the rows, as showValues was given them.
     void valuesShown(const MemoryImage& image);
+    // The operator set the poll's period (kept already).
+    void periodChosen(int ms);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -95,6 +102,8 @@ private:
     QTableWidget* m_table = nullptr;
     QLineEdit* m_newDevice = nullptr;
     QLabel* m_refusal = nullptr;
+    QSpinBox* m_period = nullptr;
+    QLabel* m_slowLine = nullptr;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;
     LimitEvents* m_events = nullptr;

@@ -15,6 +15,7 @@
 #include "panel/MonitorLog.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
+#include "panel/PollPeriod.h"
 #include "panel/PortSetting.h"
 #include "panel/PortWindow.h"
 #include "panel/StaleInput.h"
@@ -199,7 +200,7 @@ void frmMain::buildControls() {
 }
 
 void frmMain::Form_Load() {
-    Timer1->setInterval(1000);
+    Timer1->setInterval(savedPollPeriod());
     Timer1->start();
     applyLineSettings(MSComm1);
 }
@@ -227,6 +228,8 @@ void frmMain::Timer1_Timer() {
         return;
     }
     QScopedValueRollback busy(m_exchanging, true);
+    QElapsedTimer cycle;
+    cycle.start();
     // A port that cannot be used raises its box once, not at every tick; a button press
     // always does.
     QScopedValueRollback polling(m_polling, true);
@@ -249,6 +252,9 @@ void frmMain::Timer1_Timer() {
     m_lineNoted = true;
     tellBoxEvent();
     const bool rowsRead = pollMonitor(!ReadBits.empty());
+    if (m_monitor && m_monitor->isVisible()) {
+        m_monitor->showCycle(cycle.elapsed());
+    }
     if (!ReadBits.empty() && !inputBits.empty() && rowsRead && !m_pollFailureShown.empty()) {
         closeFailureBox(m_pollFailureShown);
         m_pollFailureShown.clear();
@@ -339,6 +345,8 @@ void frmMain::openMonitor() {
     if (!m_monitor) {
         m_monitor = new DeviceMonitor(this);
         connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
+        connect(m_monitor, &DeviceMonitor::periodChosen, Timer1,
+                [this](int ms) { Timer1->setInterval(ms); });
         m_monitor->watchLine(m_lineWatch);
     }
     m_monitor->show();

@@ -61,6 +61,7 @@ private slots:
     void logOfThePolls();
     void byteOrderMarkChosen();
     void closedMonitorKeepsItsLog();
+    void pollPeriodSet();
     void lineStatusAndStatistics();
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
@@ -804,6 +805,42 @@ void tst_DeviceMonitor::closedMonitorKeepsItsLog() {
     QVERIFY(rows[1].endsWith(",1234\r"));
     QVERIFY(rows[2].endsWith(",57\r"));
     QVERIFY(rows[3].endsWith(",57\r"));
+}
+
+void tst_DeviceMonitor::pollPeriodSet() {
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    auto* period = monitor->findChild<QSpinBox*>(QStringLiteral("pollPeriod"));
+    QVERIFY(period);
+    QCOMPARE(period->value(), 1000);
+    QCOMPARE(period->minimum(), 100);
+    QCOMPARE(period->maximum(), 3600 * 1000);
+    QCOMPARE(line.timer()->interval(), 1000);
+    period->setValue(250);
+    QCOMPARE(line.timer()->interval(), 250);
+    QCOMPARE(QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
+                 .value(QStringLiteral("poll/periodMs"))
+                 .toInt(),
+             250);
+    // A line that answers late cannot keep 100 ms for three frames: the monitor says so,
+    // with the cycle it took.
+    auto* slow = monitor->findChild<QLabel*>(QStringLiteral("slowLine"));
+    line.panel.Timer1_Timer();
+    QVERIFY(!slow->isVisible());
+    period->setValue(100);
+    line.plc.setAnswerDelay(std::chrono::milliseconds(100));
+    line.panel.Timer1_Timer();
+    QVERIFY(slow->isVisible());
+    QVERIFY2(slow->text().contains(QStringLiteral("100 ms 的周期")), qPrintable(slow->text()));
+    line.plc.setAnswerDelay(std::chrono::milliseconds(0));
+    period->setValue(1000);
+    QVERIFY(!slow->isVisible());
+    // A new panel polls at the period kept.
+    period->setValue(2000);
+    PanelLine again;
+    QCOMPARE(again.timer()->interval(), 2000);
 }
 
 void tst_DeviceMonitor::lineStatusAndStatistics() {

@@ -73,6 +73,14 @@
 <context>
     <name>DeviceMonitor</name>
     <message>
+        <source>周期</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询</source>
+        <translation>The line cannot keep a period of %1 ms: a poll took %2 ms; polling as fast as the line allows</translation>
+    </message>
+    <message>
         <source>提示框：%1</source>
         <translation>Box shown: %1</translation>
     </message>
