@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QSettings>
 
 namespace {
@@ -29,6 +32,26 @@ void keepCsvByteOrderMark(bool on) {
     QSettings settings{QString::fromLatin1(kSettingsOrganisation),
                        QString::fromLatin1(kSettingsApplication)};
     settings.setValue(QLatin1String(kKey), on);
+}
+
+QString askCsvFile(QWidget* parent, const QString& title, const QString& suggested) {
+    QFileDialog dialog(parent, title, suggested,
+                       QCoreApplication::translate("ByteOrderMark", "CSV 文件 (*.csv)"));
+    dialog.setObjectName(QStringLiteral("csvFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The system's own dialog takes no check box.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(byteOrderMarkBox(&dialog), grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1String(".csv");
+    }
+    return path;
 }
 
 QCheckBox* byteOrderMarkBox(QWidget* parent) {

@@ -2,6 +2,7 @@
 #pragma once
 
 class QCheckBox;
+class QString;
 class QWidget;
 
 // Whether the CSV files the monitor's log and the trend's export write begin with a UTF-8
@@ -12,3 +13,7 @@ void keepCsvByteOrderMark(bool on);
 
 // A check box for that choice, which keeps what the operator sets.
 QCheckBox* byteOrderMarkBox(QWidget* parent);
+
+// Asks where to save a CSV file, in a file dialog with that check box: the path chosen
+// (".csv" added when it has no suffix), or empty when the operator cancelled.
+QString askCsvFile(QWidget* parent, const QString& title, const QString& suggested);

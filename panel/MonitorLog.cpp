@@ -4,7 +4,6 @@
 #include "panel/ByteOrderMark.h"
 #include "panel/WheelGuard.h"
 #include "readings/EventFile.h"
-#include <QCheckBox>
 
 #include <QComboBox>
 #include <QDateTime>
@@ -33,7 +32,6 @@ MonitorLog::MonitorLog(QWidget* parent)
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(m_button);
     controls->addWidget(m_split);
-    controls->addWidget(byteOrderMarkBox(this));
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,9 +43,8 @@ MonitorLog::MonitorLog(QWidget* parent)
             stop();
             return;
         }
-        const QString path = QFileDialog::getSaveFileName(
-            this, tr("记录到文件"), QDir::home().filePath(QStringLiteral("lampbench.csv")),
-            tr("CSV 文件 (*.csv)"));
+        const QString path = askCsvFile(this, tr("记录到文件"),
+                                        QDir::home().filePath(QStringLiteral("lampbench.csv")));
         if (!path.isEmpty()) {
             emit startAsked(path, LogSplit(m_split->currentData().toInt()));
         }

@@ -11,7 +11,6 @@
 #include "panel/TrendTexts.h"
 #include "panel/WheelGuard.h"
 #include "readings/CsvLog.h"
-#include <QCheckBox>
 
 #include <QComboBox>
 #include <QFile>
@@ -125,7 +124,6 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     controls->addWidget(m_cursorTime, 1);
     controls->addWidget(png);
     controls->addWidget(csv);
-    controls->addWidget(byteOrderMarkBox(this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(m_plot, 1);
@@ -384,8 +382,7 @@ void TrendWindow::exportAsked(bool png) {
     const QString path =
         png ? QFileDialog::getSaveFileName(this, tr("导出图片"), QStringLiteral("trend.png"),
                                            QStringLiteral("PNG (*.png)"))
-            : QFileDialog::getSaveFileName(this, tr("导出数据"), QStringLiteral("trend.csv"),
-                                           QStringLiteral("CSV (*.csv)"));
+            : askCsvFile(this, tr("导出数据"), QStringLiteral("trend.csv"));
     if (path.isEmpty()) {
         return;
     }

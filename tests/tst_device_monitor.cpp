@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -736,37 +737,52 @@ void tst_DeviceMonitor::logOfThePolls() {
 }
 
 void tst_DeviceMonitor::byteOrderMarkChosen() {
+    // The log's file dialog has the choice of the byte-order mark, on by default on Windows
+    // only, and kept.
     PanelLine line;
     fill(line.plc);
     DeviceMonitor* monitor = openMonitor(line);
     QVERIFY(monitor->addRow(QStringLiteral("D100")));
-    auto* mark = monitor->log()->findChild<QCheckBox*>(QStringLiteral("byteOrderMark"));
-    QVERIFY(mark);
-#ifdef Q_OS_WIN
-    QVERIFY(mark->isChecked());
-#else
-    QVERIFY(!mark->isChecked());
-#endif
+    auto* button = monitor->log()->findChild<QPushButton*>(QStringLiteral("logButton"));
     QTemporaryDir dir;
     for (const bool on : {true, false}) {
-        mark->setChecked(on);
-        const QString path =
-            dir.filePath(on ? QStringLiteral("bom.csv") : QStringLiteral("no.csv"));
-        monitor->log()->start(path, monitor->rows(), LogSplit::None);
+        const QString path = dir.filePath(on ? QStringLiteral("bom") : QStringLiteral("no.csv"));
+        bool checkedBefore = !on;
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* mark = dialog->findChild<QCheckBox*>(QStringLiteral("byteOrderMark"));
+            QVERIFY(mark);
+            checkedBefore = mark->isChecked();
+            mark->setChecked(on);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+            answered = true;
+        });
+        button->click();
+        QVERIFY(answered);
+#ifdef Q_OS_WIN
+        // On by default; then what was set the time before: on.
+        QCOMPARE(checkedBefore, true);
+#else
+        // The first time, nothing is kept: off; then what was set the time before.
+        QCOMPARE(checkedBefore, !on);
+#endif
+        QVERIFY(monitor->log()->running());
         line.panel.Timer1_Timer();
         monitor->log()->stop();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
+        // A name without a suffix gets ".csv".
+        QFile file(on ? path + QStringLiteral(".csv") : path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes.startsWith("\xEF\xBB\xBFtime,D100 int16\r\n"), on);
         QCOMPARE(bytes.startsWith("time,D100 int16\r\n"), !on);
     }
-    // The choice is kept.
-    mark->setChecked(true);
     QCOMPARE(QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
                  .value(QStringLiteral("csv/byteOrderMark"))
                  .toBool(),
-             true);
+             false);
 }
 
 void tst_DeviceMonitor::closedMonitorKeepsItsLog() {

@@ -47,6 +47,10 @@
 <context>
     <name>ByteOrderMark</name>
     <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
         <source>UTF-8 BOM（Excel）</source>
         <translation>UTF-8 BOM (Excel)</translation>
     </message>
