@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +36,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -192,25 +192,32 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
 #endif
     views->addStretch();
-    auto* period = new QLabel(tr("周期"), this);
-    views->addWidget(period);
-    m_period = new QSpinBox(this);
-    m_period->setObjectName(QStringLiteral("pollPeriod"));
-    m_period->setRange(kShortestPollMs, kLongestPollMs);
-    m_period->setSingleStep(100);
-    m_period->setSuffix(QStringLiteral(" ms"));
-    m_period->setValue(savedPollPeriod());
-    // Set by typing and Enter (or the arrows), never by the wheel or while typing.
-    m_period->setKeyboardTracking(false);
-    refuseWheel(m_period);
-    period->setBuddy(m_period);
-    views->addWidget(m_period);
-    connect(m_period, &QSpinBox::valueChanged, this, [this](int ms) {
-        savePollPeriod(ms);
-        m_slowLine->hide();
-        emit periodChosen(ms);
-    });
     layout->addLayout(views);
+    // The poll's period: a button that shows it, with a menu of periods and "其他…" for any
+    // other; compact, so that the monitor still opens beside the panel on a small screen.
+    m_period = new QToolButton(this);
+    m_period->setObjectName(QStringLiteral("pollPeriod"));
+    m_period->setToolTip(tr("轮询周期"));
+    m_period->setPopupMode(QToolButton::InstantPopup);
+    auto* periods = new QMenu(m_period);
+    for (const int ms :
+         {100, 200, 500, 1000, 2000, 5000, 10000, 30000, 60000, 300000, 600000, 1800000, 3600000}) {
+        connect(periods->addAction(periodText(ms)), &QAction::triggered, this,
+                [this, ms] { setPollPeriod(ms); });
+    }
+    connect(periods->addAction(tr("其他…")), &QAction::triggered, this, [this] {
+        bool ok = false;
+        const int ms = QInputDialog::getInt(this, tr("轮询周期"), tr("周期（毫秒）"), m_periodMs,
+                                            kShortestPollMs, kLongestPollMs, 100, &ok);
+        if (ok) {
+            setPollPeriod(ms);
+        }
+    });
+    m_period->setMenu(periods);
+    // Beside the field and its buttons, whose field gives it room.
+    controls->addWidget(m_period);
+    m_periodMs = savedPollPeriod();
+    m_period->setText(periodText(m_periodMs));
     // A line of its own, so that nothing under the pointer moves when it shows.
     m_slowLine = new QLabel(this);
     m_slowLine->setObjectName(QStringLiteral("slowLine"));
@@ -250,13 +257,31 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
 }
 
 void DeviceMonitor::showCycle(qint64 ms) {
-    const bool slow = ms > m_period->value();
+    const bool slow = ms > m_periodMs;
     if (slow) {
         m_slowLine->setText(tr("线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询")
-                                .arg(m_period->value())
+                                .arg(m_periodMs)
                                 .arg(ms));
     }
     m_slowLine->setVisible(slow);
+}
+
+void DeviceMonitor::setPollPeriod(int ms) {
+    m_periodMs = std::clamp(ms, kShortestPollMs, kLongestPollMs);
+    savePollPeriod(m_periodMs);
+    m_period->setText(periodText(m_periodMs));
+    m_slowLine->hide();
+    emit periodChosen(m_periodMs);
+}
+
+QString DeviceMonitor::periodText(int ms) {
+    if (ms >= 60000 && ms % 60000 == 0) {
+        return tr("%1 分钟").arg(ms / 60000);
+    }
+    if (ms >= 1000 && ms % 1000 == 0) {
+        return tr("%1 秒").arg(ms / 1000);
+    }
+    return QStringLiteral("%1 ms").arg(ms);
 }
 
 void DeviceMonitor::addEvent(const QString& text) {

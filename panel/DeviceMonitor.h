@@ -12,7 +12,7 @@ class LineWatch;
 class MonitorLog;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
+class QToolButton;
 class QTableWidget;
 
 // The device monitor: rows of devices with their type and live value, read in the panel's
@@ -66,6 +66,11 @@ public:
     // that the line cannot keep it, with that cycle; the poll then runs as fast as the line
     // allows, never faster.
     void showCycle(qint64 ms);
+    // Polls every `ms` from now on (bounded to 100 ms … 1 h), and keeps it.
+    void setPollPeriod(int ms);
+    int pollPeriod() const { return m_periodMs; }
+    // "500 ms", "2 秒", "5 分钟".
+    static QString periodText(int ms);
     // The rows selected, or every row when none is.
     QList<MonitorRow> chosenRows() const;
 
@@ -102,7 +107,8 @@ private:
     QTableWidget* m_table = nullptr;
     QLineEdit* m_newDevice = nullptr;
     QLabel* m_refusal = nullptr;
-    QSpinBox* m_period = nullptr;
+    QToolButton* m_period = nullptr;
+    int m_periodMs = 1000;
     QLabel* m_slowLine = nullptr;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;

@@ -29,6 +29,7 @@ MonitorLog::MonitorLog(QWidget* parent)
     m_fileShown->setWordWrap(true);
 
     auto* controls = new QHBoxLayout;
+    m_controls = controls;
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(m_button);
     controls->addWidget(m_split);
@@ -53,6 +54,12 @@ MonitorLog::MonitorLog(QWidget* parent)
 }
 
 MonitorLog::~MonitorLog() = default;
+
+void MonitorLog::addControls(const QList<QWidget*>& widgets) {
+    for (QWidget* widget : widgets) {
+        m_controls->addWidget(widget);
+    }
+}
 
 QString MonitorLog::currentFile() const {
     return m_file ? m_file->currentFile() : QString();

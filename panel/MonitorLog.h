@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +29,8 @@ public:
 
     // Starts a log of `rows` in `path` (split as asked); a log already running ends first.
     void start(const QString& path, const QList<MonitorRow>& rows, LogSplit split);
+    // Puts `widgets` at the end of the log's row of controls.
+    void addControls(const QList<QWidget*>& widgets);
     // Ends the log, once every row polled is written.
     void stop();
     // The rows are now `rows`: when the log runs and they are not the ones it logs (a row
@@ -53,6 +56,7 @@ private:
     QPushButton* m_button = nullptr;
     QComboBox* m_split = nullptr;
     QLabel* m_fileShown = nullptr;
+    QHBoxLayout* m_controls = nullptr;
     QList<Point> m_points;
     QString m_path;
     LogSplit m_splitRunning = LogSplit::None;

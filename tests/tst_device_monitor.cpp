@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 
 // The device monitor: its rows and types, the live values the panel's poll reads into it,
@@ -828,33 +829,44 @@ void tst_DeviceMonitor::pollPeriodSet() {
     fill(line.plc);
     DeviceMonitor* monitor = openMonitor(line);
     QVERIFY(monitor->addRow(QStringLiteral("D100")));
-    auto* period = monitor->findChild<QSpinBox*>(QStringLiteral("pollPeriod"));
+    auto* period = monitor->findChild<QToolButton*>(QStringLiteral("pollPeriod"));
     QVERIFY(period);
-    QCOMPARE(period->value(), 1000);
-    QCOMPARE(period->minimum(), 100);
-    QCOMPARE(period->maximum(), 3600 * 1000);
+    QCOMPARE(period->text(), QStringLiteral("1 秒"));
     QCOMPARE(line.timer()->interval(), 1000);
-    period->setValue(250);
-    QCOMPARE(line.timer()->interval(), 250);
+    // Chosen from its menu.
+    const QList<QAction*> choices = period->menu()->actions();
+    const auto quarter = std::find_if(choices.cbegin(), choices.cend(), [](QAction* action) {
+        return action->text() == QLatin1String("200 ms");
+    });
+    QVERIFY(quarter != choices.cend());
+    (*quarter)->trigger();
+    QCOMPARE(line.timer()->interval(), 200);
+    QCOMPARE(period->text(), QStringLiteral("200 ms"));
     QCOMPARE(QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
                  .value(QStringLiteral("poll/periodMs"))
                  .toInt(),
-             250);
+             200);
+    // Within 100 ms and an hour.
+    monitor->setPollPeriod(5);
+    QCOMPARE(line.timer()->interval(), 100);
+    monitor->setPollPeriod(24 * 3600 * 1000);
+    QCOMPARE(line.timer()->interval(), 3600 * 1000);
+    QCOMPARE(period->text(), QStringLiteral("60 分钟"));
     // A line that answers late cannot keep 100 ms for three frames: the monitor says so,
     // with the cycle it took.
     auto* slow = monitor->findChild<QLabel*>(QStringLiteral("slowLine"));
     line.panel.Timer1_Timer();
     QVERIFY(!slow->isVisible());
-    period->setValue(100);
+    monitor->setPollPeriod(100);
     line.plc.setAnswerDelay(std::chrono::milliseconds(100));
     line.panel.Timer1_Timer();
     QVERIFY(slow->isVisible());
     QVERIFY2(slow->text().contains(QStringLiteral("100 ms 的周期")), qPrintable(slow->text()));
     line.plc.setAnswerDelay(std::chrono::milliseconds(0));
-    period->setValue(1000);
+    monitor->setPollPeriod(1000);
     QVERIFY(!slow->isVisible());
     // A new panel polls at the period kept.
-    period->setValue(2000);
+    monitor->setPollPeriod(2000);
     PanelLine again;
     QCOMPARE(again.timer()->interval(), 2000);
 }

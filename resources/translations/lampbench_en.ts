@@ -77,8 +77,24 @@
 <context>
     <name>DeviceMonitor</name>
     <message>
-        <source>周期</source>
-        <translation>Period</translation>
+        <source>轮询周期</source>
+        <translation>Poll period</translation>
+    </message>
+    <message>
+        <source>其他…</source>
+        <translation>Other…</translation>
+    </message>
+    <message>
+        <source>周期（毫秒）</source>
+        <translation>Period (ms)</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
     </message>
     <message>
         <source>线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询</source>
