@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
                              [](const QByteArray& cell) { return cell.isEmpty(); })
                      ? 1
                      : 0;
-        const QDateTime at = QDateTime::fromString(QString::fromLatin1(cells[0]), Qt::ISODateWithMs);
+        const QDateTime at =
+            QDateTime::fromString(QString::fromLatin1(cells[0]), Qt::ISODateWithMs);
         if (last.isValid()) {
             longestGapMs = std::max(longestGapMs, last.msecsTo(at));
         }
@@ -145,11 +146,10 @@ int main(int argc, char** argv) {
     std::printf("events                %d lost, %d back, %d boxes\n", lost, back, boxes);
     std::printf("longest gap           %lld ms between two rows; longest poll %lld ms\n",
                 static_cast<long long>(longestGapMs), static_cast<long long>(longestPollMs));
-    std::printf("cpu                   %.1f s (%.0f %% of one core)\n", cpu,
-                100.0 * cpu / seconds);
+    std::printf("cpu                   %.1f s (%.0f %% of one core)\n", cpu, 100.0 * cpu / seconds);
     std::printf("resident memory       %.1f MiB\n", double(residentKiB()) / 1024.0);
-    const bool whole = rows == done && empty == kSilences * kSilentPolls &&
-                       lost == kSilences && back == kSilences;
+    const bool whole =
+        rows == done && empty == kSilences * kSilentPolls && lost == kSilences && back == kSilences;
     std::printf("%s\n", whole ? "every poll a row, every failure and return an event"
                               : "INCOMPLETE RECORD");
     return whole ? 0 : 1;
