@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the README's commands from an empty machine to values on the broker, as a user types
+# Runs the bridge page's commands from an empty machine to values on the broker, as a user types
 # them, against a mosquitto of their own on a free loopback port, with the build's programs:
 # what a user's machine has in /etc and /run goes in a temporary folder, sudo is left out,
 # the service is started as its unit starts it, and the package is taken as installed.
@@ -22,9 +22,13 @@ cleanup() {
         echo "the commands run, and what they said:"
         cat "$root/commands.sh" "$root/commands.log"
     fi
-    for pid in "${pids[@]}" $(cat "$root/mosquitto.pid" 2>/dev/null); do
-        kill "$pid" 2>/dev/null && while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    # This shell's children are waited for, so that none is left a zombie; the broker, which
+    # made itself a daemon, is no child of it and is waited for by its PID file.
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
+    pid="$(cat "$root/mosquitto.pid" 2>/dev/null)" && kill "$pid" 2>/dev/null &&
+        waits_for 20 test ! -e "$root/mosquitto.pid"
     rm -rf "$root"
 }
 trap cleanup EXIT
@@ -44,10 +48,10 @@ waits_for() {
     done
 }
 
-# The README's block after its marker.
-commands="$(sed -n '/^<!-- tests\/check_readme_bridge.sh runs/,/^```$/p' "$source_dir/README.md" |
-    sed '1,2d;$d')"
-[ -n "$commands" ] || { echo "the README has no block for this check"; exit 1; }
+# The bridge page's block after its marker.
+page="$source_dir/docs/bridge.md"
+commands="$(sed -n '/^<!-- tests\/check_readme_bridge.sh runs/,/^```$/p' "$page" | sed '1,2d;$d')"
+[ -n "$commands" ] || { echo "$page has no block for this check"; exit 1; }
 
 # What a machine's services do, here.
 mkdir -p "$root/etc/mosquitto/conf.d" "$root/etc/lampbench" "$root/run"
@@ -109,5 +113,5 @@ if [ "$failed" -ne 0 ]; then
     echo "what mosquitto_sub showed:"
     cat "$root/sub.log"
 fi
-[ "$failed" -eq 0 ] && echo "the README's bridge commands: values and the write on the broker"
+[ "$failed" -eq 0 ] && echo "the bridge page's commands: values and the write on the broker"
 exit "$failed"
