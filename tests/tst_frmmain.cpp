@@ -758,10 +758,13 @@ void tst_frmMain::noReadingBehindABox() {
 }
 
 void tst_frmMain::cleanup() {
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() ||
-                std::none_of(QApplication::topLevelWidgets().cbegin(),
-                             QApplication::topLevelWidgets().cend(),
-                             [](QWidget* w) { return w->isVisible(); }));
+    // One list: the beginning and the end of two lists asked for apart are no range.
+    const auto noneVisible = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.cbegin(), windows.cend(),
+                            [](QWidget* w) { return w->isVisible(); });
+    };
+    QTRY_VERIFY(noneVisible());
 }
 
 QTEST_MAIN(tst_frmMain)
