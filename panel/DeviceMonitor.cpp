@@ -170,7 +170,12 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
             openList(path);
         }
     });
-    connect(listMenu->addAction(tr("保存")), &QAction::triggered, this, [this] {
+    QAction* save = listMenu->addAction(tr("保存"));
+    // Ctrl+S, as in every editor, wherever the focus is in the monitor.
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WindowShortcut);
+    addAction(save);
+    connect(save, &QAction::triggered, this, [this] {
         if (m_listFile.isEmpty()) {
             saveListAs();
         } else {
@@ -424,8 +429,12 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
     QString why;
     const auto row =
         monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
-    if (!row) {
-        m_refusal->setText(why);
+    const bool listed =
+        row && std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const MonitorRow& r) {
+            return r.name == row->name && r.type == row->type;
+        });
+    if (!row || listed) {
+        m_refusal->setText(listed ? tr("%1 已在列表中").arg(row->typedName()) : why);
         m_refusal->show();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "panel/MonitorLog.h"
 #include "panel/RowSettings.h"
 #include "panel/StaleInput.h"
+#include "points/PointList.h"
 #include "readings/EventFile.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PanelLine.h"
@@ -64,6 +65,7 @@ private slots:
     void byteOrderMarkChosen();
     void closedMonitorKeepsItsLog();
     void pollPeriodSet();
+    void aDeviceListedOnceAndCtrlSSaves();
     void lineStatusAndStatistics();
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
@@ -869,6 +871,34 @@ void tst_DeviceMonitor::pollPeriodSet() {
     monitor->setPollPeriod(2000);
     PanelLine again;
     QCOMPARE(again.timer()->interval(), 2000);
+}
+
+void tst_DeviceMonitor::aDeviceListedOnceAndCtrlSSaves() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    // The same device and type again is refused with a line that says so; as another type
+    // it is another row.
+    QVERIFY(!monitor->addRow(QStringLiteral("D100")));
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(refusal->text(), QStringLiteral("D100:int16 已在列表中"));
+    QVERIFY(monitor->addRow(QStringLiteral("D100"), QStringLiteral("hex")));
+    QCOMPARE(monitor->rows().size(), 2);
+    // Ctrl+S saves the list opened.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    QVERIFY(monitor->saveList(path));
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    QVERIFY(monitor->isWindowModified());
+    monitor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(monitor));
+    QTest::keyClick(table(monitor), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!monitor->isWindowModified());
+    QString why;
+    const auto saved = readPointList(path, &why);
+    QVERIFY2(saved, qPrintable(why));
+    QCOMPARE(saved->size(), 3);
 }
 
 void tst_DeviceMonitor::lineStatusAndStatistics() {

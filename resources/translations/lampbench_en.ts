@@ -77,6 +77,10 @@
 <context>
     <name>DeviceMonitor</name>
     <message>
+        <source>%1 已在列表中</source>
+        <translation>%1 is in the list already</translation>
+    </message>
+    <message>
         <source>轮询周期</source>
         <translation>Poll period</translation>
     </message>
