@@ -2,6 +2,7 @@
 #include "panel/MonitorLog.h"
 
 #include "panel/ByteOrderMark.h"
+#include "panel/SettingsFile.h"
 #include "panel/WheelGuard.h"
 #include "readings/EventFile.h"
 
@@ -13,6 +14,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kSplitKey = "log/split";
+
+} // namespace
 
 MonitorLog::MonitorLog(QWidget* parent)
     : QWidget(parent) {
@@ -24,6 +34,18 @@ MonitorLog::MonitorLog(QWidget* parent)
     m_split->addItem(tr("一个文件"), QVariant::fromValue(int(LogSplit::None)));
     m_split->addItem(tr("每小时一个文件"), QVariant::fromValue(int(LogSplit::Hourly)));
     m_split->addItem(tr("每天一个文件"), QVariant::fromValue(int(LogSplit::Daily)));
+    // The choice is kept, as the operator left it.
+    {
+        const QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                                 QString::fromLatin1(kSettingsApplication)};
+        const int kept = m_split->findData(settings.value(QLatin1String(kSplitKey), 0).toInt());
+        m_split->setCurrentIndex(std::max(kept, 0));
+    }
+    connect(m_split, &QComboBox::currentIndexChanged, this, [this] {
+        QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                           QString::fromLatin1(kSettingsApplication)};
+        settings.setValue(QLatin1String(kSplitKey), m_split->currentData().toInt());
+    });
     m_fileShown = new QLabel(this);
     m_fileShown->setObjectName(QStringLiteral("logFile"));
     m_fileShown->setWordWrap(true);

@@ -786,6 +786,15 @@ void tst_DeviceMonitor::byteOrderMarkChosen() {
                  .value(QStringLiteral("csv/byteOrderMark"))
                  .toBool(),
              false);
+    // The choice of files is kept too.
+    auto* split = monitor->log()->findChild<QComboBox*>(QStringLiteral("logSplit"));
+    QCOMPARE(split->currentIndex(), 0);
+    split->setCurrentIndex(2);
+    PanelLine again;
+    again.panel.openMonitor();
+    auto* next = again.panel.findChild<DeviceMonitor*>();
+    QCOMPARE(next->log()->findChild<QComboBox*>(QStringLiteral("logSplit"))->currentData().toInt(),
+             int(LogSplit::Daily));
 }
 
 void tst_DeviceMonitor::closedMonitorKeepsItsLog() {
