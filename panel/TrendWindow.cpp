@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -379,12 +380,16 @@ bool TrendWindow::exportPng(const QString& path) {
 }
 
 void TrendWindow::exportAsked(bool png) {
-    const QString path =
+    QString path =
         png ? QFileDialog::getSaveFileName(this, tr("导出图片"), QStringLiteral("trend.png"),
                                            QStringLiteral("PNG (*.png)"))
             : askCsvFile(this, tr("导出数据"), QStringLiteral("trend.csv"));
     if (path.isEmpty()) {
         return;
+    }
+    // A name without a suffix would be a picture no viewer opens by its name.
+    if (png && QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1String(".png");
     }
     if (!(png ? exportPng(path) : exportCsv(path))) {
         showCriticalMessage(shownText(kMsgTitle), tr("无法写入 %1").arg(path).toStdString());

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -608,6 +611,15 @@ void tst_Trend::pngExport() {
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
              given.trend.plot()->toPixmap().toImage().convertToFormat(QImage::Format_RGB32));
     QVERIFY(!given.trend.exportPng(dir.filePath(QStringLiteral("no/such/folder.png"))));
+    // Asked for by its button, a name without a suffix gets ".png".
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(dir.filePath(QStringLiteral("picture")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    given.trend.findChild<QPushButton*>(QStringLiteral("exportTrendPng"))->click();
+    QVERIFY(!QImage(dir.filePath(QStringLiteral("picture.png"))).isNull());
 }
 
 void tst_Trend::languages_data() {
