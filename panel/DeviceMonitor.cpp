@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -609,6 +610,10 @@ void DeviceMonitor::display(const MemoryImage& image) {
         const bool outside =
             m_events->check(i, data ? scaledReading(m_rows[i], *data) : std::nullopt);
         item->setData(Qt::ForegroundRole, outside ? QVariant(QColor(Qt::red)) : QVariant());
+        // More than a colour, which a selected row's highlight hides: a mark beside the value.
+        item->setData(Qt::DecorationRole,
+                      outside ? QVariant(style()->standardIcon(QStyle::SP_MessageBoxWarning))
+                              : QVariant());
         // A value being typed is left alone until its edit ends.
         if (editing && m_table->currentRow() == i) {
             continue;

@@ -1106,6 +1106,8 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
         line.plc.clearFault();
         const QBrush colour = table(monitor)->item(0, 2)->foreground();
         QCOMPARE(colour.style() != Qt::NoBrush && colour.color() == Qt::red, poll.red);
+        // A mark too, which a selected row keeps.
+        QCOMPARE(table(monitor)->item(0, 2)->data(Qt::DecorationRole).isValid(), poll.red);
         QCOMPARE(table(monitor)->item(1, 2)->foreground().style(), Qt::NoBrush);
         logged += poll.added;
         QCOMPARE(events->count(), logged);
