@@ -411,6 +411,7 @@ void tst_frmMain::pollTimeoutShowsOneBox() {
     // and nobody at the box: the poll goes on behind the box at its period, no second box
     // comes up for the same failure, the lamps light again when the line is back, and the
     // box, which would then say something that is over, closes by itself.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
     PanelLine line;
     line.plc.setByte(0xA0, 0x81);
     line.panel.openMonitor();
@@ -730,6 +731,8 @@ void tst_frmMain::noReadingBehindABox_data() {
 void tst_frmMain::noReadingBehindABox() {
     QFETCH(QString, button);
     QFETCH(QString, message);
+    // The monitor starts with no rows kept by the row before.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
     PanelLine line;
     line.plc.setByte(0xA0, 0xFF);
     line.plc.setByte(0x80, 0xFF);
