@@ -3,18 +3,22 @@
 
 #include "desktop/MessageBox.h"
 #include "link/MessageTexts.h"
+#include "panel/EventList.h"
 #include "panel/Icons.h"
 #include "panel/LimitEvents.h"
 #include "panel/LineStatus.h"
 #include "panel/MonitorLog.h"
+#include "panel/PollPeriod.h"
 #include "panel/RowSettings.h"
 #include "panel/SettingsFile.h"
 #include "panel/StaleInput.h"
 #include "panel/ValueRefusal.h"
+#include "panel/WheelGuard.h"
 #include "points/PointColumns.h"
 #include "points/PointList.h"
 #include "points/PointRange.h"
 #include "points/PointScale.h"
+#include "readings/EventFile.h"
 #ifdef LAMPBENCH_TREND
 #include "panel/TrendWindow.h"
 #endif
@@ -28,6 +32,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +40,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -48,6 +54,7 @@ namespace {
 enum Column { kDevice, kType, kValue, kUnit, kLabel, kColumns };
 
 constexpr const char* kGeometryKey = "monitor/geometry";
+constexpr const char* kEventsFileKey = "monitor/eventsFile";
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
 
@@ -168,7 +175,12 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
             openList(path);
         }
     });
-    connect(listMenu->addAction(tr("保存")), &QAction::triggered, this, [this] {
+    QAction* save = listMenu->addAction(tr("保存"));
+    // Ctrl+S, as in every editor, wherever the focus is in the monitor.
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WindowShortcut);
+    addAction(save);
+    connect(save, &QAction::triggered, this, [this] {
         if (m_listFile.isEmpty()) {
             saveListAs();
         } else {
@@ -204,14 +216,48 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
 #endif
     views->addStretch();
     layout->addLayout(views);
+    // The poll's period: a button that shows it, with a menu of periods and "其他…" for any
+    // other; compact, so that the monitor still opens beside the panel on a small screen.
+    m_period = new QToolButton(this);
+    m_period->setObjectName(QStringLiteral("pollPeriod"));
+    m_period->setToolTip(tr("轮询周期"));
+    m_period->setPopupMode(QToolButton::InstantPopup);
+    auto* periods = new QMenu(m_period);
+    for (const int ms :
+         {100, 200, 500, 1000, 2000, 5000, 10000, 30000, 60000, 300000, 600000, 1800000, 3600000}) {
+        connect(periods->addAction(periodText(ms)), &QAction::triggered, this,
+                [this, ms] { setPollPeriod(ms); });
+    }
+    connect(periods->addAction(tr("其他…")), &QAction::triggered, this, [this] {
+        bool ok = false;
+        const int ms = QInputDialog::getInt(this, tr("轮询周期"), tr("周期（毫秒）"), m_periodMs,
+                                            kShortestPollMs, kLongestPollMs, 100, &ok);
+        if (ok) {
+            setPollPeriod(ms);
+        }
+    });
+    m_period->setMenu(periods);
+    // Beside the field and its buttons, whose field gives it room.
+    controls->addWidget(m_period);
+    m_periodMs = savedPollPeriod();
+    m_period->setText(periodText(m_periodMs));
+    // A line of its own, so that nothing under the pointer moves when it shows.
+    m_slowLine = new QLabel(this);
+    m_slowLine->setObjectName(QStringLiteral("slowLine"));
+    m_slowLine->setWordWrap(true);
+    m_slowLine->hide();
+    layout->addWidget(m_slowLine);
     layout->addWidget(m_refusal);
     m_log = new MonitorLog(this);
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
-    // Where readings crossed their limits, with the time; shown once a row has limits.
-    m_events = new LimitEvents(this);
-    layout->addWidget(m_events);
+    // What happened, with the time: limits crossed, the line lost and back, boxes shown;
+    // shown once there is an event or a row has limits.
+    auto* events = new EventList(this);
+    m_events = events->events();
+    layout->addWidget(events);
+    connect(m_events, &LimitEvents::added, this, &DeviceMonitor::keepEvent);
     m_lineStatus = new LineStatus(this);
     layout->addWidget(m_lineStatus);
     placeWindow();
@@ -230,6 +276,64 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
 
     m_rows = savedMonitorRows();
     rebuild();
+    showKeptEvents();
+}
+
+void DeviceMonitor::showCycle(qint64 ms) {
+    const bool slow = ms > m_periodMs;
+    if (slow) {
+        m_slowLine->setText(tr("线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询")
+                                .arg(m_periodMs)
+                                .arg(ms));
+    }
+    m_slowLine->setVisible(slow);
+}
+
+void DeviceMonitor::setPollPeriod(int ms) {
+    m_periodMs = std::clamp(ms, kShortestPollMs, kLongestPollMs);
+    savePollPeriod(m_periodMs);
+    m_period->setText(periodText(m_periodMs));
+    m_slowLine->hide();
+    emit periodChosen(m_periodMs);
+}
+
+QString DeviceMonitor::periodText(int ms) {
+    if (ms >= 60000 && ms % 60000 == 0) {
+        return tr("%1 分钟").arg(ms / 60000);
+    }
+    if (ms >= 1000 && ms % 1000 == 0) {
+        return tr("%1 秒").arg(ms / 1000);
+    }
+    return QStringLiteral("%1 ms").arg(ms);
+}
+
+void DeviceMonitor::addEvent(const QString& text) {
+    m_events->add(text);
+}
+
+void DeviceMonitor::keepEvent(const QDateTime& at, const QString& text) {
+    const QString path = m_log->eventsFile(at);
+    if (path.isEmpty()) {
+        return;
+    }
+    QString why;
+    if (appendEvent(path, at, text, &why)) {
+        QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                           QString::fromLatin1(kSettingsApplication)};
+        settings.setValue(QLatin1String(kEventsFileKey), path);
+    }
+}
+
+void DeviceMonitor::showKeptEvents() {
+    const QSettings settings{QString::fromLatin1(kSettingsOrganisation),
+                             QString::fromLatin1(kSettingsApplication)};
+    const QString path = settings.value(QLatin1String(kEventsFileKey)).toString();
+    if (path.isEmpty()) {
+        return;
+    }
+    for (const EventLine& event : readEvents(path)) {
+        m_events->showKept(event.time, event.text);
+    }
 }
 
 void DeviceMonitor::confirmValue(int index, const QString& text) {
@@ -238,7 +342,9 @@ void DeviceMonitor::confirmValue(int index, const QString& text) {
     }
     const QString refusal = valueRefusal(m_rows[index], text);
     if (!refusal.isEmpty()) {
-        showCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
+        // The operator's own input: the box never holds up the poll.
+        openCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
+        addEvent(tr("提示框：%1").arg(refusal));
         return;
     }
     // The value goes to the controller; the next poll shows what the controller then holds.
@@ -366,8 +472,12 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
     }
     const auto row =
         monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
-    if (!row) {
-        m_refusal->setText(why);
+    const bool listed =
+        row && std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const MonitorRow& r) {
+            return r.name == row->name && r.type == row->type;
+        });
+    if (!row || listed) {
+        m_refusal->setText(listed ? tr("%1 已在列表中").arg(row->typedName()) : why);
         m_refusal->show();
         return false;
     }
@@ -429,6 +539,11 @@ QString DeviceMonitor::copiedRows() const {
 void DeviceMonitor::keepRows() {
     saveMonitorRows(m_rows);
     rebuild();
+    // The log's columns are the rows': a changed row is never written under its old header.
+    if (m_log->followRows(m_rows)) {
+        addEvent(tr("软元件已改变，记录换到新文件 %1")
+                     .arg(QDir::toNativeSeparators(m_log->currentFile())));
+    }
     if (!m_listFile.isEmpty()) {
         setWindowModified(true);
     }
@@ -544,6 +659,7 @@ void DeviceMonitor::rebuild() {
             choice->setObjectName(QStringLiteral("type%1").arg(i));
             choice->addItems(types);
             choice->setCurrentText(QLatin1String(valueTypeName(row.type)));
+            refuseWheel(choice);
             connect(choice, &QComboBox::currentTextChanged, this,
                     [this, i](const QString& type) { changeType(i, type); });
             m_table->setCellWidget(i, kType, choice);
@@ -589,6 +705,10 @@ void DeviceMonitor::display(const MemoryImage& image) {
         const bool outside =
             m_events->check(i, data ? scaledReading(m_rows[i], *data) : std::nullopt);
         item->setData(Qt::ForegroundRole, outside ? QVariant(QColor(Qt::red)) : QVariant());
+        // More than a colour, which a selected row's highlight hides: a mark beside the value.
+        item->setData(Qt::DecorationRole,
+                      outside ? QVariant(style()->standardIcon(QStyle::SP_MessageBoxWarning))
+                              : QVariant());
         // A value being typed is left alone until its edit ends.
         if (editing && m_table->currentRow() == i) {
             continue;

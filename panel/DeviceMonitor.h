@@ -12,6 +12,7 @@ class LineWatch;
 class MonitorLog;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QTableWidget;
 
 // The device monitor: rows of devices with their type and live value, read in the panel's
@@ -71,6 +72,18 @@ public:
     MonitorLog* log() const { return m_log; }
     // Shows the line's health as `watch` counts it, in the status line.
     void watchLine(LineWatch* watch);
+    // Adds `text` to the events at this time: the list, and the file beside the log while
+    // one runs.
+    void addEvent(const QString& text);
+    // How long the last poll took: when it took longer than the period set, a line says
+    // that the line cannot keep it, with that cycle; the poll then runs as fast as the line
+    // allows, never faster.
+    void showCycle(qint64 ms);
+    // Polls every `ms` from now on (bounded to 100 ms … 1 h), and keeps it.
+    void setPollPeriod(int ms);
+    int pollPeriod() const { return m_periodMs; }
+    // "500 ms", "2 秒", "5 分钟".
+    static QString periodText(int ms);
     // The rows selected, or every row when none is.
     QList<MonitorRow> chosenRows() const;
 
@@ -78,6 +91,8 @@ signals:
     void writeAsked(const MonitorRow& row, const QString& value);
     // Each poll's readings of the rows, as showValues was given them.
     void valuesShown(const MemoryImage& image);
+    // The operator set the poll's period (kept already).
+    void periodChosen(int ms);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -95,12 +110,19 @@ private:
     void editRowSettings();
     void saveListAs();
     void showTitle();
+    // Keeps an event in the file beside the log, and which file that was.
+    void keepEvent(const QDateTime& at, const QString& text);
+    // The events of the file kept last, as the last run left them.
+    void showKeptEvents();
 
     QList<MonitorRow> m_rows;
     std::vector<Span> m_plan;
     QTableWidget* m_table = nullptr;
     QLineEdit* m_newDevice = nullptr;
     QLabel* m_refusal = nullptr;
+    QToolButton* m_period = nullptr;
+    int m_periodMs = 1000;
+    QLabel* m_slowLine = nullptr;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;
     LimitEvents* m_events = nullptr;

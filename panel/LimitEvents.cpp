@@ -10,15 +10,30 @@ LimitEvents::LimitEvents(QWidget* parent)
     : QListWidget(parent) {
     setObjectName(QStringLiteral("monitorEvents"));
     setMaximumHeight(fontMetrics().height() * 5);
-    hide();
 }
 
 void LimitEvents::watch(const QList<Point>& rows) {
+    std::vector<std::optional<LimitState>> states(std::size_t(rows.size()), std::nullopt);
+    for (int i = 0; i < rows.size(); ++i) {
+        // A list rebuilt for another row's sake is no news of this one's limits.
+        for (int was = 0; was < m_rows.size(); ++was) {
+            const Point& before = m_rows[was];
+            if (before.name == rows[i].name && before.type == rows[i].type &&
+                before.gain == rows[i].gain && before.offset == rows[i].offset &&
+                before.low == rows[i].low && before.high == rows[i].high) {
+                states[std::size_t(i)] = m_states[std::size_t(was)];
+                break;
+            }
+        }
+    }
     m_rows = rows;
-    m_states.assign(std::size_t(rows.size()), std::nullopt);
-    const bool limits =
-        std::any_of(rows.cbegin(), rows.cend(), [](const Point& row) { return hasLimits(row); });
-    setVisible(limits || count() > 0);
+    m_states = std::move(states);
+    emit changed();
+}
+
+bool LimitEvents::worthShowing() const {
+    return count() > 0 || std::any_of(m_rows.cbegin(), m_rows.cend(),
+                                      [](const Point& row) { return hasLimits(row); });
 }
 
 bool LimitEvents::check(int index, const std::optional<double>& value) {
@@ -29,13 +44,26 @@ bool LimitEvents::check(int index, const std::optional<double>& value) {
     const LimitState now = limitState(row, *value);
     auto& was = m_states[std::size_t(index)];
     if ((was && *was != now) || (!was && now != LimitState::Within)) {
-        addItem(isoTimeStamp(QDateTime::currentDateTime()) + QLatin1String("  ") +
-                limitEvent(row, now, numberText(row, *value)));
-        while (count() > kKept) {
-            delete takeItem(0);
-        }
-        scrollToBottom();
+        add(limitEvent(row, now, numberText(row, *value)));
     }
     was = now;
     return now != LimitState::Within;
+}
+
+void LimitEvents::add(const QString& text, const QDateTime& at) {
+    keep(isoTimeStamp(at) + QLatin1String("  ") + text);
+    emit added(at, text);
+}
+
+void LimitEvents::showKept(const QString& time, const QString& text) {
+    keep(time + QLatin1String("  ") + text);
+}
+
+void LimitEvents::keep(const QString& line) {
+    addItem(line);
+    while (count() > kKept) {
+        delete takeItem(0);
+    }
+    scrollToBottom();
+    emit changed();
 }

@@ -65,7 +65,17 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         QStringLiteral("Open the device monitor with the rows of the list FILE, as it saves "
                        "them."),
         QStringLiteral("FILE"));
-    parser.addOptions({port, baud, trace, lang, list});
+    const QCommandLineOption log(
+        QStringLiteral("log"),
+        QStringLiteral("With --list: start the monitor's log in PATH at once, as its button does, "
+                       "so that the readings are recorded from the start."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption split(
+        QStringLiteral("split"),
+        QStringLiteral("With --log: none (one file, the default), hourly or daily (a new file "
+                       "each hour or day, PATH with the hour or the day before its suffix)."),
+        QStringLiteral("SPLIT"));
+    parser.addOptions({port, baud, trace, lang, list, log, split});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A list file, opened as --list FILE opens it."),
                                  QStringLiteral("[FILE]"));
@@ -73,7 +83,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
     ParsedOptions parsed;
     const QString usage =
         QStringLiteral("Usage: lampbench [--port DEVICE] [--baud BAUD] [--trace] [--lang zh|en]\n"
-                       "                 [--list FILE | FILE]\n"
+                       "                 [--list FILE [--log PATH [--split none|hourly|daily]] | FILE]\n"
                        "Try 'lampbench --help' for more.\n");
     // One argument of its own, a list file (as Explorer passes a file opened with the panel),
     // stands for --list FILE; anything else beside the options is refused.
@@ -135,6 +145,33 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         parsed.options.list = parser.value(list);
     } else if (oneListFile) {
         parsed.options.list = positional.first();
+    }
+    if (parser.isSet(log)) {
+        if (!parsed.options.list) {
+            print(stderr,
+                  QStringLiteral("lampbench: --log needs --list FILE (the rows to log)\n") + usage);
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+        parsed.options.log = parser.value(log);
+    }
+    if (parser.isSet(split)) {
+        const QString name = parser.value(split);
+        const std::optional<LogSplit> chosen =
+            name == QLatin1String("none")     ? std::optional(LogSplit::None)
+            : name == QLatin1String("hourly") ? std::optional(LogSplit::Hourly)
+            : name == QLatin1String("daily")  ? std::optional(LogSplit::Daily)
+                                              : std::nullopt;
+        if (!chosen || !parsed.options.log) {
+            print(stderr, (chosen ? QStringLiteral("lampbench: --split needs --log PATH\n")
+                                  : QStringLiteral("lampbench: --split '%1' is not none, hourly "
+                                                   "or daily\n")
+                                        .arg(name)) +
+                              usage);
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+        parsed.options.split = *chosen;
     }
     return parsed;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "panel/Language.h"
+#include "readings/LogFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,10 @@ struct PanelOptions {
     // --list FILE: the device monitor opens with this list's rows (a box says why when it
     // cannot).
     std::optional<QString> list;
+    // --log PATH: with --list, the monitor's log starts at PATH at start-up, split as --split
+    // asks (none, hourly or daily; none by default, as the log's button starts).
+    std::optional<QString> log;
+    LogSplit split = LogSplit::None;
 };
 
 // The command line read: the options, or the status to exit with at once, after the help,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/RowSettings.h"
 
+#include "panel/WheelGuard.h"
 #include "points/PointScale.h"
 
 #include <QComboBox>
@@ -56,6 +57,7 @@ RowSettings::RowSettings(const MonitorRow& row, QWidget* parent)
     m_offset = field(QStringLiteral("offset"), fieldText(row.offset), this);
     m_decimals = new QSpinBox(this);
     m_decimals->setObjectName(QStringLiteral("decimals"));
+    refuseWheel(m_decimals);
     m_decimals->setRange(-1, 9);
     m_decimals->setSpecialValueText(tr("按读数"));
     m_decimals->setValue(row.decimals);

@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "panel/TrendTexts.h"
 
+#include "points/PointScale.h"
+#include "readings/CsvLog.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <cmath>
-
-namespace {
-
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-} // namespace
 
 QString trendRowTitle(const Point& row) {
     QString title = row.typedName();
@@ -40,13 +29,13 @@ QString trendTime(double seconds) {
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(offset)).toString(Qt::ISODateWithMs);
 }
 
-QString trendCsv(const TrendStore& store, const QList<Point>& titles, const QList<int>& rows,
-                 double from, double to) {
-    QString csv = QStringLiteral("time");
+QByteArray trendCsv(const TrendStore& store, const QList<Point>& titles, const QList<int>& rows,
+                    double from, double to) {
+    QList<LogColumn> columns;
     for (const int i : rows) {
-        csv += QLatin1Char(',') + csvField(trendRowTitle(titles[i]));
+        columns << logColumn(titles[i]);
     }
-    csv += QLatin1Char('\n');
+    QByteArray csv = csvHeader(columns);
     if (store.size() == 0) {
         return csv;
     }
@@ -59,12 +48,13 @@ QString trendCsv(const TrendStore& store, const QList<Point>& titles, const QLis
         if (seconds < from || seconds > to) {
             continue;
         }
-        csv += trendTime(seconds);
+        QStringList values;
         for (const int i : rows) {
             const double value = (store.series(i)->constBegin() + at)->value;
-            csv += QLatin1Char(',') + (std::isnan(value) ? QString() : trendNumber(value));
+            values << (std::isnan(value) ? QString() : numberText(titles[i], value));
         }
-        csv += QLatin1Char('\n');
+        csv +=
+            csvRow(QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0))), values);
     }
     return csv;
 }

@@ -17,8 +17,8 @@ QString trendNumber(double value);
 QString trendTime(double seconds);
 
 // The CSV of `rows` (the store's rows of those indexes, in that order) over the readings
-// from `from` to `to`: a header "time" and the rows' titles, then a line a reading with its
-// time (trendTime) and each row's value, an empty cell where the row had no reading. Fields
-// with a comma, a quote or a line break are quoted.
-QString trendCsv(const TrendStore& store, const QList<Point>& titles, const QList<int>& rows,
-                 double from, double to);
+// from `from` to `to`, as the monitor's log writes it (readings/CsvLog.h): its header, then
+// a line a reading with its time and each row's value with the row's decimals, an empty
+// cell where the row had no reading.
+QByteArray trendCsv(const TrendStore& store, const QList<Point>& titles, const QList<int>& rows,
+                    double from, double to);

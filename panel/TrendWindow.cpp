@@ -3,14 +3,19 @@
 
 #include "desktop/MessageBox.h"
 #include "link/MessageTexts.h"
+#include "panel/ByteOrderMark.h"
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
+#include "panel/MonitorLog.h"
 #include "panel/TrendReading.h"
 #include "panel/TrendTexts.h"
+#include "panel/WheelGuard.h"
+#include "readings/CsvLog.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -171,6 +176,7 @@ void TrendWindow::buildRowTable() {
         m_table->setItem(i, kRow, name);
         auto* axis = new QComboBox(m_table);
         axis->setObjectName(QStringLiteral("axis%1").arg(i));
+        refuseWheel(axis);
         axis->addItems({tr("左"), tr("右")});
         connect(axis, &QComboBox::currentIndexChanged, this,
                 [this, i](int index) { setRowOnRightAxis(i, index == 1); });
@@ -347,7 +353,7 @@ QString TrendWindow::cursorText(int row) const {
     return value ? trendNumber(*value) : noReadingText();
 }
 
-QString TrendWindow::shownCsv() const {
+QByteArray TrendWindow::shownCsv() const {
     QList<int> shown;
     for (int i = 0; i < m_plot->graphCount(); ++i) {
         if (m_plot->graph(i)->visible()) {
@@ -364,7 +370,8 @@ bool TrendWindow::exportCsv(const QString& path) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    const QByteArray data = shownCsv().toUtf8();
+    const QByteArray data =
+        (csvByteOrderMark() ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + shownCsv();
     return file.write(data) == data.size() && file.flush();
 }
 
@@ -373,13 +380,16 @@ bool TrendWindow::exportPng(const QString& path) {
 }
 
 void TrendWindow::exportAsked(bool png) {
-    const QString path =
+    QString path =
         png ? QFileDialog::getSaveFileName(this, tr("导出图片"), QStringLiteral("trend.png"),
                                            QStringLiteral("PNG (*.png)"))
-            : QFileDialog::getSaveFileName(this, tr("导出数据"), QStringLiteral("trend.csv"),
-                                           QStringLiteral("CSV (*.csv)"));
+            : askCsvFile(this, tr("导出数据"), QStringLiteral("trend.csv"));
     if (path.isEmpty()) {
         return;
+    }
+    // A name without a suffix would be a picture no viewer opens by its name.
+    if (png && QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1String(".png");
     }
     if (!(png ? exportPng(path) : exportCsv(path))) {
         showCriticalMessage(shownText(kMsgTitle), tr("无法写入 %1").arg(path).toStdString());
@@ -419,16 +429,17 @@ void TrendWindow::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-// Ends the trend's lines when the monitor is hidden, as its poll stops then.
+// Ends the trend's lines when the monitor is hidden without a log, as its poll stops then.
 class MonitorHidden : public QObject {
 public:
-    explicit MonitorHidden(TrendWindow* trend)
+    MonitorHidden(TrendWindow* trend, DeviceMonitor* monitor)
         : QObject(trend)
-        , m_trend(trend) {}
+        , m_trend(trend)
+        , m_monitor(monitor) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
+        if (event->type() == QEvent::Hide && !m_monitor->log()->running()) {
             m_trend->breakLine(QDateTime::currentDateTime());
         }
         return QObject::eventFilter(watched, event);
@@ -436,7 +447,21 @@ protected:
 
 private:
     TrendWindow* m_trend;
+    DeviceMonitor* m_monitor;
 };
+
+bool sameRows(const QList<MonitorRow>& a, const QList<MonitorRow>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].gain != b[i].gain ||
+            a[i].offset != b[i].offset) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -444,13 +469,21 @@ TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows) {
     if (rows.isEmpty()) {
         return nullptr;
     }
+    // A trend closed keeps its readings and goes on taking them: opened again for the same
+    // rows, it shows every reading since it was first opened.
+    for (TrendWindow* kept : monitor->findChildren<TrendWindow*>(Qt::FindDirectChildrenOnly)) {
+        if (sameRows(kept->rows(), rows)) {
+            kept->show();
+            kept->raise();
+            return kept;
+        }
+    }
     auto* trend = new TrendWindow(rows, monitor);
-    trend->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(monitor, &DeviceMonitor::valuesShown, trend,
                      [trend](const MemoryImage& image) {
                          trend->addReadings(QDateTime::currentDateTime(), image);
                      });
-    monitor->installEventFilter(new MonitorHidden(trend));
+    monitor->installEventFilter(new MonitorHidden(trend, monitor));
     trend->show();
     trend->raise();
     return trend;

@@ -51,7 +51,7 @@ public:
 
     // The data shown, as CSV: a column a shown row, a line a reading in view, with its time
     // (ISO 8601, with the zone); an empty cell where a row had no reading.
-    QString shownCsv() const;
+    QByteArray shownCsv() const;
     // Write the data shown as CSV, or the plot as PNG, to `path`; false when it cannot be
     // written.
     bool exportCsv(const QString& path) const;

@@ -12,8 +12,10 @@
 #include "panel/DeviceMonitor.h"
 #include "panel/Icons.h"
 #include "panel/LineWatch.h"
+#include "panel/MonitorLog.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
+#include "panel/PollPeriod.h"
 #include "panel/PortSetting.h"
 #include "panel/PortWindow.h"
 #include "panel/StaleInput.h"
@@ -23,6 +25,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -51,10 +55,6 @@ QPushButton* commandButton(QWidget* parent, const QString& name, const QString& 
 // After a command, the poll waits this long: clicks that follow one another go first, and
 // the lamps catch up once they are done.
 constexpr int kCommandsFirstMs = 500;
-
-bool boxIsUp() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
-}
 
 QLabel* picture(QWidget* parent, const QString& name, const char* resource, const QRect& at) {
     auto* image = new QLabel(parent);
@@ -87,11 +87,21 @@ frmMain::~frmMain() {
 }
 
 bool frmMain::shouldNotice(const Outcome& outcome) {
+    if (m_polling && !outcome.ok()) {
+        m_pollFailure = outcomeText(outcome);
+    }
     const bool noticed = m_repeats.isNews(outcome) || !m_polling;
     // A box says the line failed: no lamp or row keeps its last reading behind it, however
     // long it stays up.
     if (noticed && !outcome.ok() && !outcomeText(outcome).empty()) {
         showNoReading();
+        // The poll's failure is over once a poll reads again; a command's stays true.
+        m_pollFailureShown = m_polling ? outcomeText(outcome) : std::string();
+        // After the line's own event, when the poll lost the line.
+        m_boxEvent = tr("提示框：%1").arg(QString::fromStdString(outcomeText(outcome)));
+        if (!m_polling || m_lineNoted) {
+            tellBoxEvent();
+        }
     }
     return noticed;
 }
@@ -190,7 +200,7 @@ void frmMain::buildControls() {
 }
 
 void frmMain::Form_Load() {
-    Timer1->setInterval(1000);
+    Timer1->setInterval(savedPollPeriod());
     Timer1->start();
     applyLineSettings(MSComm1);
 }
@@ -209,16 +219,22 @@ void frmMain::showRow(int firstPlace, const std::string& bits) {
 }
 
 void frmMain::Timer1_Timer() {
-    // A time-out box runs an event loop of its own, in which this timer still ticks: those
-    // ticks are skipped, so a dead line shows one box at a time, not one a second. No poll
-    // starts while any box is up.
-    if (m_exchanging || boxIsUp()) {
+    // A box opened by an exchange returns at once, and the poll goes on behind it at its
+    // period: the lamps, the rows, the log and the trend follow the line while it is up. A
+    // failure that lasts is shown once (shouldNotice); the poll's box closes by itself when
+    // the line is back, since what it says is then over. A tick that comes while an
+    // exchange runs (in a dialog's own event loop) is skipped.
+    if (m_exchanging) {
         return;
     }
     QScopedValueRollback busy(m_exchanging, true);
+    QElapsedTimer cycle;
+    cycle.start();
     // A port that cannot be used raises its box once, not at every tick; a button press
     // always does.
     QScopedValueRollback polling(m_polling, true);
+    QScopedValueRollback lineNoted(m_lineNoted, false);
+    m_pollFailure.clear();
 
     PlcAddr = FindAddr_Byte("Y0");
     ReadBits = Byte_Read(MSComm1, PlcAddr);
@@ -232,24 +248,75 @@ void frmMain::Timer1_Timer() {
         inputBits = Byte_Read(MSComm1, PlcAddr);
     }
     showRow(0, inputBits);
-    pollMonitor(!ReadBits.empty());
+    noteLine(!ReadBits.empty());
+    m_lineNoted = true;
+    tellBoxEvent();
+    const bool rowsRead = pollMonitor(!ReadBits.empty());
+    if (m_monitor && m_monitor->isVisible()) {
+        m_monitor->showCycle(cycle.elapsed());
+    }
+    if (!ReadBits.empty() && !inputBits.empty() && rowsRead && !m_pollFailureShown.empty()) {
+        closeFailureBox(m_pollFailureShown);
+        m_pollFailureShown.clear();
+    }
 }
 
-void frmMain::pollMonitor(bool outputsRead) {
-    if (!m_monitor || !m_monitor->isVisible()) {
+void frmMain::showRecording() {
+    const bool behind = m_monitor && !m_monitor->isVisible() && m_monitor->log()->running();
+    const QString title = behind
+                              ? tr("%1 - 记录到 %2")
+                                    .arg(QString::fromUtf8(kProgramName),
+                                         QDir::toNativeSeparators(m_monitor->log()->currentFile()))
+                              : QString::fromUtf8(kProgramName);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+}
+
+void frmMain::tellBoxEvent() {
+    if (m_monitor && !m_boxEvent.isEmpty()) {
+        m_monitor->addEvent(m_boxEvent);
+    }
+    m_boxEvent.clear();
+}
+
+void frmMain::noteLine(bool answered) {
+    if (answered == m_lostAt.isNull()) {
         return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    QString event;
+    if (answered) {
+        event = tr("线路恢复，中断了 %1 秒").arg(qRound(double(m_lostAt.msecsTo(now)) / 1000.0));
+        m_lostAt = QDateTime();
+    } else {
+        m_lostAt = now;
+        event = tr("线路中断：%1")
+                    .arg(m_pollFailure.empty() ? DeviceMonitor::noReadingText()
+                                               : QString::fromStdString(m_pollFailure));
+    }
+    if (m_monitor) {
+        m_monitor->addEvent(event);
+    }
+}
+
+bool frmMain::pollMonitor(bool outputsRead) {
+    showRecording();
+    // A log goes on with the monitor closed, until it is stopped: its rows are still polled.
+    if (!m_monitor || (!m_monitor->isVisible() && !m_monitor->log()->running())) {
+        return true;
     }
     // Without a good read of the outputs the line is not there: no more boxes this tick.
     if (!outputsRead || m_monitor->plan().empty()) {
         m_monitor->showValues(MemoryImage()); // this poll read none of the rows
-        return;
+        return outputsRead;
     }
     MemoryImage image;
     Outcome outcome = readPlan(MSComm1, m_monitor->plan(), image);
     m_monitor->showValues(image);
     if (outcome.ok()) {
         m_monitorFailure.clear();
-        return;
+        return true;
     }
     if (outcome.kind == Outcome::Kind::Refused) {
         QStringList extended;
@@ -265,6 +332,7 @@ void frmMain::pollMonitor(bool outputsRead) {
         m_monitorFailure = text;
         noticeOutcome(outcome);
     }
+    return false;
 }
 
 void frmMain::setBaud(int baud) {
@@ -277,6 +345,8 @@ void frmMain::openMonitor() {
     if (!m_monitor) {
         m_monitor = new DeviceMonitor(this);
         connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
+        connect(m_monitor, &DeviceMonitor::periodChosen, Timer1,
+                [this](int ms) { Timer1->setInterval(ms); });
         m_monitor->watchLine(m_lineWatch);
     }
     m_monitor->show();
@@ -286,6 +356,11 @@ void frmMain::openMonitor() {
 void frmMain::openMonitorList(const QString& path) {
     openMonitor();
     m_monitor->openList(path);
+}
+
+void frmMain::startMonitorLog(const QString& path, LogSplit split) {
+    openMonitor();
+    m_monitor->log()->start(path, m_monitor->rows(), split);
 }
 
 void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
@@ -384,6 +459,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     m_catchUp->stop();
     if (m_monitor) {
         m_monitor->close();
+    }
+    if (QMessageBox* box = failureBox()) {
+        box->close();
     }
     event->accept();
 }

@@ -4,7 +4,9 @@
 #include "link/FailureNotice.h"
 #include "link/RepeatedFailures.h"
 #include "platform/MSComm.h"
+#include "readings/LogFile.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScopedValueRollback>
@@ -50,6 +52,8 @@ public slots:
     // Opens the device monitor with the rows of the list in `path`; a box says why it could
     // not, and the monitor keeps its rows.
     void openMonitorList(const QString& path);
+    // Starts the monitor's log of its rows in `path`, as its button does.
+    void startMonitorLog(const QString& path, LogSplit split);
 
 protected:
     bool event(QEvent* event) override;
@@ -76,7 +80,14 @@ private:
 
     // Reads the monitor's rows, when it is open, and shows them; a failure gets a box once
     // while it stays the same.
-    void pollMonitor(bool outputsRead);
+    // The line answered this poll, or not: each change is an event in the monitor.
+    void noteLine(bool answered);
+    // The event of the box shown last, once it is due.
+    void tellBoxEvent();
+    // The title names the log that runs with the monitor closed.
+    void showRecording();
+    // Returns whether every row was read (or there were none to read).
+    bool pollMonitor(bool outputsRead);
     void writeMonitorRow(const MonitorRow& row, const QString& value);
 
     // Which failures get a box: the poll shows a port failure that repeats once; a button
@@ -112,6 +123,15 @@ private:
     DeviceMonitor* m_monitor = nullptr;
     int m_baud = 9600;
     std::string m_monitorFailure;
+    // The text of the box the poll's failure opened, while it may be up.
+    std::string m_pollFailureShown;
+    // The text of this poll's last failure; empty while it has none.
+    std::string m_pollFailure;
+    // When the line stopped answering; null while it answers (and before the first poll).
+    QDateTime m_lostAt;
+    QString m_boxEvent;
+    // Whether this poll's line event is told, after which a box's event follows at once.
+    bool m_lineNoted = false;
     NoticeFilter m_previousFilter;
     // Counts every exchange of the panel, for the monitor's status line.
     LineWatch* m_lineWatch = nullptr;

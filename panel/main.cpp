@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     panel.show();
     if (parsed.options.list) {
         panel.openMonitorList(*parsed.options.list);
+        if (parsed.options.log) {
+            panel.startMonitorLog(*parsed.options.log, parsed.options.split);
+        }
     }
     return app.exec();
 }

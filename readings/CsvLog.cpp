@@ -26,7 +26,18 @@ LogColumn logColumn(const Point& point) {
                      point.label, point.unit};
 }
 
-QString csvField(const QString& text) {
+QString csvField(const QString& given) {
+    QString text = given;
+    // A spreadsheet would take "=…", "+…", "-…", "@…" or a leading tab for a formula: the
+    // quote mark before it makes it text. A number ("-7", "+1.5e3") stays a number.
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && kFormulaStarts.contains(text.front())) {
+        bool number = false;
+        text.toDouble(&number);
+        if (!number) {
+            text.prepend(QLatin1Char('\''));
+        }
+    }
     const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
                         text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
                         text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));

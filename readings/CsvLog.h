@@ -24,11 +24,16 @@ struct LogColumn {
     QString unit;
 };
 
+// The UTF-8 byte-order mark some spreadsheets need before the header to read UTF-8.
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The column of a point: its name, its type ("bit" for a bit), label and unit.
 LogColumn logColumn(const Point& point);
 
 // One field as RFC 4180 writes it: as it is, or in double quotes with each quote doubled
-// when it holds a comma, a quote, a CR or LF, or starts or ends with a space.
+// when it holds a comma, a quote, a CR or LF, or starts or ends with a space. A text that a
+// spreadsheet would take for a formula (beginning with =, +, -, @, a tab or a CR, and no
+// number) gets a quote mark (') first, so that it is read as text.
 QString csvField(const QString& text);
 
 // The header row: "time", then each column as "DEVICE TYPE LABEL [UNIT]", the label and

@@ -40,9 +40,10 @@ QString logFileFor(const QString& path, LogSplit split, const QDateTime& at) {
     return QStringLiteral("%1-%2.%3").arg(base, when, suffix);
 }
 
-LogFile::LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split)
+LogFile::LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split,
+                 bool byteOrderMark)
     : m_path(path)
-    , m_header(csvHeader(columns))
+    , m_header((byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + csvHeader(columns))
     , m_split(split)
     , m_current(logFileFor(path, split, QDateTime::currentDateTime())) {
     m_writer = std::thread([this] { write(); });
@@ -80,6 +81,15 @@ void LogFile::drain() {
     m_changed.wait(lock, [this] { return m_rows.empty() && !m_writing; });
 }
 
+bool LogFile::continues(const QString& path, bool* cutShort) const {
+    QFile existing(path);
+    if (!existing.open(QIODevice::ReadOnly) || existing.read(m_header.size()) != m_header) {
+        return false;
+    }
+    *cutShort = !existing.seek(existing.size() - 1) || existing.read(1) != "\n";
+    return true;
+}
+
 void LogFile::write() {
     QFile file;
     std::unique_lock lock(m_mutex);
@@ -97,8 +107,16 @@ void LogFile::write() {
         if (file.fileName() != row.file || !file.isOpen()) {
             file.close();
             file.setFileName(row.file);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(m_header) != m_header.size()) {
+            bool cutShort = false;
+            if (continues(row.file, &cutShort)) {
+                // A row cut short by a power cut is ended before the next.
+                const QByteArray end = cutShort ? QByteArrayLiteral("\r\n") : QByteArray();
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+                    file.write(end) != end.size()) {
+                    failed = QStringLiteral("%1: %2").arg(row.file, file.errorString());
+                }
+            } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                       file.write(m_header) != m_header.size()) {
                 failed = QStringLiteral("%1: %2").arg(row.file, file.errorString());
             }
         }

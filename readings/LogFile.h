@@ -25,11 +25,14 @@ QString logFileFor(const QString& path, LogSplit split, const QDateTime& at);
 // A CSV log (CsvLog.h) written to files by a thread of its own, so that the poll that adds a
 // row never waits for the disk. Each row is written and flushed to the disk (fsync) before
 // the next, so that a crash or a power cut loses at most the row under way. A file is
-// started with the header, replacing a file of that name; with a split, a new one at each
-// hour or day of the rows' time.
+// started with the header, replacing a file of that name, unless that file is a log of the
+// same columns: then the rows follow those it has (a log started again after a restart loses
+// nothing). With a split, a new file at each hour or day of the rows' time.
 class LogFile {
 public:
-    LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split);
+    // With `byteOrderMark`, each file begins with the UTF-8 byte-order mark.
+    LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split,
+            bool byteOrderMark = false);
     // Writes the rows still queued, then ends the thread.
     ~LogFile();
     LogFile(const LogFile&) = delete;
@@ -51,6 +54,10 @@ private:
         QByteArray bytes;
     };
     void write();
+    // Whether `path` is a log of these columns already (a log started again, after a
+    // restart in the same hour): its rows are kept, and the new ones follow them.
+    // `cutShort` tells whether its last row lacks its line end.
+    bool continues(const QString& path, bool* cutShort) const;
 
     const QString m_path;
     const QByteArray m_header;

@@ -26,6 +26,7 @@ private slots:
     void logFileNamesBySplit_data();
     void logFileNamesBySplit();
     void logStartsANewFileEachHour();
+    void logStartedAgainKeepsItsRows();
     void aLogThatCannotBeWrittenSaysWhy();
 };
 
@@ -69,6 +70,21 @@ void tst_CsvLog::fieldsQuotedAsSpreadsheetsRead_data() {
                                 << "\"a\r\nb\"";
     QTest::newRow("a leading space") << " x"
                                      << "\" x\"";
+    // What a spreadsheet would take for a formula is written as text; numbers stay numbers.
+    QTest::newRow("a formula") << "=HYPERLINK(\"x\")"
+                               << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("a plus") << "+A1"
+                            << "'+A1";
+    QTest::newRow("a minus, no number") << "-A1"
+                                        << "'-A1";
+    QTest::newRow("an at") << "@SUM(A1)"
+                           << "'@SUM(A1)";
+    QTest::newRow("a tab") << "\tx"
+                           << "'\tx";
+    QTest::newRow("a negative number") << "-7.25"
+                                       << "-7.25";
+    QTest::newRow("a signed exponent") << "+1.5e3"
+                                       << "+1.5e3";
 }
 
 void tst_CsvLog::fieldsQuotedAsSpreadsheetsRead() {
@@ -113,6 +129,42 @@ void tst_CsvLog::logFileNamesBySplit() {
     QFETCH(LogSplit, split);
     QFETCH(QString, file);
     QCOMPARE(logFileFor(path, split, kNoon.addSecs(59 * 60)), file);
+}
+
+void tst_CsvLog::logStartedAgainKeepsItsRows() {
+    // Started again on the same file (the PC restarted within the hour): the rows before
+    // stay, the header is not written twice; another log's columns replace the file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.csv"));
+    const QList<LogColumn> columns{logColumn(points({"D100"}).first())};
+    {
+        LogFile log(path, columns, LogSplit::None);
+        log.append(kNoon, {"1"});
+    }
+    {
+        // A power cut in the middle of a row.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("2026-12-25T12:00:01.000+01:00,");
+    }
+    {
+        LogFile log(path, columns, LogSplit::None);
+        log.append(kNoon.addSecs(2), {"3"});
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("time,D100 int16\r\n"
+                                        "2026-12-25T12:00:00.000+01:00,1\r\n"
+                                        "2026-12-25T12:00:01.000+01:00,\r\n"
+                                        "2026-12-25T12:00:02.000+01:00,3\r\n"));
+    file.close();
+    {
+        LogFile log(path, {logColumn(points({"D101"}).first())}, LogSplit::None);
+        log.append(kNoon, {"4"});
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("time,D101 int16\r\n"
+                                        "2026-12-25T12:00:00.000+01:00,4\r\n"));
 }
 
 void tst_CsvLog::logStartsANewFileEachHour() {

@@ -4,15 +4,19 @@
 #include "panel/MonitorLog.h"
 #include "panel/RowSettings.h"
 #include "panel/StaleInput.h"
+#include "points/PointList.h"
+#include "readings/EventFile.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
 
 // The device monitor: its rows and types, the live values the panel's poll reads into it,
 // a failed read, a write by Enter, and the rows kept between runs.
@@ -49,12 +55,18 @@ private slots:
     void staleEnterWritesNothing();
     void refusedValues_data();
     void refusedValues();
+    void refusalHoldsUpNoPoll();
+    void wheelChangesNothing();
     void closesWithThePanel_data();
     void closesWithThePanel();
     void deleteAndLook();
     void openedFromTheMenu();
     void rowsAreKept();
     void logOfThePolls();
+    void byteOrderMarkChosen();
+    void closedMonitorKeepsItsLog();
+    void pollPeriodSet();
+    void aDeviceListedOnceAndCtrlSSaves();
     void lineStatusAndStatistics();
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
@@ -481,6 +493,69 @@ void tst_DeviceMonitor::refusedValues() {
     QCOMPARE(line.plc.takeReceived(), std::string());
 }
 
+void tst_DeviceMonitor::refusalHoldsUpNoPoll() {
+    // The box that refuses what the operator typed waits for the operator; the poll does not.
+    PanelLine line;
+    RecordedMessages messages;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("1234"));
+    // Were the box to hold up the poll, the test would wait on it: the guard answers it, so
+    // that the test fails instead.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        line.timer()->stop();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->buttons().first()->click();
+        }
+    });
+    guard.start(30000);
+    QLineEdit* editor = editValue(monitor, 0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("70000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box->text().contains(QStringLiteral("70000")));
+
+    // The controller's D100 changes while the box is up: the row follows.
+    line.plc.poke(false, 0x10C8, "3900");
+    line.timer()->start();
+    QTRY_COMPARE_WITH_TIMEOUT(value(monitor, 0), QStringLiteral("57"), 10000);
+    QVERIFY(guard.isActive());
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    line.timer()->stop();
+    guard.stop();
+    box->buttons().first()->click();
+    QCOMPARE(line.plc.byte(0xA0), std::uint8_t(0x08));
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void tst_DeviceMonitor::wheelChangesNothing() {
+    // The wheel turned over a row's type, or the log's choice of files, on its way down the
+    // window: nothing changes.
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D512")));
+    monitor->show();
+    for (const char* name : {"type0", "logSplit"}) {
+        auto* box = monitor->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY2(box, name);
+        const QString before = box->currentText();
+        for (const int delta : {-120, 120, -120}) {
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        QCOMPARE(box->currentText(), before);
+    }
+    QCOMPARE(monitor->rows().first().type, ValueType::Int16);
+}
+
 void tst_DeviceMonitor::closesWithThePanel_data() {
     QTest::addColumn<bool>("exit"); // else the close box
     QTest::newRow("退出") << true;
@@ -618,8 +693,6 @@ void tst_DeviceMonitor::logOfThePolls() {
     QVERIFY(log->findChild<QLabel*>(QStringLiteral("logFile"))
                 ->text()
                 .contains(QDir::toNativeSeparators(path)));
-    // A row added later is not logged: the columns are the header's.
-    QVERIFY(monitor->addRow(QStringLiteral("D101")));
 
     struct Poll {
         simulator::Fault fault;
@@ -638,6 +711,14 @@ void tst_DeviceMonitor::logOfThePolls() {
         line.panel.Timer1_Timer();
         line.plc.clearFault();
     }
+    // A row added while the log runs is never written under the old header: the log goes on
+    // in its next file, and the events say so.
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    const QString next = dir.filePath(QStringLiteral("oven-2.csv"));
+    QCOMPARE(log->currentFile(), next);
+    auto* events = monitor->findChild<QListWidget*>(QStringLiteral("monitorEvents"));
+    QVERIFY(events->item(events->count() - 1)->text().endsWith(QDir::toNativeSeparators(next)));
+    line.panel.Timer1_Timer();
     button->click();
     QCOMPARE(button->text(), QStringLiteral("开始记录"));
     QVERIFY(!log->running());
@@ -654,6 +735,187 @@ void tst_DeviceMonitor::logOfThePolls() {
         QVERIFY2(stamp.match(row).hasMatch(), qPrintable(row));
         QCOMPARE(row.section(QLatin1Char(','), 1), QString::fromLatin1(polls[i].values) + '\r');
     }
+    QFile second(next);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    const QList<QByteArray> nextRows = second.readAll().split('\n');
+    QCOMPARE(nextRows.size(), 3);
+    QCOMPARE(nextRows[0], QByteArray("time,D100 int16,Y3 bit,C200 int32,D101 int16\r"));
+    QVERIFY(nextRows[1].endsWith(",1234,1,100000,5\r"));
+    // The events of the run are kept beside the log.
+    const QList<EventLine> kept = readEvents(dir.filePath(QStringLiteral("oven.events.csv")));
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(kept.first().text, QStringLiteral("线路中断：读取超时！"));
+}
+
+void tst_DeviceMonitor::byteOrderMarkChosen() {
+    // The log's file dialog has the choice of the byte-order mark, on by default on Windows
+    // only, and kept.
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    auto* button = monitor->log()->findChild<QPushButton*>(QStringLiteral("logButton"));
+    QTemporaryDir dir;
+    for (const bool on : {true, false}) {
+        const QString path = dir.filePath(on ? QStringLiteral("bom") : QStringLiteral("no.csv"));
+        bool checkedBefore = !on;
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* mark = dialog->findChild<QCheckBox*>(QStringLiteral("byteOrderMark"));
+            QVERIFY(mark);
+            checkedBefore = mark->isChecked();
+            mark->setChecked(on);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+            answered = true;
+        });
+        button->click();
+        QVERIFY(answered);
+#ifdef Q_OS_WIN
+        // On by default; then what was set the time before: on.
+        QCOMPARE(checkedBefore, true);
+#else
+        // The first time, nothing is kept: off; then what was set the time before.
+        QCOMPARE(checkedBefore, !on);
+#endif
+        QVERIFY(monitor->log()->running());
+        line.panel.Timer1_Timer();
+        monitor->log()->stop();
+        // A name without a suffix gets ".csv".
+        QFile file(on ? path + QStringLiteral(".csv") : path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.startsWith("\xEF\xBB\xBFtime,D100 int16\r\n"), on);
+        QCOMPARE(bytes.startsWith("time,D100 int16\r\n"), !on);
+    }
+    QCOMPARE(QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
+                 .value(QStringLiteral("csv/byteOrderMark"))
+                 .toBool(),
+             false);
+    // The choice of files is kept too.
+    auto* split = monitor->log()->findChild<QComboBox*>(QStringLiteral("logSplit"));
+    QCOMPARE(split->currentIndex(), 0);
+    split->setCurrentIndex(2);
+    PanelLine again;
+    again.panel.openMonitor();
+    auto* next = again.panel.findChild<DeviceMonitor*>();
+    QCOMPARE(next->log()->findChild<QComboBox*>(QStringLiteral("logSplit"))->currentData().toInt(),
+             int(LogSplit::Daily));
+}
+
+void tst_DeviceMonitor::closedMonitorKeepsItsLog() {
+    // The monitor closed while its log runs: the log goes on, its rows polled, and the
+    // panel's title says where it writes, until the log is stopped.
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("night.csv"));
+    monitor->log()->start(path, monitor->rows(), LogSplit::None);
+    line.panel.Timer1_Timer();
+    monitor->close();
+    line.plc.poke(false, 0x10C8, "3900");
+    line.panel.Timer1_Timer();
+    line.panel.Timer1_Timer();
+    QVERIFY(monitor->log()->running());
+    QCOMPARE(line.panel.windowTitle(),
+             QStringLiteral("Lampbench - 记录到 %1").arg(QDir::toNativeSeparators(path)));
+    line.panel.openMonitor();
+    QCOMPARE(value(monitor, 0), QStringLiteral("57"));
+    monitor->log()->stop();
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.panel.windowTitle(), QStringLiteral("Lampbench"));
+    // Stopped, a closed monitor's rows are no longer read.
+    monitor->close();
+    line.plc.takeReceived();
+    line.panel.Timer1_Timer();
+    QCOMPARE(QByteArray::fromStdString(line.plc.takeReceived()).count('\x02'), 2);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    QCOMPARE(rows.size(), 1 + 3 + 1);
+    QVERIFY(rows[1].endsWith(",1234\r"));
+    QVERIFY(rows[2].endsWith(",57\r"));
+    QVERIFY(rows[3].endsWith(",57\r"));
+}
+
+void tst_DeviceMonitor::pollPeriodSet() {
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    auto* period = monitor->findChild<QToolButton*>(QStringLiteral("pollPeriod"));
+    QVERIFY(period);
+    QCOMPARE(period->text(), QStringLiteral("1 秒"));
+    QCOMPARE(line.timer()->interval(), 1000);
+    // Chosen from its menu.
+    const QList<QAction*> choices = period->menu()->actions();
+    const auto quarter = std::find_if(choices.cbegin(), choices.cend(), [](QAction* action) {
+        return action->text() == QLatin1String("200 ms");
+    });
+    QVERIFY(quarter != choices.cend());
+    (*quarter)->trigger();
+    QCOMPARE(line.timer()->interval(), 200);
+    QCOMPARE(period->text(), QStringLiteral("200 ms"));
+    QCOMPARE(QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
+                 .value(QStringLiteral("poll/periodMs"))
+                 .toInt(),
+             200);
+    // Within 100 ms and an hour.
+    monitor->setPollPeriod(5);
+    QCOMPARE(line.timer()->interval(), 100);
+    monitor->setPollPeriod(24 * 3600 * 1000);
+    QCOMPARE(line.timer()->interval(), 3600 * 1000);
+    QCOMPARE(period->text(), QStringLiteral("60 分钟"));
+    // A line that answers late cannot keep 100 ms for three frames: the monitor says so,
+    // with the cycle it took.
+    auto* slow = monitor->findChild<QLabel*>(QStringLiteral("slowLine"));
+    line.panel.Timer1_Timer();
+    QVERIFY(!slow->isVisible());
+    monitor->setPollPeriod(100);
+    line.plc.setAnswerDelay(std::chrono::milliseconds(100));
+    line.panel.Timer1_Timer();
+    QVERIFY(slow->isVisible());
+    QVERIFY2(slow->text().contains(QStringLiteral("100 ms 的周期")), qPrintable(slow->text()));
+    line.plc.setAnswerDelay(std::chrono::milliseconds(0));
+    monitor->setPollPeriod(1000);
+    QVERIFY(!slow->isVisible());
+    // A new panel polls at the period kept.
+    monitor->setPollPeriod(2000);
+    PanelLine again;
+    QCOMPARE(again.timer()->interval(), 2000);
+}
+
+void tst_DeviceMonitor::aDeviceListedOnceAndCtrlSSaves() {
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    // The same device and type again is refused with a line that says so; as another type
+    // it is another row.
+    QVERIFY(!monitor->addRow(QStringLiteral("D100")));
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(refusal->text(), QStringLiteral("D100:int16 已在列表中"));
+    QVERIFY(monitor->addRow(QStringLiteral("D100"), QStringLiteral("hex")));
+    QCOMPARE(monitor->rows().size(), 2);
+    // Ctrl+S saves the list opened.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    QVERIFY(monitor->saveList(path));
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    QVERIFY(monitor->isWindowModified());
+    monitor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(monitor));
+    QTest::keyClick(table(monitor), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!monitor->isWindowModified());
+    QString why;
+    const auto saved = readPointList(path, &why);
+    QVERIFY2(saved, qPrintable(why));
+    QCOMPARE(saved->size(), 3);
 }
 
 void tst_DeviceMonitor::lineStatusAndStatistics() {
@@ -824,17 +1086,19 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
     struct Poll {
         const char* d100; // its bytes; empty: the line is silent
         bool red;
-        const char* event; // the line it adds to the events; empty: none
+        int added;         // the lines it adds to the events
+        const char* event; // how the last of them begins
     };
     // clang-format off
     const Poll polls[] = {
-        {"F401", false, ""},                                    // 50.0: within, no news
-        {"D204", true,  "D100 炉温 123.4 °C above the high limit 100 °C"},
-        {"D204", true,  ""},
-        {"",     false, ""},                                    // no reading: neither red nor news
-        {"D204", true,  ""},                                    // still above
-        {"C800", false, "D100 炉温 20 °C within the limits again"}, // on the limit is within
-        {"C700", true,  "D100 炉温 19.9 °C below the low limit 20 °C"},
+        {"F401", false, 0, ""},                                    // 50.0: within, no news
+        {"D204", true,  1, "D100 炉温 123.4 °C above the high limit 100 °C"},
+        {"D204", true,  0, ""},
+        // No reading: neither red nor news of the limits; the line is lost, and a box says so.
+        {"",     false, 2, "提示框：读取超时！"},
+        {"D204", true,  1, "线路恢复，中断了 "},                     // still above
+        {"C800", false, 1, "D100 炉温 20 °C within the limits again"}, // on the limit is within
+        {"C700", true,  1, "D100 炉温 19.9 °C below the low limit 20 °C"},
     };
     // clang-format on
     const QRegularExpression stamp(
@@ -850,17 +1114,21 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
         line.plc.clearFault();
         const QBrush colour = table(monitor)->item(0, 2)->foreground();
         QCOMPARE(colour.style() != Qt::NoBrush && colour.color() == Qt::red, poll.red);
+        // A mark too, which a selected row keeps.
+        QCOMPARE(table(monitor)->item(0, 2)->data(Qt::DecorationRole).isValid(), poll.red);
         QCOMPARE(table(monitor)->item(1, 2)->foreground().style(), Qt::NoBrush);
-        if (*poll.event) {
-            ++logged;
-        }
+        logged += poll.added;
         QCOMPARE(events->count(), logged);
-        if (*poll.event) {
+        if (poll.added > 0) {
             const QString last = events->item(logged - 1)->text();
             QVERIFY2(stamp.match(last).hasMatch(), qPrintable(last));
-            QCOMPARE(last.section(QStringLiteral("  "), 1), QString::fromUtf8(poll.event));
+            QVERIFY2(
+                last.section(QStringLiteral("  "), 1).startsWith(QString::fromUtf8(poll.event)),
+                qPrintable(last));
         }
     }
+    QCOMPARE(events->item(logged - 5)->text().section(QStringLiteral("  "), 1),
+             QStringLiteral("线路中断：读取超时！"));
 }
 
 void tst_DeviceMonitor::specialRelaysAndBitsOfWords() {

@@ -2,6 +2,7 @@
 #include "link/ExchangeWatch.h"
 #include "link/MessageTexts.h"
 #include "panel/DeviceMonitor.h"
+#include "panel/MonitorLog.h"
 #include "panel/StaleInput.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSettings>
@@ -405,50 +407,66 @@ void tst_frmMain::buttons() {
 }
 
 void tst_frmMain::pollTimeoutShowsOneBox() {
+    // A line silent for three reads, then back, with the monitor open and its log running,
+    // and nobody at the box: the poll goes on behind the box at its period, no second box
+    // comes up for the same failure, the lamps light again when the line is back, and the
+    // box, which would then say something that is over, closes by itself.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
     PanelLine line;
-    line.plc.injectFault(simulator::Fault::Silence, -1);
-    line.timer()->start();
+    line.plc.setByte(0xA0, 0x81);
+    line.panel.openMonitor();
+    auto* monitor = line.panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor->addRow(QStringLiteral("Y0")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("night.csv"));
+    monitor->log()->start(path, monitor->rows(), LogSplit::None);
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("10000001"));
 
-    QMessageBox* first = nullptr;
-    int moreBoxes = 0;
-    std::size_t framesWhileUp = 0;
-    // Any box after the first is counted and dismissed, so that a second box fails the test
-    // instead of hanging it.
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box && box != first && box->isVisible()) {
-                ++moreBoxes;
-                box->buttons().first()->click();
-            }
+    BoxCount boxes;
+    // Were the poll held up by the box, nothing below would come: the guard answers the box
+    // so that the test fails instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        line.timer()->stop();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->buttons().first()->click();
         }
     });
-    QTimer::singleShot(0, this, [&] {
-        first = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(first);
-        QCOMPARE(first->text(), QStringLiteral("读取超时！"));
-        QCOMPARE(first->windowTitle(), QStringLiteral("系统提示!"));
-        watch.start(100);
-        line.plc.takeReceived();
-        // While the box is up the timer keeps ticking, and no tick starts a poll.
-        QTest::qWait(2500);
-        line.panel.Timer1_Timer();
-        framesWhileUp = line.plc.takeReceived().size();
-        first->buttons().first()->click();
-    });
-    line.panel.Timer1_Timer();
-    watch.stop();
-    QVERIFY(first);
-    QCOMPARE(moreBoxes, 0);
-    QCOMPARE(framesWhileUp, std::size_t(0));
-
-    // Dismissed, the next tick polls again.
-    line.plc.clearFault();
-    line.plc.setByte(0xA0, 0x81);
-    line.plc.takeReceived();
-    QTRY_COMPARE_WITH_TIMEOUT(line.row('Y'), QStringLiteral("10000001"), 10000);
+    guard.start(60000);
+    line.plc.injectFault(simulator::Fault::Silence, 3);
+    line.timer()->start();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 20000);
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QCOMPARE(box->text(), QStringLiteral("读取超时！"));
+    QCOMPARE(box->windowTitle(), QStringLiteral("系统提示!"));
+    QCOMPARE(line.row('Y'), QStringLiteral("--------"));
+    // Nobody answers it: the line comes back behind it, and the lamps follow.
+    QPointer<QMessageBox> watched(box);
+    QTRY_COMPARE_WITH_TIMEOUT(line.row('Y'), QStringLiteral("10000001"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!watched, 10000);
+    QVERIFY(guard.isActive());
     line.timer()->stop();
+    guard.stop();
+    QCOMPARE(boxes.shown, 1);
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("读取超时！")});
+
+    // Every poll is a row: the three that read nothing with an empty cell, the others with
+    // the reading.
+    monitor->log()->stop();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    int empty = 0;
+    int read = 0;
+    for (const QByteArray& row : rows.mid(1)) {
+        empty += row.endsWith(",\r") ? 1 : 0;
+        read += row.endsWith(",1\r") ? 1 : 0;
+    }
+    QCOMPARE(empty, 3);
+    QCOMPARE(read + empty, int(rows.size()) - 2);
+    QVERIFY(read >= 2);
 }
 
 void tst_frmMain::pollShowsAnOpenFailureOnce() {
@@ -713,6 +731,8 @@ void tst_frmMain::noReadingBehindABox_data() {
 void tst_frmMain::noReadingBehindABox() {
     QFETCH(QString, button);
     QFETCH(QString, message);
+    // The monitor starts with no rows kept by the row before.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
     PanelLine line;
     line.plc.setByte(0xA0, 0xFF);
     line.plc.setByte(0x80, 0xFF);
@@ -726,28 +746,28 @@ void tst_frmMain::noReadingBehindABox() {
 
     // While the box is up, nothing claims a reading.
     line.plc.injectFault(simulator::Fault::Silence, -1);
-    QString seen;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        QCOMPARE(box->text(), message);
-        seen = line.row('Y') + line.row('X') + QLatin1Char(' ') + rows->item(0, 2)->text();
-        box->buttons().first()->click();
-    });
     if (button.isEmpty()) {
         line.panel.Timer1_Timer();
     } else {
         line.panel.findChild<QPushButton*>(button)->click();
     }
-    QCOMPARE(seen, QStringLiteral("---------------- ") + DeviceMonitor::noReadingText());
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->text(), message);
+    QCOMPARE(line.row('Y') + line.row('X') + QLatin1Char(' ') + rows->item(0, 2)->text(),
+             QStringLiteral("---------------- ") + DeviceMonitor::noReadingText());
+    box->buttons().first()->click();
     line.plc.clearFault();
 }
 
 void tst_frmMain::cleanup() {
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() ||
-                std::none_of(QApplication::topLevelWidgets().cbegin(),
-                             QApplication::topLevelWidgets().cend(),
-                             [](QWidget* w) { return w->isVisible(); }));
+    // One list: the beginning and the end of two lists asked for apart are no range.
+    const auto noneVisible = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.cbegin(), windows.cend(),
+                            [](QWidget* w) { return w->isVisible(); });
+    };
+    QTRY_VERIFY(noneVisible());
 }
 
 QTEST_MAIN(tst_frmMain)

@@ -3,6 +3,7 @@
 
 #include "tests/support/TraceCapture.h"
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,6 +26,8 @@ private slots:
     void savedChoice();
     void listAtStart_data();
     void listAtStart();
+    void logAtStart_data();
+    void logAtStart();
 };
 
 namespace {
@@ -144,6 +147,11 @@ void tst_Startup::commandLine_data() {
                                              << "--baud '12345'";
     QTest::newRow("port without a device") << QStringList{"--port"} << 2 << ""
                                            << "Usage:";
+    QTest::newRow("a log without its rows") << QStringList{"--log", "x.csv"} << 2 << ""
+                                            << "--log needs --list";
+    QTest::newRow("no such split")
+        << QStringList{"--list", "x.json", "--log", "x.csv", "--split", "weekly"} << 2 << ""
+        << "--split 'weekly'";
     QTest::newRow("stray argument") << QStringList{"COM3"} << 2 << ""
                                     << "'COM3'";
     // A file of its own stands for --list FILE; beside --list, or two, it is refused.
@@ -245,6 +253,55 @@ void tst_Startup::listAtStart() {
     const QString readD100 = device + QStringLiteral(" > 02 30 31 30 43 38 30 32 03");
     const QStringList lines = traceUntilOk(panel, device, readD100);
     QVERIFY2(lines.last().startsWith(readD100), qPrintable(lines.join('\n')));
+}
+
+void tst_Startup::logAtStart_data() {
+    QTest::addColumn<QStringList>("split"); // the options after --log PATH
+    QTest::addColumn<QString>("file");      // the log's file name, a pattern: "" is PATH itself
+    QTest::newRow("one file") << QStringList() << QString();
+    QTest::newRow("hourly") << QStringList{"--split", "hourly"}
+                            << QStringLiteral("oven-*T[0-9][0-9].csv");
+}
+
+void tst_Startup::logAtStart() {
+    // Recording from the start, with nobody at the panel: the monitor opens on the list and
+    // its log starts at once.
+    QFETCH(QStringList, split);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    plc.poke(false, 0x10C8, "D204");
+    const QString device = dir.filePath(QStringLiteral("plc"));
+    QVERIFY(plc.linkAt(device.toStdString()));
+    const QString list = dir.filePath(QStringLiteral("oven.json"));
+    QFile rows(list);
+    QVERIFY(rows.open(QIODevice::WriteOnly));
+    rows.write(R"({"format": "lampbench-list", "version": 1, "rows": [{"device": "D100"}]})");
+    rows.close();
+    const QString log = dir.filePath(QStringLiteral("oven.csv"));
+    QProcess panel;
+    startPanel(panel, dir.filePath(QStringLiteral("config")),
+               QStringList{"--port", device, "--list", list, "--log", log} + split);
+    // The hour's file, whichever hour it was when the panel started.
+    QString written = log;
+    const auto firstRow = [&] {
+        if (!file.isEmpty()) {
+            const QStringList found = QDir(dir.path()).entryList({file}, QDir::Files);
+            written = found.isEmpty() ? QString() : dir.filePath(found.first());
+        }
+        QFile csv(written);
+        return !written.isEmpty() && csv.open(QIODevice::ReadOnly)
+                   ? csv.readAll().split('\n').value(1)
+                   : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!firstRow().isEmpty() || panel.state() == QProcess::NotRunning, 30000);
+    panel.kill();
+    panel.waitForFinished(10000);
+    QFile csv(written);
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(written));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines[0], QByteArray("time,D100 int16\r"));
+    QVERIFY2(lines[1].endsWith(",1234\r"), lines[1].constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -53,6 +56,7 @@ private slots:
     void pngExport();
     void languages_data();
     void languages();
+    void closedTrendKeepsItsReadings();
 
 private:
     QTemporaryDir m_settings;
@@ -521,11 +525,11 @@ void tst_Trend::csvExport_data() {
     QTest::addColumn<QStringList>("lines"); // without the times
     QTest::newRow("all in view")
         << 3.0 << 7.0 << true
-        << QStringList{"time,D100:int16,D101:int16", "100,200", "100,200", ",", ",", "100,200"};
+        << QStringList{"time,D100 int16,D101 int16", "100,200", "100,200", ",", ",", "100,200"};
     QTest::newRow("a hidden row left out")
-        << 3.0 << 7.0 << false << QStringList{"time,D100:int16", "100", "100", "", "", "100"};
+        << 3.0 << 7.0 << false << QStringList{"time,D100 int16", "100", "100", "", "", "100"};
     QTest::newRow("only the times in view")
-        << 9.5 << 30.0 << true << QStringList{"time,D100:int16,D101:int16", "100,200"};
+        << 9.5 << 30.0 << true << QStringList{"time,D100 int16,D101 int16", "100,200"};
 }
 
 void tst_Trend::csvExport() {
@@ -541,7 +545,8 @@ void tst_Trend::csvExport() {
     QVERIFY(given.trend.exportCsv(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringList read = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // The log's format: CRLF line ends.
+    QStringList read = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     QCOMPARE(read.takeLast(), QString());
     QCOMPARE(read.size(), lines.size());
     QCOMPARE(read[0], lines[0]);
@@ -564,12 +569,12 @@ void tst_Trend::csvTitles_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("header");
-    QTest::newRow("the name and type") << QString() << QString() << "time,D100:int16";
+    QTest::newRow("the name and type") << QString() << QString() << "time,D100 int16";
     QTest::newRow("with label and unit") << "Oven"
                                          << "°C"
-                                         << "time,D100:int16 Oven [°C]";
-    QTest::newRow("a comma quoted") << "Oven, top" << QString() << "time,\"D100:int16 Oven, top\"";
-    QTest::newRow("a quote doubled") << "6\" pipe" << QString() << "time,\"D100:int16 6\"\" pipe\"";
+                                         << "time,D100 int16 Oven [°C]";
+    QTest::newRow("a comma quoted") << "Oven, top" << QString() << "time,\"D100 int16 Oven, top\"";
+    QTest::newRow("a quote doubled") << "6\" pipe" << QString() << "time,\"D100 int16 6\"\" pipe\"";
 }
 
 void tst_Trend::csvTitles() {
@@ -582,10 +587,17 @@ void tst_Trend::csvTitles() {
     TrendStore store(1);
     store.add(secondsAt(0), {2.5});
     const QStringList lines =
-        trendCsv(store, {point}, {0}, secondsAt(0), secondsAt(1)).split(QLatin1Char('\n'));
+        QString::fromUtf8(trendCsv(store, {point}, {0}, secondsAt(0), secondsAt(1)))
+            .split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], header);
     QCOMPARE(lines[1].section(QLatin1Char(','), 1), QStringLiteral("2.5"));
+    // The row's decimals, as the log writes them.
+    point.decimals = 2;
+    QCOMPARE(QString::fromUtf8(trendCsv(store, {point}, {0}, secondsAt(0), secondsAt(1)))
+                 .section(QStringLiteral("\r\n"), 1, 1)
+                 .section(QLatin1Char(','), 1),
+             QStringLiteral("2.50"));
 }
 
 void tst_Trend::pngExport() {
@@ -599,6 +611,15 @@ void tst_Trend::pngExport() {
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
              given.trend.plot()->toPixmap().toImage().convertToFormat(QImage::Format_RGB32));
     QVERIFY(!given.trend.exportPng(dir.filePath(QStringLiteral("no/such/folder.png"))));
+    // Asked for by its button, a name without a suffix gets ".png".
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(dir.filePath(QStringLiteral("picture")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    given.trend.findChild<QPushButton*>(QStringLiteral("exportTrendPng"))->click();
+    QVERIFY(!QImage(dir.filePath(QStringLiteral("picture.png"))).isNull());
 }
 
 void tst_Trend::languages_data() {
@@ -634,6 +655,24 @@ void tst_Trend::languages() {
     }
     QVERIFY2(tooBig.isEmpty(), qPrintable(tooBig.join(QLatin1Char('\n'))));
     installTranslations(*qApp, UiLanguage::Chinese);
+}
+
+void tst_Trend::closedTrendKeepsItsReadings() {
+    // Closed, the trend goes on taking the monitor's readings; opened again for the same rows
+    // it is the same trend, with every reading.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    DeviceMonitor monitor;
+    QVERIFY(monitor.addRow(QStringLiteral("D100")));
+    TrendWindow* trend = openTrend(&monitor, monitor.rows());
+    QVERIFY(trend);
+    monitor.showValues(imageOf(100));
+    trend->close();
+    monitor.showValues(imageOf(101));
+    monitor.showValues(imageOf(102));
+    QCOMPARE(openTrend(&monitor, monitor.rows()), trend);
+    QVERIFY(trend->isVisible());
+    QCOMPARE(trend->store().size(), 3);
+    trend->close();
 }
 
 QTEST_MAIN(tst_Trend)

@@ -45,6 +45,21 @@
     </message>
 </context>
 <context>
+    <name>ByteOrderMark</name>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>UTF-8 BOM（Excel）</source>
+        <translation>UTF-8 BOM (Excel)</translation>
+    </message>
+    <message>
+        <source>文件以 UTF-8 字节顺序标记开头，Excel 才能正确显示中文和 °C</source>
+        <translation>The file begins with the UTF-8 byte-order mark, so that Excel shows Chinese and °C right</translation>
+    </message>
+</context>
+<context>
     <name>ControllerWindow</name>
     <message>
         <source>虚拟控制器</source>
@@ -61,6 +76,42 @@
 </context>
 <context>
     <name>DeviceMonitor</name>
+    <message>
+        <source>%1 已在列表中</source>
+        <translation>%1 is in the list already</translation>
+    </message>
+    <message>
+        <source>轮询周期</source>
+        <translation>Poll period</translation>
+    </message>
+    <message>
+        <source>其他…</source>
+        <translation>Other…</translation>
+    </message>
+    <message>
+        <source>周期（毫秒）</source>
+        <translation>Period (ms)</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询</source>
+        <translation>The line cannot keep a period of %1 ms: a poll took %2 ms; polling as fast as the line allows</translation>
+    </message>
+    <message>
+        <source>提示框：%1</source>
+        <translation>Box shown: %1</translation>
+    </message>
+    <message>
+        <source>软元件已改变，记录换到新文件 %1</source>
+        <translation>The devices changed: the log goes on in %1</translation>
+    </message>
     <message>
         <source>软元件监视</source>
         <translation>Device monitor</translation>
@@ -224,6 +275,37 @@
     <message>
         <source>无法读取 %1：%2</source>
         <translation>Cannot read %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>EventList</name>
+    <message>
+        <source>事件</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>导出事件</source>
+        <translation>Export events</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
     </message>
 </context>
 <context>
@@ -547,6 +629,22 @@
 </context>
 <context>
     <name>frmMain</name>
+    <message>
+        <source>%1 - 记录到 %2</source>
+        <translation>%1 - logging to %2</translation>
+    </message>
+    <message>
+        <source>提示框：%1</source>
+        <translation>Box shown: %1</translation>
+    </message>
+    <message>
+        <source>线路恢复，中断了 %1 秒</source>
+        <translation>Line back after %1 s</translation>
+    </message>
+    <message>
+        <source>线路中断：%1</source>
+        <translation>Line lost: %1</translation>
+    </message>
     <message>
         <source>全  开</source>
         <translation>All ON</translation>
