@@ -81,10 +81,10 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
                                  QStringLiteral("[FILE]"));
 
     ParsedOptions parsed;
-    const QString usage =
-        QStringLiteral("Usage: lampbench [--port DEVICE] [--baud BAUD] [--trace] [--lang zh|en]\n"
-                       "                 [--list FILE [--log PATH [--split none|hourly|daily]] | FILE]\n"
-                       "Try 'lampbench --help' for more.\n");
+    const QString usage = QStringLiteral(
+        "Usage: lampbench [--port DEVICE] [--baud BAUD] [--trace] [--lang zh|en]\n"
+        "                 [--list FILE [--log PATH [--split none|hourly|daily]] | FILE]\n"
+        "Try 'lampbench --help' for more.\n");
     // One argument of its own, a list file (as Explorer passes a file opened with the panel),
     // stands for --list FILE; anything else beside the options is refused.
     const bool understood = parser.parse(arguments);

@@ -10,8 +10,8 @@
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
