@@ -6,6 +6,7 @@
 #include "panel/StaleInput.h"
 #include "points/PointList.h"
 #include "readings/EventFile.h"
+#include "tests/support/BoxGuard.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
@@ -502,17 +503,7 @@ void tst_DeviceMonitor::refusalHoldsUpNoPoll() {
     QVERIFY(monitor->addRow(QStringLiteral("D100")));
     line.panel.Timer1_Timer();
     QCOMPARE(value(monitor, 0), QStringLiteral("1234"));
-    // Were the box to hold up the poll, the test would wait on it: the guard answers it, so
-    // that the test fails instead.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, this, [&] {
-        line.timer()->stop();
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->buttons().first()->click();
-        }
-    });
-    guard.start(30000);
+    BoxGuard guard(line.timer(), 30000);
     QLineEdit* editor = editValue(monitor, 0);
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("70000"));

@@ -4,6 +4,7 @@
 #include "panel/DeviceMonitor.h"
 #include "panel/MonitorLog.h"
 #include "panel/StaleInput.h"
+#include "tests/support/BoxGuard.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 #include "tests/support/SuiteLink.h"
@@ -424,17 +425,7 @@ void tst_frmMain::pollTimeoutShowsOneBox() {
     QCOMPARE(line.row('Y'), QStringLiteral("10000001"));
 
     BoxCount boxes;
-    // Were the poll held up by the box, nothing below would come: the guard answers the box
-    // so that the test fails instead of hanging.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, this, [&] {
-        line.timer()->stop();
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->buttons().first()->click();
-        }
-    });
-    guard.start(60000);
+    BoxGuard guard(line.timer(), 60000);
     line.plc.injectFault(simulator::Fault::Silence, 3);
     line.timer()->start();
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 20000);
