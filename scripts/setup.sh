@@ -74,10 +74,14 @@ lampbench_test_unprivileged() {
         copy="$(mktemp -d)"
         chmod 755 "$copy"
         git -C "$LAMPBENCH_ROOT" ls-files -z | (cd "$LAMPBENCH_ROOT" && xargs -0 cp --parents -t "$copy")
-        # What the test command installed from npm under build/ goes along.
-        if [ -d "$LAMPBENCH_ROOT/build/modbus-client" ]; then
-            mkdir -p "$copy/build" && cp -r "$LAMPBENCH_ROOT/build/modbus-client" "$copy/build/"
-        fi
+        # What the test command installed from npm under build/ goes along: nobody has no npm
+        # set-up of its own to install it again with.
+        local installed
+        for installed in modbus-client sparkplug-host; do
+            if [ -d "$LAMPBENCH_ROOT/build/$installed" ]; then
+                mkdir -p "$copy/build" && cp -r "$LAMPBENCH_ROOT/build/$installed" "$copy/build/"
+            fi
+        done
         chown -R nobody:nogroup "$copy"
         "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen bash -c \
             "cmake -S '$copy' -B '$copy/build' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
