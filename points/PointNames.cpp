@@ -131,7 +131,7 @@ std::optional<Point> wordBit(const QString& text, const QString& upper, bool typ
                    .arg(text);
         return std::nullopt;
     }
-    if (device[0] != u'D') {
+    if (!device.startsWith(u'D')) {
         *why = QCoreApplication::translate(
                    "Points", "'%1': a bit of a word is named on a data register (D100.3)")
                    .arg(text);

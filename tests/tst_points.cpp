@@ -181,6 +181,8 @@ void tst_Points::refusals_data() {
         << "T5.3" << false << "'T5.3': a bit of a word is named on a data register (D100.3)";
     QTest::newRow("a bit of a bit")
         << "Y0.5" << false << "'Y0.5': a bit of a word is named on a data register (D100.3)";
+    QTest::newRow("a bit of nothing")
+        << ".6" << false << "'.6': a bit of a word is named on a data register (D100.3)";
     QTest::newRow("a bit past the registers")
         << "D9000.1" << false << "'D9000.1' is outside D0-D8511";
     QTest::newRow("a type on a bit of a word")
