@@ -430,16 +430,18 @@ void TrendWindow::keyPressEvent(QKeyEvent* event) {
 namespace {
 
 // Ends the trend's lines when the monitor is hidden without a log, as its poll stops then.
+// The monitor is taken from the event: a monitor being destroyed is hidden by QWidget's own
+// destructor, when it is no DeviceMonitor any more.
 class MonitorHidden : public QObject {
 public:
-    MonitorHidden(TrendWindow* trend, DeviceMonitor* monitor)
+    explicit MonitorHidden(TrendWindow* trend)
         : QObject(trend)
-        , m_trend(trend)
-        , m_monitor(monitor) {}
+        , m_trend(trend) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && !m_monitor->log()->running()) {
+        const auto* monitor = qobject_cast<DeviceMonitor*>(watched);
+        if (event->type() == QEvent::Hide && monitor && !monitor->log()->running()) {
             m_trend->breakLine(QDateTime::currentDateTime());
         }
         return QObject::eventFilter(watched, event);
@@ -447,7 +449,6 @@ protected:
 
 private:
     TrendWindow* m_trend;
-    DeviceMonitor* m_monitor;
 };
 
 bool sameRows(const QList<MonitorRow>& a, const QList<MonitorRow>& b) {
@@ -483,7 +484,7 @@ TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows) {
                      [trend](const MemoryImage& image) {
                          trend->addReadings(QDateTime::currentDateTime(), image);
                      });
-    monitor->installEventFilter(new MonitorHidden(trend, monitor));
+    monitor->installEventFilter(new MonitorHidden(trend));
     trend->show();
     trend->raise();
     return trend;
