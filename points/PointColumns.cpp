@@ -5,7 +5,13 @@
 #include "points/PointRange.h"
 
 #include <QStringDecoder>
+
 #include <algorithm>
+#include <string>
+#include <string_view>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -145,17 +151,47 @@ QString columnsOfRows(const QList<Point>& points) {
 
 namespace {
 
-// `bytes` decoded as `name`, if every byte sequence in them is one of that encoding.
-std::optional<QString> cleanly(const QByteArray& bytes, const char* name) {
+#ifdef Q_OS_WIN
+// Qt on Windows reaches only the Unicode encodings and the system's code page: Shift-JIS and
+// GBK are Windows' own code pages 932 and 936.
+std::optional<QString> decodedCodePage(const QByteArray& bytes, UINT codePage, bool strict) {
+    if (bytes.isEmpty()) {
+        return QString();
+    }
+    const DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, flags, bytes.constData(), size, nullptr, 0);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, flags, bytes.constData(), size, text.data(), length);
+    return QString::fromStdWString(text);
+}
+#endif
+
+// `bytes` decoded as `name`; with `strict`, only if every byte sequence in them is one of
+// that encoding.
+std::optional<QString> decoded(const QByteArray& bytes, const char* name, bool strict) {
+#ifdef Q_OS_WIN
+    const std::string_view wanted(name);
+    if (wanted == "windows-31j" || wanted == "GBK") {
+        return decodedCodePage(bytes, wanted == "GBK" ? 936 : 932, strict);
+    }
+#endif
     QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) {
         return std::nullopt;
     }
     QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    if (strict && decoder.hasError()) {
         return std::nullopt;
     }
     return text;
+}
+
+std::optional<QString> cleanly(const QByteArray& bytes, const char* name) {
+    return decoded(bytes, name, true);
 }
 
 bool hasKana(const QString& text) {
@@ -226,5 +262,5 @@ QString decodeCommentFile(const QByteArray& bytes, QString* encoding) {
         return *shiftJis;
     }
     name("Shift_JIS");
-    return QStringDecoder("windows-31j").decode(bytes);
+    return decoded(bytes, "windows-31j", false).value_or(QString::fromLatin1(bytes));
 }

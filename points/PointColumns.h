@@ -34,5 +34,5 @@ QString columnsOfRows(const QList<Point>& points);
 // else GBK when they read as GBK and hold only GB2312's characters (or Shift-JIS reads them
 // not, or as half-width katakana), else Shift-JIS when they read as it, else GBK. `encoding`, when
 // given, names the one used ("UTF-8", "Shift_JIS", "GBK"). Qt reaches Shift-JIS and GBK through
-// ICU.
+// ICU; on Windows they are the system's code pages 932 and 936.
 QString decodeCommentFile(const QByteArray& bytes, QString* encoding = nullptr);
