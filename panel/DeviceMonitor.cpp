@@ -237,8 +237,6 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
         }
     });
     m_period->setMenu(periods);
-    // Beside the field and its buttons, whose field gives it room.
-    controls->addWidget(m_period);
     m_periodMs = savedPollPeriod();
     m_period->setText(periodText(m_periodMs));
     // A line of its own, so that nothing under the pointer moves when it shows.
@@ -259,7 +257,13 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     layout->addWidget(events);
     connect(m_events, &LimitEvents::added, this, &DeviceMonitor::keepEvent);
     m_lineStatus = new LineStatus(this);
-    layout->addWidget(m_lineStatus);
+    // The period beside the line's health, on a row with room for it: beside the field and
+    // its buttons it made the window too wide to open beside the panel on a small screen
+    // where a push button is at least 80 pixels wide (Windows at 2x).
+    auto* health = new QHBoxLayout;
+    health->addWidget(m_lineStatus, 1);
+    health->addWidget(m_period);
+    layout->addLayout(health);
     placeWindow();
 
     const auto addTyped = [this] {
