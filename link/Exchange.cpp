@@ -66,10 +66,11 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
     const auto started = std::chrono::steady_clock::now();
     const auto finish = [&](Outcome::Kind kind) {
         outcome.kind = kind;
-        // Whatever did not end in a whole, valid answer may still be answered late: the
-        // next frame waits for the line to fall quiet. A port that could not be opened sent
-        // nothing, and leaves the line as it was.
-        if (kind != Outcome::Kind::Ok && kind != Outcome::Kind::OpenFailed) {
+        // Whatever did not end in a whole answer may still be answered late: the next frame
+        // waits for the line to fall quiet. A refusal (NAK) is a whole answer; a port that
+        // could not be opened sent nothing, and leaves the line as it was.
+        if (kind != Outcome::Kind::Ok && kind != Outcome::Kind::Refused &&
+            kind != Outcome::Kind::OpenFailed) {
             port.setLineInDoubt(true);
         }
         trace.finish(outcome);
