@@ -21,11 +21,28 @@ bool namesAByte(const QString& name) {
     return (!name.isEmpty() && name[0].isDigit()) || name.contains(QLatin1Char('-'));
 }
 
-// A 4-hex-digit address that begins with a letter ("FFFF", "a000") and names no device. One
-// that is also a device's name (C100-C255, D100-D999) names that device.
+// Whether `upper` is written as a counter or a register with its number ("C300", "D9999"),
+// whether or not that device exists.
+bool looksLikeAWordDevice(const QString& upper) {
+    if (upper.size() < 2 || (upper[0] != u'C' && upper[0] != u'D')) {
+        return false;
+    }
+    for (qsizetype i = 1; i < upper.size(); ++i) {
+        if (!upper[i].isDigit()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A 4-hex-digit address that begins with a letter ("FFFF", "a000", "D0A0") and names no
+// device. One that is also a device's name (C100-C255, D100-D999) names that device, and one
+// written as a device that does not exist (C256, C300) is that device's name, refused as such:
+// `write C300 10` must not write byte C300.
 std::optional<PointByte> addressBeginningWithALetter(const QString& name) {
     const QString upper = name.toUpper();
-    if (upper.isEmpty() || upper[0].isDigit() || !isAddress(upper.toStdString())) {
+    if (upper.isEmpty() || upper[0].isDigit() || !isAddress(upper.toStdString()) ||
+        looksLikeAWordDevice(upper)) {
         return std::nullopt;
     }
     QString ignored;

@@ -7,9 +7,13 @@
 #include "link/ReadBudget.h"
 #include "link/Trace.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
-constexpr int kFollowingAnswerMarginMs = 10;
+// A controller's turnaround between two answers it had queued: a scan or more, and the
+// system's latency. Only the first exchange after a failure waits for it.
+constexpr int kFollowingAnswerMarginMs = 100;
 
 std::string commandOf(const std::string& frame) {
     if (frame.size() < 2) {
@@ -29,15 +33,28 @@ Outcome::Kind failedKind(ReplyScanner::State state) {
     }
 }
 
-// Whether the beginning of another answer comes within two characters' line time (and the
-// system's latency) of a whole one.
+// Whether the beginning of another answer comes within two characters' line time and a
+// turnaround of a whole one. Everything that comes in that time is read (and traced): a
+// controller answers frames it had queued one a scan, and line noise may come before the
+// next answer's start.
 bool answerFollowed(MSComm& port, ExchangeTrace& trace) {
-    if (port.waitInput(port.lineTimeMs(2) + kFollowingAnswerMarginMs) < 0) {
-        return false; // the next exchange finds the port gone
+    const qint64 window = port.lineTimeMs(2) + kFollowingAnswerMarginMs;
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        const qint64 left = window - waited.elapsed();
+        if (left <= 0) {
+            return false;
+        }
+        if (port.waitInput(static_cast<int>(left)) < 0) {
+            return false; // the next exchange finds the port gone
+        }
+        const std::string more = port.Input();
+        trace.received(more);
+        if (more.find_first_of(ReplyScanner::kAnswerStarts) != std::string::npos) {
+            return true;
+        }
     }
-    const std::string more = port.Input();
-    trace.received(more);
-    return more.find_first_of(ReplyScanner::kAnswerStarts) != std::string::npos;
 }
 
 } // namespace
@@ -66,10 +83,11 @@ Outcome exchange(MSComm& port, const std::string& frame, ReplyScanner reply) {
     const auto started = std::chrono::steady_clock::now();
     const auto finish = [&](Outcome::Kind kind) {
         outcome.kind = kind;
-        // Whatever did not end in a whole, valid answer may still be answered late: the
-        // next frame waits for the line to fall quiet. A port that could not be opened sent
-        // nothing, and leaves the line as it was.
-        if (kind != Outcome::Kind::Ok && kind != Outcome::Kind::OpenFailed) {
+        // Whatever did not end in a whole answer may still be answered late: the next frame
+        // waits for the line to fall quiet. A refusal (NAK) is a whole answer; a port that
+        // could not be opened sent nothing, and leaves the line as it was.
+        if (kind != Outcome::Kind::Ok && kind != Outcome::Kind::Refused &&
+            kind != Outcome::Kind::OpenFailed) {
             port.setLineInDoubt(true);
         }
         trace.finish(outcome);

@@ -209,6 +209,11 @@ void tst_Cli::refused_data() {
         << QStringList{"on", "T512"} << "'T512' is outside TS0-TS255";
     QTest::newRow("M1536 would force CS0")
         << QStringList{"off", "M1536"} << "'M1536' is outside M0-M1535";
+    // Written as a device, a name is that device even where it reads as an address too.
+    QTest::newRow("C300 is no counter, nor byte C300")
+        << QStringList{"write", "C300", "10"} << "'C300' is outside C0-C255";
+    QTest::newRow("C256 is no counter")
+        << QStringList{"read", "C256"} << "'C256' is outside C0-C255";
     QTest::newRow("a run of bytes past the outputs")
         << QStringList{"read", "Y370", "2"} << "'Y370' and 2 bytes run past Y377";
     QTest::newRow("a run of bytes past the last address")
@@ -343,6 +348,7 @@ void tst_Cli::addressesBeginningWithALetter_data() {
     QTest::newRow("the last two") << QStringList{"read", "FFFE", "2"} << QByteArray("0FFFE02");
     QTest::newRow("in lowercase") << QStringList{"read", "a000"} << QByteArray("0A00001");
     QTest::newRow("written") << QStringList{"write", "BEEF", "1"} << QByteArray("1BEEF0101");
+    QTest::newRow("a D and hex digits") << QStringList{"read", "D0A0"} << QByteArray("0D0A001");
     QTest::newRow("C100 is a counter") << QStringList{"read", "C100"} << QByteArray("00AC802");
     QTest::newRow("D100 is a register") << QStringList{"read", "D100"} << QByteArray("010C802");
 }

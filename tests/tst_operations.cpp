@@ -267,27 +267,30 @@ void tst_Operations::readSeveralBytes_data() {
     QTest::addColumn<QByteArray>("frame"); // empty: nothing is sent
     QTest::addColumn<Outcome::Kind>("kind");
     QTest::addColumn<QByteArray>("data");
+    // Whether the next frame waits for the line to fall quiet: only after an answer that
+    // was not whole. A refusal is a whole answer.
+    QTest::addColumn<bool>("inDoubt");
     // Bytes 00A0 on hold A5 0F, then 00 00 ...
     QTest::newRow("two bytes") << 2 << simulator::Fault::None
                                << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
-                               << Outcome::Kind::Ok << QByteArray("A50F");
+                               << Outcome::Kind::Ok << QByteArray("A50F") << false;
     QTest::newRow("the most one frame carries")
         << 64 << simulator::Fault::None << QByteArray::fromHex("02 30 30 30 41 30 34 30 03 36 38")
-        << Outcome::Kind::Ok << QByteArray("A50F") + QByteArray(124, '0');
+        << Outcome::Kind::Ok << QByteArray("A50F") + QByteArray(124, '0') << false;
     QTest::newRow("0 bytes") << 0 << simulator::Fault::None << QByteArray()
-                             << Outcome::Kind::NotSent << QByteArray();
-    QTest::newRow("more than one frame carries")
-        << 65 << simulator::Fault::None << QByteArray() << Outcome::Kind::NotSent << QByteArray();
+                             << Outcome::Kind::NotSent << QByteArray() << false;
+    QTest::newRow("more than one frame carries") << 65 << simulator::Fault::None << QByteArray()
+                                                 << Outcome::Kind::NotSent << QByteArray() << false;
     QTest::newRow("lowercase data") << 2 << simulator::Fault::LowercaseData
                                     << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
-                                    << Outcome::Kind::NoValidData << QByteArray();
+                                    << Outcome::Kind::NoValidData << QByteArray() << true;
     QTest::newRow("garbled") << 2 << simulator::Fault::BadChecksum
                              << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
-                             << Outcome::Kind::Corrupt << QByteArray();
+                             << Outcome::Kind::Corrupt << QByteArray() << true;
     // Unlike the panel's one-byte read, a refusal ends the read at once.
     QTest::newRow("refused") << 2 << simulator::Fault::Nak
                              << QByteArray::fromHex("02 30 30 30 41 30 30 32 03 36 36")
-                             << Outcome::Kind::Refused << QByteArray();
+                             << Outcome::Kind::Refused << QByteArray() << false;
 }
 
 void tst_Operations::readSeveralBytes() {
@@ -301,6 +304,7 @@ void tst_Operations::readSeveralBytes() {
     QTEST(outcome.kind, "kind");
     QTEST(toBytes(dataOf(outcome)), "data");
     QTEST(toBytes(line.plc.takeReceived()), "frame");
+    QTEST(line.port->lineInDoubt(), "inDoubt");
 }
 
 void tst_Operations::aPlanEndsAtItsFailedFrame_data() {
