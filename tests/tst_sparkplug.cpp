@@ -647,6 +647,16 @@ void tst_sparkplug::waitsForThePrimaryHost() {
     m_host->send(command("DCMD", "fx3u", "D100", "Int16", 77));
     QVERIFY(m_bridge->waitToSay("DCMD fx3u D100: written"));
     QCOMPARE(QString::fromStdString(m_fx3u.peek(false, 0x10C8, 2)), "4D00");
+    // Garbage on the host's topic is no word of the host: the session goes on.
+    QProcess pub;
+    pub.start(QStringLiteral("mosquitto_pub"), {"-p", QString::number(m_broker->port()), "-q", "1",
+                                                "-t", "spBv1.0/STATE/scada", "-m", "{oops"});
+    QVERIFY(pub.waitForFinished(kWaitMs));
+    QCOMPARE(pub.exitCode(), 0);
+    QVERIFY2(m_bridge->waitToSay("STATE of scada ignored"), qPrintable(m_bridge->saidSoFar()));
+    m_host->send(command("DCMD", "fx3u", "D100", "Int16", 78));
+    QVERIFY(m_bridge->waitToSay("DCMD fx3u D100: written 78"));
+    QCOMPARE(QString::fromStdString(m_fx3u.peek(false, 0x10C8, 2)), "4E00");
     // The host goes: the session ends, with its NDEATH; the next waits for it again.
     const qsizetype gone = m_host->count();
     m_host->send(offline);
