@@ -544,6 +544,12 @@ void tst_sparkplug::silencedLineDiesAndIsBornAgain() {
     QCOMPARE(metricOf(m_host->at(data), "M0").value("value"), QJsonValue(QJsonValue::Null));
     const qsizetype death = m_host->waitForKind("DDEATH", "quiet", data);
     QVERIFY(death > data);
+    // A command to the line that does not answer is answered at once, not after a read's
+    // whole time-out.
+    m_host->send(command("DCMD", "quiet", "M0", "Boolean", QJsonValue(false)));
+    QVERIFY2(m_bridge->waitToSay("DCMD quiet M0: refused: not carried out: the line does not "
+                                 "answer"),
+             qPrintable(m_bridge->saidSoFar()));
     // The node's own count of the lines that answer follows.
     QVERIFY(m_host->waitFor(
                 [](const Message& m) {
