@@ -645,6 +645,8 @@ void tst_modbus::answersWhatNoClientSends_data() {
 
     QTest::newRow("diagnostics") << QByteArray::fromHex("0800000000")
                                  << QByteArray::fromHex("8801");
+    QTest::newRow("function 0 with data")
+        << QByteArray::fromHex("0000640001") << QByteArray::fromHex("8001");
     QTest::newRow("report server id") << QByteArray::fromHex("11") << QByteArray::fromHex("9101");
     QTest::newRow("mask write") << QByteArray::fromHex("160064FFFF0000")
                                 << QByteArray::fromHex("9601");
@@ -698,6 +700,8 @@ void tst_modbus::closesWhatIsNoModbusTcp_data() {
                                                << QByteArray::fromHex("000700000003018801");
     QTest::newRow("diagnostics, length past the largest frame")
         << QByteArray::fromHex("00070000010001 0800000000") << QByteArray();
+    QTest::newRow("function 0 with data") << QByteArray::fromHex("00070000000601 0000000000")
+                                          << QByteArray::fromHex("000700000003018001");
     QTest::newRow("function 0x80")
         << QByteArray::fromHex("0007000000020180") << QByteArray::fromHex("000700000003018001");
     QTest::newRow("function 0x83, no valid answer to FC3")
