@@ -601,16 +601,26 @@ void tst_sparkplug::newSessionWhenTheBrokerIsBack() {
     const qsizetype first = m_host->waitForKind("NBIRTH");
     const double bdSeq = m_host->at(first).value("bdSeq").toDouble();
     const qsizetype before = m_host->count();
+    qsizetype said = m_bridge->saidSoFar().size();
     m_broker->stop();
     QVERIFY(m_broker->start());
-    QVERIFY(m_bridge->waitToSay(QStringLiteral("connected, bdSeq %1").arg(bdSeq + 1)));
+    // bdSeq rises with every attempt to connect: one that failed while the broker was away
+    // takes a number too.
+    static const QRegularExpression connected(QStringLiteral("connected, bdSeq (\\d+)"));
+    double next = -1;
+    while (next <= bdSeq) {
+        const QRegularExpressionMatch match = m_bridge->waitToSayMatching(connected, said);
+        QVERIFY2(match.hasMatch(), qPrintable(m_bridge->saidSoFar()));
+        next = match.captured(1).toDouble();
+        said = match.capturedEnd();
+    }
     // The host connects again by itself, and asks for the births it may have missed: the
     // node's new session, with the next bdSeq.
     QVERIFY(m_host->waitFor([](const Message& m) { return m.contains("ready"); }, before) >= 0);
     m_host->send(command("NCMD", QString(), "Node Control/Rebirth", "Boolean", true));
     const qsizetype again = m_host->waitFor(
-        [bdSeq](const Message& m) {
-            return m.value("kind") == "NBIRTH" && m.value("bdSeq").toDouble() == bdSeq + 1;
+        [next](const Message& m) {
+            return m.value("kind") == "NBIRTH" && m.value("bdSeq").toDouble() == next;
         },
         first);
     QVERIFY2(again > first, qPrintable(m_host->seen()));
