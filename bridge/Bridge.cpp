@@ -352,6 +352,10 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
 }
 
 QString Bridge::queueWrite(Line& line, const LineWrite& write) {
+    if (const QString down = line.poller->notNow(write.arrivedMs); !down.isEmpty()) {
+        // Answered now, as a write on the plain topics.
+        return down;
+    }
     if (line.waitingWrites >= kMostWaitingWrites) {
         return QCoreApplication::translate("Bridge", "%1 writes already wait on line %2")
             .arg(kMostWaitingWrites)

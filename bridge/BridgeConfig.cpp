@@ -457,7 +457,12 @@ QString repeatIn(const QString& path) {
     QString section;
     bool continued = false;
     for (int number = 1; !file.atEnd(); ++number) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        QString read = QString::fromUtf8(file.readLine());
+        if (number == 1 && read.startsWith(QChar(0xFEFF))) {
+            // A byte-order mark, as some editors write one: not part of the first line.
+            read.remove(0, 1);
+        }
+        const QString line = read.trimmed();
         const bool wasContinued = continued;
         continued = line.endsWith(QLatin1Char('\\'));
         if (wasContinued || line.isEmpty() || line.startsWith(QLatin1Char(';'))) {

@@ -48,8 +48,8 @@ int bytesStillToCome(const std::uint8_t* adu, int length) {
         return 0;
     }
     const int function = adu[7];
-    const bool framed =
-        function <= 6 || function == 15 || function == 16 || function == 22 || function == 23;
+    const bool framed = (function >= 1 && function <= 6) || function == 15 || function == 16 ||
+                        function == 22 || function == 23;
     if (framed || declared < received || declared > MODBUS_TCP_MAX_ADU_LENGTH - 6) {
         return -1;
     }

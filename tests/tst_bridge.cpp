@@ -178,6 +178,9 @@ void tst_bridge::refusesABadConfiguration_data() {
         << broker + line + line << "{config}:10: [line.l] again (first at {config}:6)";
     QTest::newRow("[broker] twice")
         << broker + line + broker << "{config}:10: [broker] again (first at {config}:1)";
+    QTest::newRow("section again, after a byte-order mark")
+        << QChar(0xFEFF) + broker + line + broker
+        << "{config}:10: [broker] again (first at {config}:1)";
     QTest::newRow("a key twice in a line")
         << broker + lineSection("l", "/dev/null", "read=Y0\nport=/dev/zero")
         << "{config}:10: [line.l] port again (first at {config}:7)";

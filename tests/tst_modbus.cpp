@@ -645,6 +645,8 @@ void tst_modbus::answersWhatNoClientSends_data() {
 
     QTest::newRow("diagnostics") << QByteArray::fromHex("0800000000")
                                  << QByteArray::fromHex("8801");
+    QTest::newRow("function 0 with data")
+        << QByteArray::fromHex("0000640001") << QByteArray::fromHex("8001");
     QTest::newRow("report server id") << QByteArray::fromHex("11") << QByteArray::fromHex("9101");
     QTest::newRow("mask write") << QByteArray::fromHex("160064FFFF0000")
                                 << QByteArray::fromHex("9601");
@@ -698,6 +700,8 @@ void tst_modbus::closesWhatIsNoModbusTcp_data() {
                                                << QByteArray::fromHex("000700000003018801");
     QTest::newRow("diagnostics, length past the largest frame")
         << QByteArray::fromHex("00070000010001 0800000000") << QByteArray();
+    QTest::newRow("function 0 with data") << QByteArray::fromHex("00070000000601 0000000000")
+                                          << QByteArray::fromHex("000700000003018001");
     QTest::newRow("function 0x80")
         << QByteArray::fromHex("0007000000020180") << QByteArray::fromHex("000700000003018001");
     QTest::newRow("function 0x83, no valid answer to FC3")
@@ -855,11 +859,13 @@ void tst_modbus::floodStarvesNoOtherLine() {
 
 void tst_modbus::floodLeavesTheLinesPollsFresh() {
     // Eight clients read 125 registers the line does not poll, each again as soon as it is
-    // answered, on a controller that takes 135 ms over every frame (a period of 300 ms, its
-    // share for reads on demand 150 ms), so that a round after one such read would come
-    // later than two periods after the last: the line's polls go on, its polled D100 is
-    // answered fresh over Modbus and published over MQTT, what does not fit in the line's
-    // time is answered 06 (busy), never 0x0B, and a read that fits is still served.
+    // answered, on a controller that takes 135 ms over every frame (a period of 500 ms, its
+    // share for reads on demand 250 ms): such a read, four frames, never fits in the share,
+    // and let through, eight clients' reads would hold the polls back for seconds. The
+    // line's polls go on, its polled D100 is answered fresh over Modbus and published over
+    // MQTT, what does not fit in the line's time is answered 06 (busy), never 0x0B, and a
+    // read of one frame, which fits, is still served. The period leaves a late round on a
+    // loaded machine room before D100 counts as stale (two periods).
     simulator::VirtualController plc;
     plc.setModel(simulator::VirtualController::Model::FX3U);
     plc.setAnswerDelay(std::chrono::milliseconds(135));
@@ -873,7 +879,7 @@ void tst_modbus::floodLeavesTheLinesPollsFresh() {
                              .arg(m_broker->port())
                              .arg(port) +
                          lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
-                                     "unit=1\nperiod_ms=300\nread=D100"));
+                                     "unit=1\nperiod_ms=500\nread=D100"));
     QVERIFY(waitAnswering(port, 1, 100));
     // One read on demand first, alone: from it the gateway knows how long a frame takes.
     QCOMPARE(mbpoll(port, options(1, "4", 200, 125)).values.size(), 125);

@@ -544,6 +544,12 @@ void tst_sparkplug::silencedLineDiesAndIsBornAgain() {
     QCOMPARE(metricOf(m_host->at(data), "M0").value("value"), QJsonValue(QJsonValue::Null));
     const qsizetype death = m_host->waitForKind("DDEATH", "quiet", data);
     QVERIFY(death > data);
+    // A command to the line that does not answer is answered at once, not after a read's
+    // whole time-out.
+    m_host->send(command("DCMD", "quiet", "M0", "Boolean", QJsonValue(false)));
+    QVERIFY2(m_bridge->waitToSay("DCMD quiet M0: refused: not carried out: the line does not "
+                                 "answer"),
+             qPrintable(m_bridge->saidSoFar()));
     // The node's own count of the lines that answer follows.
     QVERIFY(m_host->waitFor(
                 [](const Message& m) {
@@ -595,16 +601,26 @@ void tst_sparkplug::newSessionWhenTheBrokerIsBack() {
     const qsizetype first = m_host->waitForKind("NBIRTH");
     const double bdSeq = m_host->at(first).value("bdSeq").toDouble();
     const qsizetype before = m_host->count();
+    qsizetype said = m_bridge->saidSoFar().size();
     m_broker->stop();
     QVERIFY(m_broker->start());
-    QVERIFY(m_bridge->waitToSay(QStringLiteral("connected, bdSeq %1").arg(bdSeq + 1)));
+    // bdSeq rises with every attempt to connect: one that failed while the broker was away
+    // takes a number too.
+    static const QRegularExpression connected(QStringLiteral("connected, bdSeq (\\d+)"));
+    double next = -1;
+    while (next <= bdSeq) {
+        const QRegularExpressionMatch match = m_bridge->waitToSayMatching(connected, said);
+        QVERIFY2(match.hasMatch(), qPrintable(m_bridge->saidSoFar()));
+        next = match.captured(1).toDouble();
+        said = match.capturedEnd();
+    }
     // The host connects again by itself, and asks for the births it may have missed: the
     // node's new session, with the next bdSeq.
     QVERIFY(m_host->waitFor([](const Message& m) { return m.contains("ready"); }, before) >= 0);
     m_host->send(command("NCMD", QString(), "Node Control/Rebirth", "Boolean", true));
     const qsizetype again = m_host->waitFor(
-        [bdSeq](const Message& m) {
-            return m.value("kind") == "NBIRTH" && m.value("bdSeq").toDouble() == bdSeq + 1;
+        [next](const Message& m) {
+            return m.value("kind") == "NBIRTH" && m.value("bdSeq").toDouble() == next;
         },
         first);
     QVERIFY2(again > first, qPrintable(m_host->seen()));
@@ -647,6 +663,16 @@ void tst_sparkplug::waitsForThePrimaryHost() {
     m_host->send(command("DCMD", "fx3u", "D100", "Int16", 77));
     QVERIFY(m_bridge->waitToSay("DCMD fx3u D100: written"));
     QCOMPARE(QString::fromStdString(m_fx3u.peek(false, 0x10C8, 2)), "4D00");
+    // Garbage on the host's topic is no word of the host: the session goes on.
+    QProcess pub;
+    pub.start(QStringLiteral("mosquitto_pub"), {"-p", QString::number(m_broker->port()), "-q", "1",
+                                                "-t", "spBv1.0/STATE/scada", "-m", "{oops"});
+    QVERIFY(pub.waitForFinished(kWaitMs));
+    QCOMPARE(pub.exitCode(), 0);
+    QVERIFY2(m_bridge->waitToSay("STATE of scada ignored"), qPrintable(m_bridge->saidSoFar()));
+    m_host->send(command("DCMD", "fx3u", "D100", "Int16", 78));
+    QVERIFY(m_bridge->waitToSay("DCMD fx3u D100: written 78"));
+    QCOMPARE(QString::fromStdString(m_fx3u.peek(false, 0x10C8, 2)), "4E00");
     // The host goes: the session ends, with its NDEATH; the next waits for it again.
     const qsizetype gone = m_host->count();
     m_host->send(offline);

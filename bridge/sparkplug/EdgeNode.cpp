@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <cstdio>
 
 namespace sparkplug {
@@ -399,9 +400,24 @@ void EdgeNode::lineWritten(int line, const LineWrite& write, const QString& fail
 }
 
 void EdgeNode::onHostState(const QByteArray& payload) {
-    const QJsonObject state = QJsonDocument::fromJson(payload).object();
-    const bool online = state.value(QLatin1String("online")).toBool();
-    const qint64 since = qint64(state.value(QLatin1String("timestamp")).toDouble(-1));
+    const QByteArray plain = payload.trimmed();
+    const QJsonDocument document = QJsonDocument::fromJson(payload);
+    const QJsonValue word = document.object().value(QLatin1String("online"));
+    bool online = false;
+    qint64 since = -1;
+    if (plain == "ONLINE" || plain == "OFFLINE") {
+        // The older hosts' word: a bare ONLINE or OFFLINE, without a time.
+        online = plain == "ONLINE";
+    } else if (document.isObject() && word.isBool()) {
+        online = word.toBool();
+        since = qint64(document.object().value(QLatin1String("timestamp")).toDouble(-1));
+    } else {
+        // Garbage on the host's topic says nothing about the host.
+        note(QCoreApplication::translate("Bridge", "STATE of %1 ignored: neither ONLINE, OFFLINE "
+                                                   "nor a JSON object with a boolean online")
+                 .arg(m_config.primaryHostId));
+        return;
+    }
     if (since >= 0 && since < m_hostSince) {
         // An older word of the host than the one already taken.
         return;

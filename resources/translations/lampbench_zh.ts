@@ -483,6 +483,10 @@ DCMD 写入遵循与 /set 相同的规则；被拒绝的写入在日志中说明
         <translation>主机 %1 已离线</translation>
     </message>
     <message>
+        <source>STATE of %1 ignored: neither ONLINE, OFFLINE nor a JSON object with a boolean online</source>
+        <translation>已忽略 %1 的 STATE：既非 ONLINE、OFFLINE，也非带布尔值 online 的 JSON 对象</translation>
+    </message>
+    <message>
         <source>the command for %1 carries no value</source>
         <translation>给 %1 的命令没有带值</translation>
     </message>

@@ -48,6 +48,19 @@ bool BridgeRun::waitToSay(const QString& text, int ms) {
     return true;
 }
 
+QRegularExpressionMatch BridgeRun::waitToSayMatching(const QRegularExpression& pattern,
+                                                     qsizetype from, int ms) {
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        const QRegularExpressionMatch match = pattern.match(saidSoFar(), from);
+        if (match.hasMatch() || deadline.hasExpired() || m_process.state() != QProcess::Running) {
+            return match;
+        }
+        m_process.waitForReadyRead(20);
+        QCoreApplication::processEvents();
+    }
+}
+
 int BridgeRun::exitStatus() {
     if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit) {
         return -1;

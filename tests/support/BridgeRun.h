@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,6 +24,10 @@ public:
     QString saidSoFar();
     // Waits up to `ms`, serving the test's events, until what it said contains `text`.
     bool waitToSay(const QString& text, int ms = 30000);
+    // Waits up to `ms`, as waitToSay, for a match of `pattern` in what it said from offset
+    // `from` on; an invalid match when none came.
+    QRegularExpressionMatch waitToSayMatching(const QRegularExpression& pattern, qsizetype from,
+                                              int ms = 30000);
     // Waits for it to end by itself: its exit status, or -1 when it did not.
     int exitStatus();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
