@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readings/LogFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,10 +41,23 @@ QString logFileFor(const QString& path, LogSplit split, const QDateTime& at) {
     return QStringLiteral("%1-%2.%3").arg(base, when, suffix);
 }
 
+QByteArray logHeader(const QList<LogColumn>& columns, bool byteOrderMark) {
+    return (byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + csvHeader(columns);
+}
+
+bool logFileTakes(const QString& file, const QByteArray& header) {
+    QFile existing(file);
+    if (!existing.exists()) {
+        return true;
+    }
+    return existing.open(QIODevice::ReadOnly) &&
+           (existing.size() == 0 || existing.read(header.size()) == header);
+}
+
 LogFile::LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split,
                  bool byteOrderMark)
     : m_path(path)
-    , m_header((byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + csvHeader(columns))
+    , m_header(logHeader(columns, byteOrderMark))
     , m_split(split)
     , m_current(logFileFor(path, split, QDateTime::currentDateTime())) {
     m_writer = std::thread([this] { write(); });
@@ -115,6 +129,10 @@ void LogFile::write() {
                     file.write(end) != end.size()) {
                     failed = QStringLiteral("%1: %2").arg(row.file, file.errorString());
                 }
+            } else if (QFileInfo(row.file).size() > 0) {
+                // Another log's rows, or a file that is no log: never overwritten.
+                failed = QStringLiteral("%1: %2").arg(
+                    row.file, QCoreApplication::translate("LogFile", "已有别的内容，不覆盖"));
             } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
                        file.write(m_header) != m_header.size()) {
                 failed = QStringLiteral("%1: %2").arg(row.file, file.errorString());
