@@ -353,9 +353,9 @@ void frmMain::openMonitor() {
     m_monitor->raise();
 }
 
-void frmMain::openMonitorList(const QString& path) {
+bool frmMain::openMonitorList(const QString& path, QString* why) {
     openMonitor();
-    m_monitor->openList(path);
+    return m_monitor->openList(path, false, why);
 }
 
 void frmMain::startMonitorLog(const QString& path, LogSplit split) {
