@@ -95,6 +95,12 @@ bool frmMain::shouldNotice(const Outcome& outcome) {
     // long it stays up.
     if (noticed && !outcome.ok() && !outcomeText(outcome).empty()) {
         showNoReading();
+        // A box about a command keeps its text and stays until OK: the poll's failure behind
+        // it would hide that the command failed, and close with the line's return.
+        if (QMessageBox* box = failureBox();
+            m_polling && box && box->text() != QString::fromStdString(m_pollFailureShown)) {
+            return false;
+        }
         // The poll's failure is over once a poll reads again; a command's stays true.
         m_pollFailureShown = m_polling ? outcomeText(outcome) : std::string();
         // After the line's own event, when the poll lost the line.
