@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -25,6 +27,23 @@ bool toDisk(QFile& file) {
 #else
     return ::fsync(file.handle()) == 0;
 #endif
+}
+
+// Just after the file's last "\n" (its header's at least, in a log continued).
+qint64 lastLineEnd(QFile& file) {
+    constexpr qint64 kChunk = 4096;
+    for (qint64 end = file.size(); end > 0;) {
+        const qint64 start = std::max<qint64>(0, end - kChunk);
+        if (!file.seek(start)) {
+            return file.size();
+        }
+        const QByteArray chunk = file.read(end - start);
+        if (const qsizetype at = chunk.lastIndexOf('\n'); at >= 0) {
+            return start + at + 1;
+        }
+        end = start;
+    }
+    return 0;
 }
 
 } // namespace
@@ -123,10 +142,10 @@ void LogFile::write() {
             file.setFileName(row.file);
             bool cutShort = false;
             if (continues(row.file, &cutShort)) {
-                // A row cut short by a power cut is ended before the next.
-                const QByteArray end = cutShort ? QByteArrayLiteral("\r\n") : QByteArray();
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-                    file.write(end) != end.size()) {
+                // A row cut short by a power cut holds a wrong value ("12" of "1234"): the
+                // file is cut back to the end of its last whole line.
+                if (!file.open(QIODevice::ReadWrite | QIODevice::Append) ||
+                    (cutShort && !file.resize(lastLineEnd(file))) || !file.seek(file.size())) {
                     failed = QStringLiteral("%1: %2").arg(row.file, file.errorString());
                 }
             } else if (QFileInfo(row.file).size() > 0) {

@@ -143,10 +143,10 @@ void tst_CsvLog::logStartedAgainKeepsItsRows() {
         log.append(kNoon, {"1"});
     }
     {
-        // A power cut in the middle of a row.
+        // A power cut in the middle of a row: "12" of "1234", a wrong value, is cut away.
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
-        file.write("2026-12-25T12:00:01.000+01:00,");
+        file.write("2026-12-25T12:00:01.000+01:00,12");
     }
     {
         LogFile log(path, columns, LogSplit::None);
@@ -157,7 +157,6 @@ void tst_CsvLog::logStartedAgainKeepsItsRows() {
     const QByteArray kept = file.readAll();
     QCOMPARE(kept, QByteArray("time,D100 int16\r\n"
                               "2026-12-25T12:00:00.000+01:00,1\r\n"
-                              "2026-12-25T12:00:01.000+01:00,\r\n"
                               "2026-12-25T12:00:02.000+01:00,3\r\n"));
     file.close();
     {
