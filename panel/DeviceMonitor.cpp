@@ -591,11 +591,19 @@ void DeviceMonitor::editRowSettings() {
     dialog->open();
 }
 
-bool DeviceMonitor::openList(const QString& path) {
-    QString why;
-    const auto points = readPointList(path, &why);
+bool DeviceMonitor::openList(const QString& path, bool waitForOk, QString* why) {
+    QString reason;
+    const auto points = readPointList(path, &reason);
     if (!points) {
-        showCriticalMessage(shownText(kMsgTitle), tr("列表未打开：%1").arg(why).toStdString());
+        const std::string text = tr("列表未打开：%1").arg(reason).toStdString();
+        if (waitForOk) {
+            showCriticalMessage(shownText(kMsgTitle), text);
+        } else {
+            openCriticalMessage(shownText(kMsgTitle), text);
+        }
+        if (why) {
+            *why = reason;
+        }
         return false;
     }
     m_rows.clear();

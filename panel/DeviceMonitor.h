@@ -58,8 +58,10 @@ public:
     QString copiedRows() const;
 
     // Opens the list in `path`: its rows replace the monitor's. Returns true; false, with a
-    // box that says why and the rows as they were, when it cannot be read or is no list.
-    bool openList(const QString& path);
+    // box that says why and the rows as they were, when it cannot be read or is no list
+    // (the reason in `why` too, when given). With `waitForOk` the call returns once the box
+    // is dismissed; without, at once with the box up (at start-up, with nobody to answer).
+    bool openList(const QString& path, bool waitForOk = true, QString* why = nullptr);
     // Saves the rows as a list in `path`. Returns true; false, with a box that says why.
     bool saveList(const QString& path);
     // The list file opened or saved last; empty when none was.

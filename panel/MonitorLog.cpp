@@ -149,6 +149,13 @@ void MonitorLog::begin(const QList<MonitorRow>& rows) {
         m_points << row;
         columns << logColumn(row);
     }
+    // A file of other columns (an earlier run's rows, or the byte-order mark set otherwise)
+    // is kept: the log goes on in the next part that is free or of these columns.
+    const QByteArray header = logHeader(columns, csvByteOrderMark());
+    const QDateTime now = QDateTime::currentDateTime();
+    while (!logFileTakes(logFileFor(partOf(m_path, m_part), m_splitRunning, now), header)) {
+        ++m_part;
+    }
     m_file = std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning,
                                        csvByteOrderMark());
     showState();

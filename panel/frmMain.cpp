@@ -95,6 +95,12 @@ bool frmMain::shouldNotice(const Outcome& outcome) {
     // long it stays up.
     if (noticed && !outcome.ok() && !outcomeText(outcome).empty()) {
         showNoReading();
+        // A box about a command keeps its text and stays until OK: the poll's failure behind
+        // it would hide that the command failed, and close with the line's return.
+        if (QMessageBox* box = failureBox();
+            m_polling && box && box->text() != QString::fromStdString(m_pollFailureShown)) {
+            return false;
+        }
         // The poll's failure is over once a poll reads again; a command's stays true.
         m_pollFailureShown = m_polling ? outcomeText(outcome) : std::string();
         // After the line's own event, when the poll lost the line.
@@ -353,9 +359,9 @@ void frmMain::openMonitor() {
     m_monitor->raise();
 }
 
-void frmMain::openMonitorList(const QString& path) {
+bool frmMain::openMonitorList(const QString& path, QString* why) {
     openMonitor();
-    m_monitor->openList(path);
+    return m_monitor->openList(path, false, why);
 }
 
 void frmMain::startMonitorLog(const QString& path, LogSplit split) {

@@ -49,9 +49,10 @@ public slots:
     void setBaud(int baud);
     // Opens the device monitor, whose rows the poll then reads after the inputs.
     void openMonitor();
-    // Opens the device monitor with the rows of the list in `path`; a box says why it could
-    // not, and the monitor keeps its rows.
-    void openMonitorList(const QString& path);
+    // Opens the device monitor with the rows of the list in `path`. Returns true; false when
+    // it could not (the reason in `why`, when given): an opened box says why, returning at
+    // once, and the monitor keeps its rows.
+    bool openMonitorList(const QString& path, QString* why = nullptr);
     // Starts the monitor's log of its rows in `path`, as its button does.
     void startMonitorLog(const QString& path, LogSplit split);
 

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     const ParsedOptions parsed = parsePanelOptions(argumentsOf(argc, argv));
     if (parsed.exitStatus) {
@@ -30,9 +32,19 @@ int main(int argc, char** argv) {
     panel.setBaud(parsed.options.baud.value_or(savedBaud()));
     panel.show();
     if (parsed.options.list) {
-        panel.openMonitorList(*parsed.options.list);
-        if (parsed.options.log) {
-            panel.startMonitorLog(*parsed.options.log, parsed.options.split);
+        QString why;
+        if (panel.openMonitorList(*parsed.options.list, &why)) {
+            if (parsed.options.log) {
+                panel.startMonitorLog(*parsed.options.log, parsed.options.split);
+            }
+        } else {
+            // Started with nobody at the panel, perhaps: the reason goes where it is read.
+            std::fprintf(stderr, "lampbench: %s: %s\n", qPrintable(*parsed.options.list),
+                         qPrintable(why));
+            if (parsed.options.log) {
+                std::fprintf(stderr, "lampbench: --log %s not started: the list did not open\n",
+                             qPrintable(*parsed.options.log));
+            }
         }
     }
     return app.exec();

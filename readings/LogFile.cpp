@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "readings/LogFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -26,6 +29,23 @@ bool toDisk(QFile& file) {
 #endif
 }
 
+// Just after the file's last "\n" (its header's at least, in a log continued).
+qint64 lastLineEnd(QFile& file) {
+    constexpr qint64 kChunk = 4096;
+    for (qint64 end = file.size(); end > 0;) {
+        const qint64 start = std::max<qint64>(0, end - kChunk);
+        if (!file.seek(start)) {
+            return file.size();
+        }
+        const QByteArray chunk = file.read(end - start);
+        if (const qsizetype at = chunk.lastIndexOf('\n'); at >= 0) {
+            return start + at + 1;
+        }
+        end = start;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString logFileFor(const QString& path, LogSplit split, const QDateTime& at) {
@@ -40,10 +60,23 @@ QString logFileFor(const QString& path, LogSplit split, const QDateTime& at) {
     return QStringLiteral("%1-%2.%3").arg(base, when, suffix);
 }
 
+QByteArray logHeader(const QList<LogColumn>& columns, bool byteOrderMark) {
+    return (byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + csvHeader(columns);
+}
+
+bool logFileTakes(const QString& file, const QByteArray& header) {
+    QFile existing(file);
+    if (!existing.exists()) {
+        return true;
+    }
+    return existing.open(QIODevice::ReadOnly) &&
+           (existing.size() == 0 || existing.read(header.size()) == header);
+}
+
 LogFile::LogFile(const QString& path, const QList<LogColumn>& columns, LogSplit split,
                  bool byteOrderMark)
     : m_path(path)
-    , m_header((byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + csvHeader(columns))
+    , m_header(logHeader(columns, byteOrderMark))
     , m_split(split)
     , m_current(logFileFor(path, split, QDateTime::currentDateTime())) {
     m_writer = std::thread([this] { write(); });
@@ -109,12 +142,16 @@ void LogFile::write() {
             file.setFileName(row.file);
             bool cutShort = false;
             if (continues(row.file, &cutShort)) {
-                // A row cut short by a power cut is ended before the next.
-                const QByteArray end = cutShort ? QByteArrayLiteral("\r\n") : QByteArray();
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-                    file.write(end) != end.size()) {
+                // A row cut short by a power cut holds a wrong value ("12" of "1234"): the
+                // file is cut back to the end of its last whole line.
+                if (!file.open(QIODevice::ReadWrite | QIODevice::Append) ||
+                    (cutShort && !file.resize(lastLineEnd(file))) || !file.seek(file.size())) {
                     failed = QStringLiteral("%1: %2").arg(row.file, file.errorString());
                 }
+            } else if (QFileInfo(row.file).size() > 0) {
+                // Another log's rows, or a file that is no log: never overwritten.
+                failed = QStringLiteral("%1: %2").arg(
+                    row.file, QCoreApplication::translate("LogFile", "已有别的内容，不覆盖"));
             } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
                        file.write(m_header) != m_header.size()) {
                 failed = QStringLiteral("%1: %2").arg(row.file, file.errorString());

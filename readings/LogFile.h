@@ -22,12 +22,21 @@ enum class LogSplit {
 // its suffix (".csv" when it has none).
 QString logFileFor(const QString& path, LogSplit split, const QDateTime& at);
 
+// The first bytes of each file of a log of `columns`.
+QByteArray logHeader(const QList<LogColumn>& columns, bool byteOrderMark);
+
+// Whether a log whose files begin with `header` may write to `file`: it is not there, is
+// empty, or is a log of the same columns (whose rows the new ones follow). Any other file is
+// kept as it is.
+bool logFileTakes(const QString& file, const QByteArray& header);
+
 // A CSV log (CsvLog.h) written to files by a thread of its own, so that the poll that adds a
 // row never waits for the disk. Each row is written and flushed to the disk (fsync) before
 // the next, so that a crash or a power cut loses at most the row under way. A file is
-// started with the header, replacing a file of that name, unless that file is a log of the
-// same columns: then the rows follow those it has (a log started again after a restart loses
-// nothing). With a split, a new file at each hour or day of the rows' time.
+// started with the header when it is not there or empty; a log of the same columns is
+// continued (a log started again after a restart loses nothing); any other file is never
+// overwritten: writing fails instead. With a split, a new file at each hour or day of the
+// rows' time.
 class LogFile {
 public:
     // With `byteOrderMark`, each file begins with the UTF-8 byte-order mark.

@@ -133,7 +133,8 @@ void tst_CsvLog::logFileNamesBySplit() {
 
 void tst_CsvLog::logStartedAgainKeepsItsRows() {
     // Started again on the same file (the PC restarted within the hour): the rows before
-    // stay, the header is not written twice; another log's columns replace the file.
+    // stay, the header is not written twice; a log of other columns leaves the file as it is
+    // and says why it writes nothing.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("oven.csv"));
     const QList<LogColumn> columns{logColumn(points({"D100"}).first())};
@@ -142,10 +143,10 @@ void tst_CsvLog::logStartedAgainKeepsItsRows() {
         log.append(kNoon, {"1"});
     }
     {
-        // A power cut in the middle of a row.
+        // A power cut in the middle of a row: "12" of "1234", a wrong value, is cut away.
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
-        file.write("2026-12-25T12:00:01.000+01:00,");
+        file.write("2026-12-25T12:00:01.000+01:00,12");
     }
     {
         LogFile log(path, columns, LogSplit::None);
@@ -153,18 +154,21 @@ void tst_CsvLog::logStartedAgainKeepsItsRows() {
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("time,D100 int16\r\n"
-                                        "2026-12-25T12:00:00.000+01:00,1\r\n"
-                                        "2026-12-25T12:00:01.000+01:00,\r\n"
-                                        "2026-12-25T12:00:02.000+01:00,3\r\n"));
+    const QByteArray kept = file.readAll();
+    QCOMPARE(kept, QByteArray("time,D100 int16\r\n"
+                              "2026-12-25T12:00:00.000+01:00,1\r\n"
+                              "2026-12-25T12:00:02.000+01:00,3\r\n"));
     file.close();
     {
         LogFile log(path, {logColumn(points({"D101"}).first())}, LogSplit::None);
         log.append(kNoon, {"4"});
+        log.drain();
+        QVERIFY(log.failure().has_value());
+        QVERIFY2(log.failure()->startsWith(path + QStringLiteral(": ")),
+                 qPrintable(*log.failure()));
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("time,D101 int16\r\n"
-                                        "2026-12-25T12:00:00.000+01:00,4\r\n"));
+    QCOMPARE(file.readAll(), kept);
 }
 
 void tst_CsvLog::logStartsANewFileEachHour() {

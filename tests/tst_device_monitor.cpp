@@ -1056,8 +1056,13 @@ void tst_DeviceMonitor::listRefusedKeepsTheRows() {
     PanelLine line;
     DeviceMonitor* monitor = openMonitor(line);
     QVERIFY(monitor->addRow(QStringLiteral("D100")));
-    // As at the start with --list: the panel opens the monitor with the list.
-    const QString shown = boxDuring(this, [&] { line.panel.openMonitorList(path); });
+    // As at the start with --list: the panel opens the monitor with the list, and returns
+    // at once with the box up (nobody may be there to answer it).
+    QVERIFY(!line.panel.openMonitorList(path));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    const QString shown = box->text();
+    box->accept();
     QCOMPARE(shown, QStringLiteral("列表未打开：%1: row 2: a scale, decimals and limits are for "
                                    "numbers, not for a bit")
                         .arg(path));

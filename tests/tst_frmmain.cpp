@@ -53,6 +53,7 @@ private slots:
     void silentLineLetsTheOperatorChooseAPort();
     void noReadingBehindABox_data();
     void noReadingBehindABox();
+    void aCommandsFailureStaysUntilOk();
     void cleanup();
 
 private:
@@ -749,6 +750,31 @@ void tst_frmMain::noReadingBehindABox() {
              QStringLiteral("---------------- ") + DeviceMonitor::noReadingText());
     box->buttons().first()->click();
     line.plc.clearFault();
+}
+
+void tst_frmMain::aCommandsFailureStaysUntilOk() {
+    // The line drops during a force: the box says so, the polls that fail behind it do not
+    // replace its text, and when the line is back it stays up until the operator's OK.
+    PanelLine line;
+    line.plc.setByte(0xA0, 0x00);
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("00000000"));
+    line.plc.injectFault(simulator::Fault::Silence, -1);
+    line.panel.findChild<QPushButton*>(QStringLiteral("Y2onCmd"))->click();
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("置位超时！"));
+    line.panel.Timer1_Timer();
+    line.panel.Timer1_Timer();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("置位超时！"));
+    line.plc.clearFault();
+    line.panel.Timer1_Timer();
+    QCOMPARE(line.row('Y'), QStringLiteral("00000000"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("置位超时！"));
+    box->buttons().first()->click();
 }
 
 void tst_frmMain::cleanup() {

@@ -18,6 +18,7 @@ private slots:
     void rowsOfThePolls_data();
     void rowsOfThePolls();
     void aFileThatCannotBeWrittenStopsTheLog();
+    void aFileOfOtherColumnsIsKept();
 };
 
 namespace {
@@ -116,6 +117,35 @@ void tst_MonitorLog::aFileThatCannotBeWrittenStopsTheLog() {
     QVERIFY2(shown(log, "logFile").startsWith(QStringLiteral("记录已停止：%1: ").arg(path)),
              qPrintable(shown(log, "logFile")));
     QVERIFY(!QFile::exists(path));
+}
+
+void tst_MonitorLog::aFileOfOtherColumnsIsKept() {
+    // An earlier run logged D100 to oven.csv, then D100 and D101 as a bit to oven-2.csv; a
+    // log of D100,D101 started again at oven.csv keeps both and goes on in oven-3.csv.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.csv"));
+    const QString second = dir.filePath(QStringLiteral("oven-2.csv"));
+    const QString third = dir.filePath(QStringLiteral("oven-3.csv"));
+    const QByteArray first = "time,D100 int16\r\n2027-01-03T10:00:00.000,1234\r\n";
+    const QByteArray other = "time,D100 int16,D101 bit\r\n"; // not the columns logged now
+    for (const auto& [name, bytes] : {std::pair{path, first}, std::pair{second, other}}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    MonitorLog log;
+    log.start(path, rowsOf({"D100", "D101"}), LogSplit::None);
+    QCOMPARE(log.currentFile(), third);
+    log.record(pollOf({"D100=D204", "D101=0100"}));
+    log.stop();
+    for (const auto& [name, bytes] : {std::pair{path, first}, std::pair{second, other}}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+    QFile file(third);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("time,D100 int16,D101 int16\r\n"));
 }
 
 QTEST_MAIN(tst_MonitorLog)

@@ -28,6 +28,7 @@ private slots:
     void listAtStart();
     void logAtStart_data();
     void logAtStart();
+    void logOfAListNotOpened();
 };
 
 namespace {
@@ -302,6 +303,33 @@ void tst_Startup::logAtStart() {
     const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines[0], QByteArray("time,D100 int16\r"));
     QVERIFY2(lines[1].endsWith(",1234\r"), lines[1].constData());
+}
+
+void tst_Startup::logOfAListNotOpened() {
+    // A list that is not there: no log is started, and the panel says why without waiting
+    // for somebody to answer a box.
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    const QString device = dir.filePath(QStringLiteral("plc"));
+    QVERIFY(plc.linkAt(device.toStdString()));
+    const QString list = dir.filePath(QStringLiteral("missing.json"));
+    const QString log = dir.filePath(QStringLiteral("oven.csv"));
+    QProcess panel;
+    startPanel(panel, dir.filePath(QStringLiteral("config")),
+               QStringList{"--port", device, "--list", list, "--log", log});
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (said += panel.readAllStandardError(),
+         said.contains("not started") || panel.state() == QProcess::NotRunning),
+        30000);
+    QVERIFY2(said.contains(list.toUtf8()), said.constData());
+    QVERIFY2(said.contains("--log " + log.toUtf8() + " not started"), said.constData());
+    QCOMPARE(panel.state(), QProcess::Running); // the box is up, the panel goes on
+    const qint64 pid = panel.processId();
+    panel.kill();
+    panel.waitForFinished(10000);
+    removeLockLeftBy(pid, device);
+    QVERIFY(QDir(dir.path()).entryList({QStringLiteral("oven*")}, QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -45,6 +45,13 @@
     </message>
 </context>
 <context>
+    <name>LogFile</name>
+    <message>
+        <source>已有别的内容，不覆盖</source>
+        <translation>holds something else; not overwritten</translation>
+    </message>
+</context>
+<context>
     <name>ByteOrderMark</name>
     <message>
         <source>CSV 文件 (*.csv)</source>
