@@ -179,11 +179,11 @@ private slots:
     void silencedLineDiesAndIsBornAgain();
     void seqGoesRoundAfter255();
     void newSessionWhenTheBrokerIsBack();
-    void deathOnKill();
     void waitsForThePrimaryHost();
     void takesTheBrokersCredentials();
     void refusesABadSection_data();
     void refusesABadSection();
+    void deathOnKill();
     void cleanupTestCase();
 
 private:
@@ -629,6 +629,12 @@ void tst_sparkplug::newSessionWhenTheBrokerIsBack() {
 }
 
 void tst_sparkplug::deathOnKill() {
+    // The last case: a bridge killed while it holds its lines leaves their pseudo-terminals
+    // exclusive to it for anyone but root (nothing clears the flag, as the controllers keep
+    // the other ends open), so no case after it could open them again.
+    const qsizetype born = m_host->count();
+    m_bridge = std::make_unique<BridgeRun>(kBridge, config());
+    QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", born) > born);
     const qsizetype from = m_host->count();
     QVERIFY(::kill(pid_t(m_bridge->pid()), SIGKILL) == 0);
     QCOMPARE(m_bridge->exitStatus(), -1);
