@@ -2,6 +2,7 @@
 // The device monitor's CSV log fed the readings of its polls: the rows it writes, the file it
 // names while it runs, and a log that cannot be written stopping with the reason. Needs no
 // line: it runs on Windows too (the log of a failing line's polls: tst_device_monitor).
+#include "panel/ByteOrderMark.h"
 #include "panel/MonitorLog.h"
 
 #include <QDir>
@@ -145,7 +146,13 @@ void tst_MonitorLog::aFileOfOtherColumnsIsKept() {
     }
     QFile file(third);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith("time,D100 int16,D101 int16\r\n"));
+    QByteArray written = file.readAll();
+    // With the byte-order mark Windows chooses by default.
+    if (csvByteOrderMark()) {
+        QVERIFY(written.startsWith("\xEF\xBB\xBF"));
+        written.remove(0, 3);
+    }
+    QVERIFY(written.startsWith("time,D100 int16,D101 int16\r\n"));
 }
 
 QTEST_MAIN(tst_MonitorLog)
