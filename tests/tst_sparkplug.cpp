@@ -6,6 +6,7 @@
 #include "simulator/VirtualController.h"
 #include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
+#include "tests/support/LockLeftBy.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QDeadlineTimer>
@@ -636,8 +637,12 @@ void tst_sparkplug::deathOnKill() {
     m_bridge = std::make_unique<BridgeRun>(kBridge, config());
     QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", born) > born);
     const qsizetype from = m_host->count();
-    QVERIFY(::kill(pid_t(m_bridge->pid()), SIGKILL) == 0);
+    const qint64 pid = m_bridge->pid();
+    QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
     QCOMPARE(m_bridge->exitStatus(), -1);
+    for (const QString& port : {m_fx3uPort, m_quietPort, m_counterPort}) {
+        removeLockLeftBy(pid, port);
+    }
     // The broker sends the will: the NDEATH, with the bdSeq of the session's NBIRTH (the
     // host checks it against the birth).
     const qsizetype death = m_host->waitForKind("NDEATH", QString(), from);

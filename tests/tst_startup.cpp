@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "simulator/VirtualController.h"
 
+#include "tests/support/LockLeftBy.h"
 #include "tests/support/TraceCapture.h"
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,25 +42,6 @@ void startPanel(QProcess& panel, const QString& config, const QStringList& argum
     panel.setProcessEnvironment(env);
     panel.setReadChannel(QProcess::StandardError);
     panel.start(QStringLiteral(LAMPBENCH_PANEL), arguments);
-}
-
-// A panel killed in the middle of an exchange leaves the port's lock file behind (Qt's,
-// named after the device, holding its PID); the next user of the port takes it as stale,
-// but a run of the suites is to leave nothing behind. Removed only when it is that panel's.
-void removeLockLeftBy(qint64 pid, const QString& device) {
-    for (const QString& path : {device, QFileInfo(device).canonicalFilePath()}) {
-        if (path.isEmpty()) {
-            continue;
-        }
-        QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
-        name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        QFile lock(QStringLiteral("/run/lock/LCK..") + name);
-        if (lock.open(QIODevice::ReadOnly) &&
-            lock.readLine().trimmed() == QByteArray::number(pid)) {
-            lock.close();
-            lock.remove();
-        }
-    }
 }
 
 // The trace lines, without their time, that the panel writes until one starts with `until`
