@@ -5,7 +5,7 @@
 #include "platform/NativeSerialTransport.h"
 #include "platform/SerialPortList.h"
 #include "platform/TcpAddress.h"
-#include "platform/TcpTransport.h"
+#include "platform/TcpTransportMaker.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -13,8 +13,7 @@
 #include <cmath>
 
 MSComm::MSComm()
-    : m_serial(std::make_unique<NativeSerialTransport>())
-    , m_tcp(std::make_unique<TcpTransport>()) {
+    : m_serial(std::make_unique<NativeSerialTransport>()) {
 }
 
 MSComm::MSComm(const QString& device)
@@ -94,7 +93,13 @@ bool MSComm::PortOpen() const {
 }
 
 Transport& MSComm::transportFor(const QString& device) {
-    return isTcpDevice(device) ? *m_tcp : *m_serial;
+    if (!isTcpDevice(device)) {
+        return *m_serial;
+    }
+    if (!m_tcp) {
+        m_tcp = makeTcpTransport();
+    }
+    return *m_tcp;
 }
 
 void MSComm::setKeepConnection(bool keep) {

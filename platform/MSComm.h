@@ -154,8 +154,8 @@ private:
     void dropKeptConnection();
 
     std::unique_ptr<Transport> m_serial;
-    std::unique_ptr<Transport> m_tcp;
-    Transport* m_open = nullptr; // the transport open now
+    std::unique_ptr<Transport> m_tcp; // made at the first tcp: device
+    Transport* m_open = nullptr;      // the transport open now
     bool m_keepConnection = false;
     Transport* m_kept = nullptr; // the transport the last close left open
     QString m_choice;

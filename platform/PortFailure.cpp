@@ -1,21 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/PortFailure.h"
 
-PortFailure classifyConnectError(QAbstractSocket::SocketError error) {
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return PortFailure::ConnectionRefused;
-    case QAbstractSocket::HostNotFoundError:
-        return PortFailure::HostNotFound;
-    case QAbstractSocket::SocketTimeoutError:
-        return PortFailure::ConnectTimeout;
-    case QAbstractSocket::RemoteHostClosedError:
-        return PortFailure::ConnectionClosed;
-    default:
-        return PortFailure::Other;
-    }
-}
-
 const char* failureCause(PortFailure failure) {
     switch (failure) {
     case PortFailure::None:

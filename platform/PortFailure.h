@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QAbstractSocket>
-
 // Why the port could not be used.
 enum class PortFailure {
     None,
@@ -18,9 +16,6 @@ enum class PortFailure {
     NotAnAddress,      // "tcp:" and no HOST:PORT behind it
     Other,
 };
-
-// What a failed connection to a serial device server means.
-PortFailure classifyConnectError(QAbstractSocket::SocketError error);
 
 // The cause in a few English words, for the frame trace: "no such device", "busy" ...
 const char* failureCause(PortFailure failure);

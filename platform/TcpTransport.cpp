@@ -22,6 +22,21 @@ QString serverWords(const QByteArray& heard) {
 
 } // namespace
 
+PortFailure classifyConnectError(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return PortFailure::ConnectionRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return PortFailure::HostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return PortFailure::ConnectTimeout;
+    case QAbstractSocket::RemoteHostClosedError:
+        return PortFailure::ConnectionClosed;
+    default:
+        return PortFailure::Other;
+    }
+}
+
 bool TcpTransport::open(const QString& device, const PortSetup& setup) {
     const auto address = parseTcpAddress(device);
     if (!address) {

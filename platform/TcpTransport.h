@@ -5,6 +5,9 @@
 
 #include <QTcpSocket>
 
+// What a failed connection to a serial device server means.
+PortFailure classifyConnectError(QAbstractSocket::SocketError error);
+
 // The controller's line behind a serial device server, named "tcp:HOST:PORT": each open is
 // a TCP connection, which the server bridges to the line (it holds the line settings
 // itself).

@@ -32,6 +32,17 @@ for program in lampbench-cli lampbench-sim lampbench-bridge; do
         failed=1
     fi
 done
+# The CLI starts without QtNetwork, and loads it with its TCP transport for a tcp: port: the
+# installed program finds that module (a refused connection says so, not a missing module).
+if readelf -d "$dest/usr/bin/lampbench-cli" | grep -E 'NEEDED.*libQt6Network'; then
+    echo "/usr/bin/lampbench-cli links QtNetwork"
+    failed=1
+fi
+tcp_said="$("$dest/usr/bin/lampbench-cli" --lang en --port tcp:127.0.0.1:1 read Y0 2>&1)" || true
+if grep -q 'lampbench-tcp' <<<"$tcp_said"; then
+    echo "the installed lampbench-cli does not load its TCP transport: $tcp_said"
+    failed=1
+fi
 for page in "$dest"/usr/share/man/man1/*.1.gz; do
     if zcat "$page" | grep -q '??'; then
         echo "$(basename "$page") has question marks where its text was"

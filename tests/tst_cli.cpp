@@ -2,6 +2,7 @@
 #include "link/MessageTexts.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QDeadlineTimer>
@@ -42,6 +43,7 @@ private slots:
     void words();
     void probe_data();
     void probe();
+    void tcpTransportOnlyForTcpPorts();
 };
 
 Q_DECLARE_METATYPE(simulator::Fault)
@@ -825,6 +827,32 @@ void tst_Cli::probe() {
                                "1"));
     QVERIFY(!received.contains("\x02"
                                "E1"));
+}
+
+// The TCP transport is a module of its own, loaded for a tcp: port alone: the program
+// reaches a serial device server through it, and, copied where the module is not, still
+// works on a serial port and says, for a tcp: port, what it could not load.
+void tst_Cli::tcpTransportOnlyForTcpPorts() {
+    const QString refused = QStringLiteral("tcp:127.0.0.1:%1").arg(unusedLoopbackPort());
+    const CliRun reached = runCli({"--port", refused, "read", "Y0"});
+    QCOMPARE(reached.status, 1);
+    QCOMPARE(reached.err, "lampbench-cli: 无法连接 " + refused + "：连接被拒绝！\n");
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString alone = folder.filePath(QStringLiteral("lampbench-cli"));
+    QVERIFY(QFile::copy(QStringLiteral(LAMPBENCH_CLI), alone));
+    Controller controller;
+    const CliRun serial = runProgram(alone, {"--port", controller.device(), "read", "Y0"});
+    QCOMPARE(serial.err, QString());
+    QCOMPARE(serial.status, 0);
+    QCOMPARE(serial.out, QStringLiteral("Y0-Y7 = A5 (10100101)\n"));
+    const CliRun missing = runProgram(alone, {"--port", refused, "read", "Y0"});
+    QCOMPARE(missing.status, 1);
+    QCOMPARE(missing.out, QString());
+    QVERIFY2(missing.err.startsWith("lampbench-cli: 无法连接 " + refused + "："),
+             qPrintable(missing.err));
+    QVERIFY2(missing.err.contains(QLatin1String("lampbench-tcp.so")), qPrintable(missing.err));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
