@@ -54,7 +54,12 @@ bool installOwnTranslations(QCoreApplication& app, UiLanguage language) {
         language == UiLanguage::English ? QStringLiteral("_en.qm") : QStringLiteral("_zh.qm");
     const QDir folder(QStringLiteral(":/i18n"));
     bool loaded = true;
-    for (const QString& file : folder.entryList({QLatin1Char('*') + suffix}, QDir::Files)) {
+    // The names tested here, not by a name filter: a filter is a regular expression to
+    // compile, which costs a one-shot command more than the rest of its translations.
+    for (const QString& file : folder.entryList(QDir::Files)) {
+        if (!file.endsWith(suffix)) {
+            continue;
+        }
         auto* translator = new QTranslator(&app);
         if (translator->load(folder.filePath(file))) {
             QCoreApplication::installTranslator(translator);
