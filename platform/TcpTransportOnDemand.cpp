@@ -33,7 +33,7 @@ private:
 };
 
 // The module's path: LAMPBENCH_TCP_MODULE from the program's own folder, as installed
-// (bin/../lib/lampbench/) and in the build tree alike. Never a path from outside the
+// (bin/../lib/lampbench/modules/) and in the build tree alike. Never a path from outside the
 // program's installation.
 QString modulePath() {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
