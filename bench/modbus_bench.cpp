@@ -127,6 +127,10 @@ Run measure(quint16 port, int unit, const Request& request, int clients, int req
             modbus_set_slave(ctx, unit);
             modbus_set_response_timeout(ctx, 5, 0);
             const bool connected = modbus_connect(ctx) == 0;
+            if (!connected) {
+                // None of its requests is made: each counts as failed, not as no figure.
+                failed += requests;
+            }
             ++ready;
             while (!go) {
                 std::this_thread::yield();
