@@ -69,7 +69,7 @@ void runOnce(Command& command) {
     const double start = nowMs();
     pid_t pid = 0;
     int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
         waitpid(pid, &status, 0) != pid) {
         status = -1;
     }

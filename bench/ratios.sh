@@ -9,6 +9,7 @@
 # and the goal. Prints figures; asserts nothing. After a build (./scripts/test or
 # lampbench_build build):
 #   taskset -c 2-14 bench/ratios.sh [--quick] [--lines "1 10 100"] [--keep FOLDER]
+#   bench/ratios.sh --table FOLDER [--lines ...]   (the table again, from a kept run)
 # --quick runs each bench short, to see that the whole runs (its figures scatter more).
 # The one read runs on one core and its virtual controllers on another (LAMPBENCH_BENCH_CPU,
 # default 2, and LAMPBENCH_SIM_CPU, default 3); the other benches on the cores the script
@@ -20,12 +21,15 @@ build="$root/build"
 quick=0
 lines="1 10 100"
 keep=""
+table_only=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --quick) quick=1 ;;
     --lines) lines="$2"; shift ;;
     --keep) keep="$2"; shift ;;
-    *) echo "usage: bench/ratios.sh [--quick] [--lines \"1 10 100\"] [--keep FOLDER]" >&2; exit 2 ;;
+    --table) keep="$2" table_only=1; shift ;;
+    *) echo "usage: bench/ratios.sh [--quick] [--lines \"1 10 100\"] [--keep FOLDER | --table FOLDER]" >&2
+        exit 2 ;;
     esac
     shift
 done
@@ -50,45 +54,48 @@ trap finish EXIT
 
 step() { echo "== $*" >&2; }
 
-step "modbus_bench ${modbus_args[*]}"
-"$build/bench/modbus_bench" "${modbus_args[@]}" >"$out/modbus.txt" 2>&1
-for n in $lines; do
-    step "bridge_bench plant $n $plant_seconds"
-    "$build/bench/bridge_bench" plant "$n" "$plant_seconds" >"$out/plant-$n.txt" 2>&1
-done
-step "bridge_bench ${quiet_args[*]}"
-"$build/bench/bridge_bench" "${quiet_args[@]}" >"$out/bridge.txt" 2>&1
-step "exchange_bench $exchange_count"
-"$build/bench/exchange_bench" "$exchange_count" >"$out/exchange.txt" 2>&1
-
-step "oneread_bench --runs $oneread_runs"
-taskset -c "$sim_cpu" "$build/simulator/lampbench-sim" --link "$out/plc" >/dev/null 2>&1 &
-sims+=($!)
-taskset -c "$sim_cpu" "$build/simulator/lampbench-sim" --line-timing off --link "$out/plc-at-once" \
-    >/dev/null 2>&1 &
-sims+=($!)
-for link in "$out/plc" "$out/plc-at-once"; do
-    for _ in $(seq 200); do
-        [ -e "$link" ] && break
-        sleep 0.05
+run_benches() {
+    step "modbus_bench ${modbus_args[*]}"
+    "$build/bench/modbus_bench" "${modbus_args[@]}" >"$out/modbus.txt" 2>&1
+    for n in $lines; do
+        step "bridge_bench plant $n $plant_seconds"
+        "$build/bench/bridge_bench" plant "$n" "$plant_seconds" >"$out/plant-$n.txt" 2>&1
     done
-done
-other=()
-fxplc="$build/bench/node_modules/node-fxplc"
-if [ ! -d "$fxplc" ] && command -v npm >/dev/null; then
-    npm install --prefix "$build/bench" --no-audit --no-fund --no-save node-fxplc@0.1.6 \
-        >"$out/npm.txt" 2>&1
-fi
-if [ -d "$fxplc" ] && command -v node >/dev/null; then
-    other=(-- "$(command -v node)" "$root/bench/fxplc_oneread.cjs")
-fi
-NODE_PATH="$build/bench/node_modules" taskset -c "$bench_cpu" "$build/bench/oneread_bench" \
-    --runs "$oneread_runs" --at-once "$out/plc-at-once" "$out/plc" "${other[@]}" \
-    >"$out/oneread.txt" 2>&1
+    step "bridge_bench ${quiet_args[*]}"
+    "$build/bench/bridge_bench" "${quiet_args[@]}" >"$out/bridge.txt" 2>&1
+    step "exchange_bench $exchange_count"
+    "$build/bench/exchange_bench" "$exchange_count" >"$out/exchange.txt" 2>&1
+
+    step "oneread_bench --runs $oneread_runs"
+    taskset -c "$sim_cpu" "$build/simulator/lampbench-sim" --link "$out/plc" >/dev/null 2>&1 &
+    sims+=($!)
+    taskset -c "$sim_cpu" "$build/simulator/lampbench-sim" --line-timing off --link "$out/plc-at-once" \
+        >/dev/null 2>&1 &
+    sims+=($!)
+    for link in "$out/plc" "$out/plc-at-once"; do
+        for _ in $(seq 200); do
+            [ -e "$link" ] && break
+            sleep 0.05
+        done
+    done
+    other=()
+    fxplc="$build/bench/node_modules/node-fxplc"
+    if [ ! -d "$fxplc" ] && command -v npm >/dev/null; then
+        npm install --prefix "$build/bench" --no-audit --no-fund --no-save node-fxplc@0.1.6 \
+            >"$out/npm.txt" 2>&1
+    fi
+    if [ -d "$fxplc" ] && command -v node >/dev/null; then
+        other=(-- "$(command -v node)" "$root/bench/fxplc_oneread.cjs")
+    fi
+    NODE_PATH="$build/bench/node_modules" taskset -c "$bench_cpu" "$build/bench/oneread_bench" \
+        --runs "$oneread_runs" --at-once "$out/plc-at-once" "$out/plc" "${other[@]}" \
+        >"$out/oneread.txt" 2>&1
+}
+[ -n "$table_only" ] || run_benches
 
 # The table. Each row: figure, Lampbench, reference, ratio, goal; "-" where a bench could not
 # run (its output is in the folder kept with --keep).
-row() { printf '%-46s %14s %18s %8s  %s\n' "$@"; }
+row() { printf '%-54s %14s %20s %8s  %s\n' "$@"; }
 echo
 row "figure" "Lampbench" "reference" "ratio" "goal"
 # modbus_bench: latency medians (us) and requests a second, the bridge against the floor.
@@ -123,6 +130,8 @@ modbus_row "FC2 1536 bits from the poll, 1 client" "FC2 1536 bits" 1
 modbus_row "FC2 1536 bits from the poll, 8 clients" "FC2 1536 bits" 8
 # bridge_bench plant: the bridge's CPU and memory a line, against the targets.
 for n in $lines; do
+    lines_word="$n lines"
+    [ "$n" = 1 ] && lines_word="1 line"
     for side in "on ptys" "via ser2net"; do
         found="$(awk -v key="$n lines $side:" '
             index($0, key) == 1 { mine = 1; next }
@@ -133,13 +142,13 @@ for n in $lines; do
                 }
                 print cpu, mem; exit }' "$out/plant-$n.txt")"
         if [ -z "$found" ]; then
-            row "a busy line $side, $n lines" - "goal 0.1 %" - "<= 1"
+            row "a busy line $side, $lines_word" - "goal 0.1 %" - "<= 1"
             continue
         fi
         read -r cpu mem <<<"$found"
-        row "a busy line $side, $n lines, CPU" "$cpu %" "goal 0.1 %" \
+        row "a busy line $side, $lines_word, CPU" "$cpu %" "goal 0.1 %" \
             "$(awk -v v="$cpu" 'BEGIN { printf "%.2f", v / 0.1 }')" "<= 1"
-        row "a busy line $side, $n lines, memory" "$mem MiB" "goal 0.5 MiB" \
+        row "a busy line $side, $lines_word, memory" "$mem MiB" "goal 0.5 MiB" \
             "$(awk -v v="$mem" 'BEGIN { printf "%.2f", v / 0.5 }')" "<= 1"
     done
 done
@@ -177,7 +186,7 @@ exchange_row() { # LABEL ROW WHAT
         row "$1" "$link ms" "line $line ms" "$byline" "$4"
     fi
 }
-exchange_row "read of 1 byte through the link / plain client" "read of 1 byte" plain "<= 1.02"
+exchange_row "read of 1 byte, port opened for it / plain client" "read of 1 byte" plain "<= 1.02"
 exchange_row "read of 64 bytes through the link / line time" "read of 64 bytes" line "<= 1.01"
 exchange_row "1 byte, port kept / plain client" "1 byte, port kept" plain "<= 1.02"
 # oneread_bench: lampbench-cli read D100 as a whole process.
@@ -195,5 +204,5 @@ if [ -n "${by_theirs:-}" ]; then
 else
     row "lampbench-cli read D100 / node-fxplc's" - "not installed" - "(0.32 before)"
 fi
-[ -n "$keep" ] && echo "each bench's output: $out"
+[ -n "$keep" ] && [ -z "$table_only" ] && echo "each bench's output: $out"
 exit 0
