@@ -7,7 +7,9 @@
 //
 //   FC3 of 1 and of 125 registers (D0-D124), FC1 and FC2 of 1,536 bits (M0-M1535, the
 //   longest run of bits the map has), with 1 and with 8 clients; and the requests a second
-//   with 8 clients.
+//   with 8 clients. Then a read on demand: FC3 of 125 registers that no poll reads, from a
+//   second line at line pace, one request at a time, against the time its frames need on
+//   the line.
 //
 //   modbus_bench [runs] [requests]   (default 7 runs of 2,000 requests a client)
 
@@ -21,6 +23,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <list>
@@ -214,6 +217,64 @@ QString readList() {
     return devices.join(QLatin1Char(' '));
 }
 
+// The time a read of `registers` on demand needs on a 9600-baud line, ten bits a character:
+// frames of at most 64 bytes, each an 11-character request and an answer of two characters
+// a byte and four more.
+double onDemandLineMs(int registers) {
+    int characters = 0;
+    for (int bytes = registers * 2; bytes > 0; bytes -= 64) {
+        characters += 11 + 2 * std::min(bytes, 64) + 4;
+    }
+    return characters * 10 * 1000.0 / 9600.0;
+}
+
+// `reads` requests of 125 registers at `unit`, one at a time, after one that is not counted
+// (it waits for the line to be open); the median and the line time. A read on demand may
+// take half of each poll period: one refused as busy (exception 06) is asked again 50 ms
+// later, and the one answered is timed.
+void onDemand(quint16 port, int unit, int reads) {
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
+    modbus_set_slave(ctx, unit);
+    modbus_set_response_timeout(ctx, 5, 0);
+    std::vector<std::uint16_t> registers(kRegisters);
+    const auto readOnce = [&]() -> double {
+        for (int tries = 0; tries < 200; ++tries) {
+            const auto start = Clock::now();
+            if (modbus_read_registers(ctx, 0, kRegisters, registers.data()) == kRegisters) {
+                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+            if (errno != EMBXSBUSY) {
+                std::printf("on demand: %s\n", modbus_strerror(errno));
+                return -1;
+            }
+            QThread::msleep(50);
+        }
+        std::printf("on demand: busy for 10 s\n");
+        return -1;
+    };
+    std::vector<double> millis;
+    int failed = 0;
+    if (modbus_connect(ctx) != 0 || readOnce() < 0) {
+        failed = reads;
+    } else {
+        for (int i = 0; i < reads; ++i) {
+            const double took = readOnce();
+            if (took < 0) {
+                ++failed;
+            } else {
+                millis.push_back(took);
+            }
+        }
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    const double line = onDemandLineMs(kRegisters);
+    const double took = median(millis);
+    std::printf("on demand, 125 registers  %d reads  median %7.1f ms  line time %6.1f ms  "
+                "ratio %.3f  failures %d\n",
+                reads, took, line, took / line, failed);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -228,14 +289,20 @@ int main(int argc, char** argv) {
     }
     simulator::VirtualController plc;
     const QString device = QString::fromStdString(linkInSuiteFolder(plc));
+    // The line the reads on demand go to: at line pace, its poll a byte every 2 s, so that
+    // half a period (what reads on demand may take of it) holds four frames.
+    simulator::VirtualController paced;
+    paced.setLineTiming(true);
+    const QString pacedDevice = QString::fromStdString(linkInSuiteFolder(paced));
     const quint16 port = unusedLoopbackPort();
     BridgeRun bridge(QStringLiteral(LAMPBENCH_BRIDGE),
                      QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
                                     "1:%2\nmax_clients=64\nmax_clients_per_address=64\n"
-                                    "[line.l]\nport=%3\nunit=1\nperiod_ms=1000\nread=%4\n")
+                                    "[line.l]\nport=%3\nunit=1\nperiod_ms=1000\nread=%4\n"
+                                    "[line.o]\nport=%5\nunit=2\nperiod_ms=2000\nread=Y0\n")
                          .arg(broker.port())
                          .arg(port)
-                         .arg(device, readList()));
+                         .arg(device, readList(), pacedDevice));
     FloorServer floor;
     // Wait for the bridge's first round: every read below comes from the poll.
     bool answering = false;
@@ -289,6 +356,7 @@ int main(int argc, char** argv) {
                         floorFigures.failed + bridgeFigures.failed > 0 ? "  (some failed)" : "");
         }
     }
+    onDemand(port, 2, runs);
     bridge.stop();
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Every ratio the measured figures are held to, measured in one run: the Modbus gateway
-# against a bare libmodbus server (modbus_bench), a busy and a quiet line's share of a core
+# against a bare libmodbus server and a read on demand against its line time
+# (modbus_bench), a busy and a quiet line's share of a core
 # and a line's memory (bridge_bench), the link's read against a plain client and against its
 # line time (exchange_bench), and one read from a shell against its line time and beside
 # node-fxplc's (oneread_bench). Each bench's own output goes to the folder given (a
@@ -128,6 +129,19 @@ modbus_row "FC1 1536 bits from the poll, 1 client" "FC1 1536 bits" 1
 modbus_row "FC1 1536 bits from the poll, 8 clients" "FC1 1536 bits" 8
 modbus_row "FC2 1536 bits from the poll, 1 client" "FC2 1536 bits" 1
 modbus_row "FC2 1536 bits from the poll, 8 clients" "FC2 1536 bits" 8
+read -r demand_ms demand_line demand_ratio <<<"$(awk '/^on demand, 125 registers/ {
+    for (i = 1; i <= NF; i++) {
+        if ($i == "median") m = $(i+1)
+        if ($i == "time") l = $(i+1)
+        if ($i == "ratio") r = $(i+1)
+    }
+    print m, l, r }' "$out/modbus.txt")"
+if [ -n "${demand_ratio:-}" ]; then
+    row "FC3 125 registers on demand / line time" "$demand_ms ms" "line $demand_line ms" \
+        "$demand_ratio" "(1.03 before)"
+else
+    row "FC3 125 registers on demand / line time" - - - "(1.03 before)"
+fi
 # bridge_bench plant: the bridge's CPU and memory a line, against the targets.
 for n in $lines; do
     lines_word="$n lines"
