@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -346,13 +347,33 @@ void DeviceMonitor::confirmValue(int index, const QString& text) {
     }
     const QString refusal = valueRefusal(m_rows[index], text);
     if (!refusal.isEmpty()) {
-        // The operator's own input: the box never holds up the poll.
-        openCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
+        // The operator's own input: the box never holds up the poll. Once it is answered,
+        // the edit opens again with what was typed, to be mended.
+        QMessageBox* box = openCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
         addEvent(tr("提示框：%1").arg(refusal));
+        connect(box, &QDialog::finished, this,
+                [this, name = m_rows[index].name, text] { editAgain(name, text); });
         return;
     }
     // The value goes to the controller; the next poll shows what the controller then holds.
     emit writeAsked(m_rows[index], text);
+}
+
+void DeviceMonitor::editAgain(const QString& device, const QString& text) {
+    // The rows may have changed while the box was up: the edit goes back to its device.
+    const auto at = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                 [&](const MonitorRow& row) { return row.name == device; });
+    if (at == m_rows.cend() || m_table->viewport()->findChild<QLineEdit*>()) {
+        return;
+    }
+    const int row = static_cast<int>(at - m_rows.cbegin());
+    m_table->setCurrentCell(row, kValue);
+    m_table->editItem(m_table->item(row, kValue));
+    if (auto* editor = qobject_cast<QLineEdit*>(m_table->indexWidget(m_table->currentIndex()))) {
+        editor->setText(text);
+        // Whatever is typed next replaces it; an arrow key keeps it, to be mended.
+        editor->selectAll();
+    }
 }
 
 void DeviceMonitor::removeSelectedRows() {

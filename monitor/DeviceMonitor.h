@@ -20,10 +20,11 @@ class QTableWidget;
 // name and removed by selection (the button or Delete); the rows, and the window's size and
 // place, are kept between runs. A value is edited by a double-click, F2 or Enter on it;
 // Enter then asks the panel to write it (a word) or force it (a bit), Esc cancels, and a text
-// that is no value of the row is refused with a box that says why. A row may have a label, a
-// unit, a scale, decimals and limits (RowSettings); a reading outside its limits shows red,
-// and each crossing goes into the event list with its time. The rows are saved to and opened
-// from list files (points/PointList.h), whose name the title shows.
+// that is no value of the row is refused with a box that says why, and once it is answered
+// the edit opens again with what was typed. A row may have a label, a unit, a scale, decimals and
+// limits (RowSettings); a reading outside its limits shows red, and each crossing goes into the
+// event list with its time. The rows are saved to and opened from list files (points/PointList.h),
+// whose name the title shows.
 class DeviceMonitor : public QWidget {
     Q_OBJECT
 public:
@@ -102,6 +103,8 @@ protected:
 
 private:
     void confirmValue(int index, const QString& text);
+    // Opens the edit of `device`'s value again, with `text` in it.
+    void editAgain(const QString& device, const QString& text);
     void removeSelectedRows();
     // The size and place kept, or at first beside the panel.
     void placeWindow();

@@ -492,6 +492,20 @@ void tst_DeviceMonitor::refusedValues() {
     QTRY_VERIFY(!shown.isEmpty());
     QTEST(shown, "why");
     QCOMPARE(line.plc.takeReceived(), std::string());
+    // Once the box is answered, the edit is open again with what was typed, to be mended.
+    QTRY_VERIFY(table(monitor)->viewport()->findChild<QLineEdit*>());
+    editor = table(monitor)->viewport()->findChild<QLineEdit*>();
+    QCOMPARE(editor->text(), typed);
+    QCOMPARE(table(monitor)->currentRow(), 0);
+    QCOMPARE(table(monitor)->currentColumn(), 2);
+    // It is selected, so that a value typed replaces it; a value that fits is written.
+    answer.stop();
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    QCOMPARE(editor->text(), QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(table(monitor)->viewport()->findChild<QLineEdit*>(), nullptr);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(line.plc.takeReceived() != std::string());
 }
 
 void tst_DeviceMonitor::refusalHoldsUpNoPoll() {
