@@ -487,20 +487,15 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
             m_refusal->show();
             return false;
         }
-        m_refusal->clear();
-        m_refusal->hide();
+        QList<MonitorRow> rows;
         for (const Point& point : *range) {
-            m_rows << MonitorRow(point);
+            rows << MonitorRow(point);
         }
-        keepRows();
-        return true;
+        return addNewRows(rows, {}) > 0;
     }
     const auto row =
         monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
-    const bool listed =
-        row && std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const MonitorRow& r) {
-            return r.name == row->name && r.type == row->type;
-        });
+    const bool listed = row && isListed(*row);
     if (!row || listed) {
         m_refusal->setText(listed ? tr("%1 已在列表中").arg(row->typedName()) : why);
         m_refusal->show();
@@ -515,22 +510,51 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
 
 int DeviceMonitor::addColumnRows(const QString& text) {
     const ColumnRows read = rowsFromColumns(text);
+    QList<MonitorRow> rows;
     for (const Point& point : read.points) {
-        m_rows << MonitorRow(point);
+        rows << MonitorRow(point);
     }
-    if (read.unread.isEmpty()) {
-        m_refusal->clear();
-        m_refusal->hide();
-    } else {
-        m_refusal->setText(tr("%1 个软元件无法读取，未添加：%2")
-                               .arg(read.unread.size())
-                               .arg(read.unread.join(QStringLiteral("、"))));
-        m_refusal->show();
+    return addNewRows(rows, read.unread);
+}
+
+bool DeviceMonitor::isListed(const MonitorRow& row) const {
+    return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const MonitorRow& listed) {
+        return listed.name == row.name && listed.type == row.type;
+    });
+}
+
+int DeviceMonitor::addNewRows(const QList<MonitorRow>& rows, const QStringList& unread) {
+    QStringList listed;
+    int added = 0;
+    for (const MonitorRow& row : rows) {
+        // Once in the list, as a device typed in the field is: a range or a column that
+        // holds a row already listed adds the others.
+        if (isListed(row)) {
+            listed << row.typedName();
+            continue;
+        }
+        m_rows << row;
+        ++added;
     }
-    if (!read.points.isEmpty()) {
+    QStringList why;
+    if (!unread.isEmpty()) {
+        why << tr("%1 个软元件无法读取，未添加：%2")
+                   .arg(unread.size())
+                   .arg(unread.join(QStringLiteral("、")));
+    }
+    if (listed.size() == 1) {
+        why << tr("%1 已在列表中").arg(listed.first());
+    } else if (!listed.isEmpty()) {
+        why << tr("%1 个软元件已在列表中，未再添加：%2")
+                   .arg(listed.size())
+                   .arg(listed.join(QStringLiteral("、")));
+    }
+    m_refusal->setText(why.join(QStringLiteral("；")));
+    m_refusal->setVisible(!why.isEmpty());
+    if (added > 0) {
         keepRows();
     }
-    return static_cast<int>(read.points.size());
+    return added;
 }
 
 bool DeviceMonitor::importComments(const QString& path) {

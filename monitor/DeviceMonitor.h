@@ -43,12 +43,14 @@ public:
     // Adds a row for `device` ("D100", "TS5", "D0:float") as `type` (the name's own, or its
     // default, when empty), or a row for each device of a range ("D100-D119", "Y0-Y17");
     // returns false, adds nothing and shows why under the field, for a name, range or type
-    // that does not fit.
+    // that does not fit, or a row listed already. Of a range, the rows not listed yet are
+    // added, and the line under the field names the others.
     bool addRow(const QString& device, const QString& type = QString());
 
     // Adds a row for each line of `text` that names a device, a column pasted from a
     // spreadsheet, with its label beside it (points/PointColumns.h); the devices it cannot
-    // read are named in one line under the field. Returns the rows added.
+    // read, and the rows listed already, are named in one line under the field. Returns the
+    // rows added.
     int addColumnRows(const QString& text);
     // Adds the rows of a device-comment file (CSV or tab-separated, UTF-8, Shift-JIS or GBK)
     // with the comments as labels, as addColumnRows. Returns false, adding nothing, when the
@@ -106,6 +108,12 @@ private:
     // Opens the edit of `device`'s value again, with `text` in it.
     void editAgain(const QString& device, const QString& text);
     void removeSelectedRows();
+    // Whether a row of the same device and type is in the list.
+    bool isListed(const MonitorRow& row) const;
+    // Adds each of `rows` that is not listed yet, and says under the field which were listed
+    // already and which devices of a column (`unread`) could not be read. Returns the rows
+    // added.
+    int addNewRows(const QList<MonitorRow>& rows, const QStringList& unread);
     // The size and place kept, or at first beside the panel.
     void placeWindow();
     void display(const MemoryImage& image);

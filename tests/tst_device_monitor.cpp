@@ -1164,37 +1164,57 @@ void tst_DeviceMonitor::specialRelaysAndBitsOfWords() {
 }
 
 void tst_DeviceMonitor::rangesAddTheirRows_data() {
+    QTest::addColumn<QStringList>("listed"); // added before
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows"); // the first and last; empty: refused
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("registers") << "D100-D119" << QStringList{"D100", "D119"} << 20 << QString();
-    QTest::newRow("relays") << "m0-m15" << QStringList{"M0", "M15"} << 16 << QString();
+    const QStringList none;
+    QTest::newRow("registers") << none << "D100-D119" << QStringList{"D100", "D119"} << 20
+                               << QString();
+    QTest::newRow("relays") << none << "m0-m15" << QStringList{"M0", "M15"} << 16 << QString();
     QTest::newRow("outputs count in octal")
-        << "Y0-Y17" << QStringList{"Y0", "Y17"} << 16 << QString();
+        << none << "Y0-Y17" << QStringList{"Y0", "Y17"} << 16 << QString();
     QTest::newRow("floats take two registers")
-        << "D0-D9:float" << QStringList{"D0", "D8"} << 5 << QString();
+        << none << "D0-D9:float" << QStringList{"D0", "D8"} << 5 << QString();
     QTest::newRow("past the registers, refused whole")
-        << "D8500-D8520" << QStringList() << 0 << "'D8500-D8520': 'D8520' is outside D0-D8511";
-    QTest::newRow("two kinds") << "D100-M5" << QStringList() << 0
+        << none << "D8500-D8520" << QStringList() << 0
+        << "'D8500-D8520': 'D8520' is outside D0-D8511";
+    QTest::newRow("two kinds") << none << "D100-M5" << QStringList() << 0
                                << "'D100-M5' is no range: it runs from a device to a later one "
                                   "of the same kind (D100-D119, M0-M15, Y0-Y17)";
+    // A row already listed is not listed twice; the others are added.
+    QTest::newRow("one listed already")
+        << QStringList{"D102"} << "D100-D103" << QStringList{"D102", "D103"} << 4
+        << "D102:int16 已在列表中";
+    QTest::newRow("two listed already")
+        << QStringList{"D100", "D103"} << "D100-D103" << QStringList{"D100", "D102"} << 4
+        << "2 个软元件已在列表中，未再添加：D100:int16、D103:int16";
+    QTest::newRow("all listed already, refused")
+        << QStringList{"Y0", "Y1"} << "Y0-Y1" << QStringList() << 2
+        << "2 个软元件已在列表中，未再添加：Y0、Y1";
 }
 
 void tst_DeviceMonitor::rangesAddTheirRows() {
+    QFETCH(QStringList, listed);
     QFETCH(QString, typed);
     QFETCH(QStringList, rows);
     QFETCH(int, count);
     QFETCH(QString, refusal);
     PanelLine line;
     DeviceMonitor* monitor = openMonitor(line);
+    for (const QString& device : std::as_const(listed)) {
+        QVERIFY(monitor->addRow(device));
+    }
     auto* field = monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"));
     auto* why = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(table(monitor)->rowCount(), count);
+    QCOMPARE(why->text(), refusal);
     if (rows.isEmpty()) {
-        QCOMPARE(why->text(), refusal);
+        // The range stays in the field, to be mended.
+        QCOMPARE(field->text(), typed);
         return;
     }
     QCOMPARE(table(monitor)->item(0, 0)->text(), rows.first());
@@ -1217,6 +1237,11 @@ void tst_DeviceMonitor::pastedColumnAndCopiedRows() {
     auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
     QVERIFY(refusal->isVisible());
     QVERIFY2(refusal->text().contains(QStringLiteral("Q5")), qPrintable(refusal->text()));
+    // The same column again adds nothing twice, and says so.
+    QTest::keySequence(table(monitor), QKeySequence::Paste);
+    QCOMPARE(table(monitor)->rowCount(), 3);
+    QCOMPARE(refusal->text(), QStringLiteral("1 个软元件无法读取，未添加：Q5；"
+                                             "2 个软元件已在列表中，未再添加：D100:int16、Y3"));
     // The chosen rows go out the same way, in their order.
     table(monitor)->clearSelection();
     table(monitor)->selectRow(2);
