@@ -72,6 +72,7 @@ private slots:
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
     void limitsShowRedAndAreLogged();
+    void limitMarkShowsOnASelectedRow();
     void specialRelaysAndBitsOfWords();
     void rangesAddTheirRows_data();
     void rangesAddTheirRows();
@@ -907,10 +908,24 @@ void tst_DeviceMonitor::aDeviceListedOnceAndCtrlSSaves() {
     QCOMPARE(refusal->text(), QStringLiteral("D100:int16 已在列表中"));
     QVERIFY(monitor->addRow(QStringLiteral("D100"), QStringLiteral("hex")));
     QCOMPARE(monitor->rows().size(), 2);
-    // Ctrl+S saves the list opened.
+    // Ctrl+S without a list file asks for one, and a name without a suffix gets ".json".
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("oven.json"));
-    QVERIFY(monitor->saveList(path));
+    monitor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(monitor));
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        asked = true;
+        dialog->selectFile(dir.filePath(QStringLiteral("oven")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::keyClick(table(monitor), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(asked);
+    QCOMPARE(monitor->listFile(), path);
+    QVERIFY(readPointList(path, nullptr));
+    // Then it saves the list to its file, without asking.
     QVERIFY(monitor->addRow(QStringLiteral("D101")));
     QVERIFY(monitor->isWindowModified());
     monitor->activateWindow();
@@ -1139,6 +1154,33 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
     }
     QCOMPARE(events->item(logged - 5)->text().section(QStringLiteral("  "), 1),
              QStringLiteral("线路中断：读取超时！"));
+}
+
+void tst_DeviceMonitor::limitMarkShowsOnASelectedRow() {
+    // Two rows that read the same, one above its limit: selected, as a row is while it is
+    // looked at, they still look different, whatever the selection's colours.
+    PanelLine line;
+    fill(line.plc);
+    line.plc.poke(false, 0x10CA, "D204");
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(openRows(monitor, R"({"device": "D100", "high": 100}, {"device": "D101"})"));
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), value(monitor, 1));
+    monitor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(1, 0);
+    rows->selectAll();
+    const auto cell = [rows](int row) {
+        return rows->viewport()->grab(rows->visualItemRect(rows->item(row, 2))).toImage();
+    };
+    QVERIFY(cell(0) != cell(1));
+    // Within its limits again, the row looks as the other does.
+    line.plc.poke(false, 0x10C8, "3200");
+    line.plc.poke(false, 0x10CA, "3200");
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("50"));
+    QCOMPARE(cell(0), cell(1));
 }
 
 void tst_DeviceMonitor::specialRelaysAndBitsOfWords() {
