@@ -11,7 +11,9 @@
 #include "monitor/LimitEvents.h"
 #include "monitor/LineStatus.h"
 #include "monitor/MonitorLog.h"
+#include "monitor/OneLine.h"
 #include "monitor/RowSettings.h"
+#include "monitor/TypeEditing.h"
 #include "monitor/ValueRefusal.h"
 #include "points/PointColumns.h"
 #include "points/PointList.h"
@@ -56,6 +58,8 @@ enum Column { kDevice, kType, kValue, kUnit, kLabel, kColumns };
 
 constexpr const char* kGeometryKey = "monitor/geometry";
 constexpr const char* kEventsFileKey = "monitor/eventsFile";
+// The rows the monitor has room for when it first opens.
+constexpr int kRowsAtFirst = 12;
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
 
@@ -127,8 +131,17 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     // The unit and the label are short words beside the value: only as wide as they are.
     m_table->horizontalHeader()->setSectionResizeMode(kUnit, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(kDevice, QHeaderView::ResizeToContents);
-    m_table->setColumnWidth(kType, fontMetrics().horizontalAdvance(QStringLiteral("uint32")) * 2);
-    m_table->setColumnWidth(kValue, fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")));
+    // The type as wide as its editor, the value as its widest reading with the mark of a
+    // limit crossed: fixed, so that no reading moves the columns.
+    {
+        QComboBox types;
+        types.addItem(QStringLiteral("uint32")); // the widest type's name
+        m_table->setColumnWidth(kType, types.sizeHint().width());
+    }
+    m_table->setColumnWidth(kValue,
+                            fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) +
+                                style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                                4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Editing a value begins only on purpose: a double-click, F2, or Enter on it (see
@@ -137,6 +150,28 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_table->setItemDelegateForColumn(
         kValue,
         new ValueEditing([this](int row, const QString& text) { confirmValue(row, text); }, this));
+    m_table->setItemDelegateForColumn(
+        kType,
+        new TypeEditing(
+            [this](int row) { return row < m_rows.size() ? typesFor(m_rows[row]) : QStringList(); },
+            [this](int row, const QString& type) {
+                // Once the edit has ended: the rows are built anew for the type.
+                if (row >= m_rows.size()) {
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, row, type, name = m_rows[row].name] {
+                        if (row < m_rows.size() && m_rows[row].name == name) {
+                            changeType(row, type);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            },
+            this));
+    // As tall as a line of text: a row holds no box but while its type is edited.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     m_table->installEventFilter(this);
 
     m_newDevice = new QLineEdit(this);
@@ -147,11 +182,11 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     auto* remove = new QPushButton(tr("删除"), this);
     remove->setObjectName(QStringLiteral("removeRow"));
 
-    // Why the name in the field names no device, until the next one is added.
-    m_refusal = new QLabel(this);
+    // Why the name in the field names no device, until the next one is added: a line of
+    // its own under the field, cut at the window's edge, so that nothing moves when it shows
+    // and a long reason never widens the window.
+    m_refusal = new OneLine(Qt::ElideRight, this);
     m_refusal->setObjectName(QStringLiteral("deviceRefusal"));
-    // Wrapped, so that a long reason never widens the window.
-    m_refusal->setWordWrap(true);
     m_refusal->hide();
 
     auto* controls = new QHBoxLayout;
@@ -159,8 +194,16 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     controls->addWidget(add);
     controls->addWidget(remove);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_table);
+    layout->addWidget(m_table, 1);
+    // What happened, with the time: limits crossed, the line lost and back, boxes shown;
+    // shown once there is an event or a row has limits. Right under the rows, so that when
+    // it shows only the rows' room shrinks, and no control moves.
+    auto* events = new EventList(this);
+    m_events = events->events();
+    layout->addWidget(events);
+    connect(m_events, &LimitEvents::added, this, &DeviceMonitor::keepEvent);
     layout->addLayout(controls);
+    layout->addWidget(m_refusal);
     // A row of its own: beside the field and its buttons it would make the window too wide
     // to open beside the panel on a small screen.
     auto* views = new QHBoxLayout;
@@ -241,31 +284,20 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_periodMs = savedPollPeriod();
     m_period->setText(periodText(m_periodMs));
     // A line of its own, so that nothing under the pointer moves when it shows.
-    m_slowLine = new QLabel(this);
+    m_slowLine = new OneLine(Qt::ElideRight, this);
     m_slowLine->setObjectName(QStringLiteral("slowLine"));
-    m_slowLine->setWordWrap(true);
     m_slowLine->hide();
-    layout->addWidget(m_slowLine);
-    layout->addWidget(m_refusal);
     m_log = new MonitorLog(this);
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
-    // What happened, with the time: limits crossed, the line lost and back, boxes shown;
-    // shown once there is an event or a row has limits.
-    auto* events = new EventList(this);
-    m_events = events->events();
-    layout->addWidget(events);
-    connect(m_events, &LimitEvents::added, this, &DeviceMonitor::keepEvent);
     m_lineStatus = new LineStatus(this);
-    // The period beside the line's health, on a row with room for it: beside the field and
-    // its buttons it made the window too wide to open beside the panel on a small screen
-    // where a push button is at least 80 pixels wide (Windows at 2x).
-    auto* health = new QHBoxLayout;
-    health->addWidget(m_lineStatus, 1);
-    health->addWidget(m_period);
-    layout->addLayout(health);
-    placeWindow();
+    // The period beside the line's health, and the line that says when the line cannot keep
+    // it beside them, in the row's room: on a row of their own they made the window too tall
+    // to open beside the panel on a small screen.
+    m_lineStatus->addBesideButton(m_period);
+    m_lineStatus->addBesideButton(m_slowLine, 1);
+    layout->addWidget(m_lineStatus);
 
     const auto addTyped = [this] {
         if (addRow(m_newDevice->text())) {
@@ -282,12 +314,13 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_rows = savedMonitorRows();
     rebuild();
     showKeptEvents();
+    placeWindow();
 }
 
 void DeviceMonitor::showCycle(qint64 ms) {
     const bool slow = ms > m_periodMs;
     if (slow) {
-        m_slowLine->setText(tr("线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询")
+        m_slowLine->setLine(tr("线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询")
                                 .arg(m_periodMs)
                                 .arg(ms));
     }
@@ -399,7 +432,8 @@ bool DeviceMonitor::eventFilter(QObject* object, QEvent* event) {
     // While a value is edited, its keys go to the editor, not to the table.
     if (object == m_table && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isEnter(key) && m_table->currentItem() && m_table->currentColumn() == kValue) {
+        if (isEnter(key) && m_table->currentItem() &&
+            (m_table->currentColumn() == kValue || m_table->currentColumn() == kType)) {
             m_table->editItem(m_table->currentItem());
             return true;
         }
@@ -426,28 +460,44 @@ void DeviceMonitor::placeWindow() {
     if (restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray())) {
         return;
     }
-    resize(360, 520);
+    // At first as large as the columns and a dozen rows need, within the screen's room.
+    resize(roomForRows(kRowsAtFirst));
     QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen* screen = panel ? panel->screen() : QGuiApplication::primaryScreen();
     if (!panel || !screen) {
         return;
     }
-    // Beside the panel, never over it: on its right or its left, narrowed to the room there
-    // when the screen is small (a desktop scaled by 2), else below or above it. The monitor's
-    // frame is taken to be as wide as the panel's, which is up already.
+    // Beside the panel, never over it: on its right or its left, else below or above it. The
+    // monitor's frame is taken to be as wide as the panel's, which is up already.
     const QSize frame = panel->frameGeometry().size() - panel->size();
     const QRect room = screen->availableGeometry();
-    const QRect beside = panel->frameGeometry().adjusted(-kGapBesidePanel, -kGapBesidePanel,
-                                                         kGapBesidePanel, kGapBesidePanel);
-    const int right = room.right() - beside.right() - frame.width();
-    const int left = beside.left() - room.left() - frame.width();
+    resize(std::min(width(), room.width() - frame.width()),
+           std::min(height(), room.height() - frame.height()));
+    const auto besidePanel = [panel] {
+        return panel->frameGeometry().adjusted(-kGapBesidePanel, -kGapBesidePanel, kGapBesidePanel,
+                                               kGapBesidePanel);
+    };
+    QRect beside = besidePanel();
+    int right = room.right() - beside.right() - frame.width();
+    int left = beside.left() - room.left() - frame.width();
+    // A panel in the middle of a small screen (a desktop scaled by 2) leaves room on neither
+    // side, where the screen has room for both side by side: the panel moves over, once, as
+    // the monitor first opens, rather than the monitor hiding its columns or the panel.
+    if (std::max(right, left) < width() &&
+        beside.width() + width() + frame.width() <= room.width()) {
+        const bool onRight = right >= left;
+        const int shift = width() - (onRight ? right : left);
+        panel->move(panel->pos() + QPoint(onRight ? -shift : shift, 0));
+        beside = besidePanel();
+        right = room.right() - beside.right() - frame.width();
+        left = beside.left() - room.left() - frame.width();
+    }
     const int below = room.bottom() - beside.bottom() - frame.height();
     const int above = beside.top() - room.top() - frame.height();
     const int narrowest = minimumSizeHint().width();
     if (std::max(right, left) >= std::min(width(), narrowest) || std::max(below, above) <= 0) {
         const bool onRight = right >= width() || right >= left;
-        resize(std::min(width(), std::max(onRight ? right : left, narrowest)),
-               std::min(height(), room.height() - frame.height()));
+        resize(std::min(width(), std::max(onRight ? right : left, narrowest)), height());
         const int top =
             std::clamp(beside.top() + kGapBesidePanel, room.top(),
                        std::max(room.top(), room.bottom() + 1 - height() - frame.height()));
@@ -460,6 +510,36 @@ void DeviceMonitor::placeWindow() {
     move(std::clamp(beside.left() + kGapBesidePanel, room.left(),
                     room.right() + 1 - width() - frame.width()),
          onBelow ? beside.bottom() + 1 : beside.top() - height() - frame.height());
+}
+
+QSize DeviceMonitor::roomForRows(int rows) const {
+    QHeaderView* columns = m_table->horizontalHeader();
+    int wide = 0;
+    for (int column = 0; column < kColumns; ++column) {
+        if (column == kType || column == kValue) {
+            wide += m_table->columnWidth(column);
+            continue;
+        }
+        // As wide as the header and every cell, as a column sized to its contents is, and
+        // the label's with room for a few words.
+        int needed = std::max(columns->sectionSizeHint(column),
+                              column == kLabel ? fontMetrics().averageCharWidth() * 16 : 0);
+        for (int row = 0; row < m_table->rowCount(); ++row) {
+            needed = std::max(
+                needed, m_table->sizeHintForIndex(m_table->model()->index(row, column)).width());
+        }
+        // And, as the header sizes a column to its contents, a pixel more and the grid's line.
+        wide += needed + 1 + (m_table->showGrid() ? 1 : 0);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int frame = 2 * m_table->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    const int tableHigh = columns->sizeHint().height() +
+                          rows * m_table->verticalHeader()->defaultSectionSize() + frame;
+    const int others = layout()->sizeHint().height() - m_table->sizeHint().height();
+    return {std::max(wide + frame + scrollBar + margins.left() + margins.right(),
+                     layout()->sizeHint().width()),
+            others + tableHigh};
 }
 
 void DeviceMonitor::hideEvent(QHideEvent* event) {
@@ -483,7 +563,7 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
         const auto range =
             parsePointRange(type.isEmpty() ? device : device + QLatin1Char(':') + type, &why);
         if (!range) {
-            m_refusal->setText(why);
+            m_refusal->setLine(why);
             m_refusal->show();
             return false;
         }
@@ -497,11 +577,11 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
         monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
     const bool listed = row && isListed(*row);
     if (!row || listed) {
-        m_refusal->setText(listed ? tr("%1 已在列表中").arg(row->typedName()) : why);
+        m_refusal->setLine(listed ? tr("%1 已在列表中").arg(row->typedName()) : why);
         m_refusal->show();
         return false;
     }
-    m_refusal->clear();
+    m_refusal->setLine(QString());
     m_refusal->hide();
     m_rows << *row;
     keepRows();
@@ -549,7 +629,7 @@ int DeviceMonitor::addNewRows(const QList<MonitorRow>& rows, const QStringList& 
                    .arg(listed.size())
                    .arg(listed.join(QStringLiteral("、")));
     }
-    m_refusal->setText(why.join(QStringLiteral("；")));
+    m_refusal->setLine(why.join(QStringLiteral("；")));
     m_refusal->setVisible(!why.isEmpty());
     if (added > 0) {
         keepRows();
@@ -560,7 +640,7 @@ int DeviceMonitor::addNewRows(const QList<MonitorRow>& rows, const QStringList& 
 bool DeviceMonitor::importComments(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_refusal->setText(
+        m_refusal->setLine(
             tr("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         m_refusal->show();
         return false;
@@ -705,22 +785,13 @@ void DeviceMonitor::rebuild() {
         auto* device = new QTableWidgetItem(row.name);
         device->setFlags(device->flags() & ~Qt::ItemIsEditable);
         m_table->setItem(i, kDevice, device);
-        const QStringList types = typesFor(row);
-        if (types.isEmpty()) {
-            m_table->removeCellWidget(i, kType);
-            auto* bit = new QTableWidgetItem(tr("位"));
-            bit->setFlags(bit->flags() & ~Qt::ItemIsEditable);
-            m_table->setItem(i, kType, bit);
-        } else {
-            auto* choice = new QComboBox(m_table);
-            choice->setObjectName(QStringLiteral("type%1").arg(i));
-            choice->addItems(types);
-            choice->setCurrentText(QLatin1String(valueTypeName(row.type)));
-            refuseWheel(choice);
-            connect(choice, &QComboBox::currentTextChanged, this,
-                    [this, i](const QString& type) { changeType(i, type); });
-            m_table->setCellWidget(i, kType, choice);
+        // A bit has no type to choose; a word's is chosen in the type's editor.
+        const bool bit = typesFor(row).isEmpty();
+        auto* type = new QTableWidgetItem(bit ? tr("位") : QLatin1String(valueTypeName(row.type)));
+        if (bit) {
+            type->setFlags(type->flags() & ~Qt::ItemIsEditable);
         }
+        m_table->setItem(i, kType, type);
         auto* value = new QTableWidgetItem(noReadingText());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (!row.writeRefusal.isEmpty()) {

@@ -10,6 +10,7 @@ class LimitEvents;
 class LineStatus;
 class LineWatch;
 class MonitorLog;
+class OneLine;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -116,6 +117,8 @@ private:
     int addNewRows(const QList<MonitorRow>& rows, const QStringList& unread);
     // The size and place kept, or at first beside the panel.
     void placeWindow();
+    // The size that shows every column whole and `rows` rows.
+    QSize roomForRows(int rows) const;
     void display(const MemoryImage& image);
     void rebuild();
     void keepRows();
@@ -132,10 +135,10 @@ private:
     std::vector<Span> m_plan;
     QTableWidget* m_table = nullptr;
     QLineEdit* m_newDevice = nullptr;
-    QLabel* m_refusal = nullptr;
+    OneLine* m_refusal = nullptr;
     QToolButton* m_period = nullptr;
     int m_periodMs = 1000;
-    QLabel* m_slowLine = nullptr;
+    OneLine* m_slowLine = nullptr;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;
     LimitEvents* m_events = nullptr;

@@ -4,6 +4,7 @@
 #include "monitor/LinkStatistics.h"
 #include "recording/LineWatch.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,8 +23,14 @@ LineStatus::LineStatus(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
-    layout->addWidget(open, 0, Qt::AlignLeft);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(open);
+    layout->addLayout(m_buttons);
     connect(open, &QPushButton::clicked, this, &LineStatus::openStatistics);
+}
+
+void LineStatus::addBesideButton(QWidget* widget, int stretch) {
+    m_buttons->addWidget(widget, stretch);
 }
 
 void LineStatus::watch(LineWatch* watch) {

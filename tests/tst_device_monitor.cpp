@@ -114,6 +114,40 @@ QLineEdit* editValue(DeviceMonitor* monitor, int row) {
     return editor;
 }
 
+// The editor of the type of row `row`, opened as a double-click opens it, with its list
+// shown; nothing when no editor opens.
+QComboBox* editType(DeviceMonitor* monitor, int row) {
+    monitor->show();
+    if (!QTest::qWaitForWindowExposed(monitor)) {
+        return nullptr;
+    }
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(row, 1);
+    rows->editItem(rows->item(row, 1));
+    auto* choice = rows->viewport()->findChild<QComboBox*>();
+    if (choice && !QTest::qWaitFor([choice] { return choice->view()->isVisible(); })) {
+        return nullptr;
+    }
+    return choice;
+}
+
+// Row `row`'s type chosen as an operator chooses it: the type's list open, down to the type,
+// then Enter.
+bool chooseType(DeviceMonitor* monitor, int row, const QString& type) {
+    QComboBox* choice = editType(monitor, row);
+    const int at = choice ? choice->findText(type) : -1;
+    if (at < 0) {
+        return false;
+    }
+    QAbstractItemView* list = choice->view();
+    list->setCurrentIndex(list->model()->index(at, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([&] {
+        return !table(monitor)->viewport()->findChild<QComboBox*>() &&
+               table(monitor)->item(row, 1)->text() == type;
+    });
+}
+
 // Opens a list of `rows` (the JSON of its rows) in the monitor.
 bool openRows(DeviceMonitor* monitor, const QByteArray& rows) {
     static QTemporaryDir dir;
@@ -186,8 +220,9 @@ void tst_DeviceMonitor::rowsAndTypes() {
     QCOMPARE(table(monitor)->rowCount(), added ? 1 : 0);
     if (added) {
         QCOMPARE(table(monitor)->item(0, 0)->text(), device.toUpper());
-        auto* choice = monitor->findChild<QComboBox*>(QStringLiteral("type0"));
-        QTEST(choice ? choice->currentText() : table(monitor)->item(0, 1)->text(), "shownType");
+        QTEST(table(monitor)->item(0, 1)->text(), "shownType");
+        // A row as tall as its text, with no box in it.
+        QCOMPARE(table(monitor)->cellWidget(0, 1), nullptr);
         QCOMPARE(value(monitor, 0), DeviceMonitor::noReadingText());
     }
 }
@@ -240,8 +275,7 @@ void tst_DeviceMonitor::namesAsTheCliTakesThem() {
     }
     QCOMPARE(table(monitor)->rowCount(), 1);
     QCOMPARE(table(monitor)->item(0, 0)->text(), device);
-    auto* choice = monitor->findChild<QComboBox*>(QStringLiteral("type0"));
-    QCOMPARE(choice ? choice->currentText() : table(monitor)->item(0, 1)->text(), shown);
+    QCOMPARE(table(monitor)->item(0, 1)->text(), shown);
     QCOMPARE(field->text(), QString());
     QVERIFY(!refusal->isVisible());
 }
@@ -281,7 +315,7 @@ void tst_DeviceMonitor::liveValuesInFewFrames() {
     QCOMPARE(int(sent.count('\x02')), 2 + 3);
     QVERIFY(sent.contains("010C804"));
     // Another type, the same bytes: shown anew at the next poll.
-    monitor->findChild<QComboBox*>(QStringLiteral("type0"))->setCurrentText(QStringLiteral("hex"));
+    QVERIFY(chooseType(monitor, 0, QStringLiteral("hex")));
     line.panel.Timer1_Timer();
     QCOMPARE(value(monitor, 0), QStringLiteral("0x04D2"));
     QVERIFY(messages.texts.isEmpty());
@@ -547,9 +581,12 @@ void tst_DeviceMonitor::wheelChangesNothing() {
     DeviceMonitor* monitor = openMonitor(line);
     QVERIFY(monitor->addRow(QStringLiteral("D512")));
     monitor->show();
-    for (const char* name : {"type0", "logSplit"}) {
-        auto* box = monitor->findChild<QComboBox*>(QLatin1String(name));
-        QVERIFY2(box, name);
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    QComboBox* type = editType(monitor, 0);
+    QVERIFY(type);
+    type->hidePopup();
+    for (QComboBox* box : {type, monitor->findChild<QComboBox*>(QStringLiteral("logSplit"))}) {
+        QVERIFY(box);
         const QString before = box->currentText();
         for (const int delta : {-120, 120, -120}) {
             QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(),
@@ -559,7 +596,12 @@ void tst_DeviceMonitor::wheelChangesNothing() {
         }
         QCOMPARE(box->currentText(), before);
     }
+    // Nor does the focus leaving the type's editor.
+    monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"))->setFocus();
+    QTRY_COMPARE(table(monitor)->viewport()->findChild<QComboBox*>(), nullptr);
+    QCoreApplication::processEvents();
     QCOMPARE(monitor->rows().first().type, ValueType::Int16);
+    QCOMPARE(table(monitor)->item(0, 1)->text(), QStringLiteral("int16"));
 }
 
 void tst_DeviceMonitor::closesWithThePanel_data() {
@@ -603,7 +645,17 @@ void tst_DeviceMonitor::deleteAndLook() {
         fill(line.plc);
         DeviceMonitor* monitor = openMonitor(line);
         // Opened beside the panel, never over it.
-        QVERIFY(!monitor->frameGeometry().intersects(line.panel.frameGeometry()));
+        QVERIFY2(!monitor->frameGeometry().intersects(line.panel.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6 %7x%8 %9")
+                                .arg(monitor->x())
+                                .arg(monitor->y())
+                                .arg(monitor->width())
+                                .arg(monitor->height())
+                                .arg(line.panel.x())
+                                .arg(line.panel.y())
+                                .arg(line.panel.width())
+                                .arg(line.panel.height())
+                                .arg(line.panel.isVisible())));
         for (const char* device : {"D100", "D101", "C200", "Y3"}) {
             QVERIFY(monitor->addRow(QString::fromLatin1(device)));
         }
