@@ -281,6 +281,14 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
         }
     });
     m_period->setMenu(periods);
+    // As large as its largest text ("30 分钟", or one set by "其他…" to the millisecond,
+    // "3599999 ms"), so that a period chosen moves nothing.
+    QSize periodSize;
+    for (const int ms : {1800000, 3599999}) {
+        m_period->setText(periodText(ms));
+        periodSize = periodSize.expandedTo(m_period->sizeHint());
+    }
+    m_period->setFixedSize(periodSize);
     m_periodMs = savedPollPeriod();
     m_period->setText(periodText(m_periodMs));
     // A line of its own, so that nothing under the pointer moves when it shows.

@@ -11,6 +11,7 @@
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,7 @@ private slots:
     void closesWithThePanel_data();
     void closesWithThePanel();
     void deleteAndLook();
+    void nothingMovesUnderThePointer();
     void openedFromTheMenu();
     void rowsAreKept();
     void logOfThePolls();
@@ -684,6 +687,75 @@ void tst_DeviceMonitor::deleteAndLook() {
     DeviceMonitor* monitor = openMonitor(line);
     QCOMPARE(monitor->size(), size);
     QCOMPARE(monitor->pos(), place);
+}
+
+void tst_DeviceMonitor::nothingMovesUnderThePointer() {
+    // A refusal, a log started and stopped, a line too slow for the period, and the event
+    // list coming up: every button and the field stay where they were, at their size.
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    // With room for rows (on this small screen it opens as short as it can be).
+    monitor->resize(monitor->width(), 560);
+    monitor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    QList<QWidget*> controls{monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"))};
+    for (QAbstractButton* button : monitor->findChildren<QAbstractButton*>()) {
+        if (button->isVisible()) {
+            controls << button;
+        }
+    }
+    QVERIFY(controls.size() >= 8);
+    const auto places = [&] {
+        QCoreApplication::processEvents();
+        QStringList at;
+        for (QWidget* control : std::as_const(controls)) {
+            const QRect rect(control->mapTo(monitor, QPoint()), control->size());
+            at << QStringLiteral("%1 %2,%3 %4x%5")
+                      .arg(control->objectName())
+                      .arg(rect.x())
+                      .arg(rect.y())
+                      .arg(rect.width())
+                      .arg(rect.height());
+        }
+        return at;
+    };
+    const QStringList before = places();
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(!monitor->addRow(QStringLiteral("D100")));
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(places(), before);
+    // A reason longer than the window is wide: cut, whole in its tooltip, on one line.
+    QVERIFY(!monitor->addRow(QStringLiteral("D0-D8520")));
+    QVERIFY(refusal->toolTip() == refusal->text() && !refusal->text().isEmpty());
+    QCOMPARE(places(), before);
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    QVERIFY(!refusal->isVisible());
+    QCOMPARE(places(), before);
+
+    QTemporaryDir dir;
+    const QString path =
+        dir.filePath(QStringLiteral("a-folder-with-a-long-name-as-technicians-make-them/oven.csv"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    monitor->log()->start(path, monitor->rows(), LogSplit::Hourly);
+    line.panel.Timer1_Timer();
+    QVERIFY(monitor->log()->running());
+    QCOMPARE(places(), before);
+    monitor->log()->stop();
+    QCOMPARE(places(), before);
+
+    monitor->setPollPeriod(100);
+    monitor->showCycle(350);
+    QVERIFY(monitor->findChild<QLabel*>(QStringLiteral("slowLine"))->isVisible());
+    QCOMPARE(places(), before);
+    monitor->setPollPeriod(1000);
+    QCOMPARE(places(), before);
+
+    // The event list comes up under the rows: only the rows' room shrinks.
+    QVERIFY(openRows(monitor, R"({"device": "D100", "high": 100})"));
+    QVERIFY(monitor->findChild<QWidget*>(QStringLiteral("eventList"))->isVisible());
+    QCOMPARE(places(), before);
 }
 
 void tst_DeviceMonitor::openedFromTheMenu() {
