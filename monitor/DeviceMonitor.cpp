@@ -470,6 +470,7 @@ void DeviceMonitor::placeWindow() {
     }
     // At first as large as the columns and a dozen rows need, within the screen's room.
     resize(roomForRows(kRowsAtFirst));
+    m_firstSize = size();
     QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen* screen = panel ? panel->screen() : QGuiApplication::primaryScreen();
     if (!panel || !screen) {
@@ -477,7 +478,14 @@ void DeviceMonitor::placeWindow() {
     }
     // Beside the panel, never over it: on its right or its left, else below or above it. The
     // monitor's frame is taken to be as wide as the panel's, which is up already.
-    const QSize frame = panel->frameGeometry().size() - panel->size();
+    QSize frame = panel->frameGeometry().size() - panel->size();
+    // A panel shown a moment ago (at start-up) may not have its frame from the window
+    // manager yet: a title bar is then taken to be two lines of text tall, so that the
+    // monitor's stays on the screen. A platform without windows' frames has none.
+    if (frame.isNull() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal")) {
+        frame = QSize(0, 2 * fontMetrics().height());
+    }
     const QRect room = screen->availableGeometry();
     resize(std::min(width(), room.width() - frame.width()),
            std::min(height(), room.height() - frame.height()));
@@ -500,9 +508,20 @@ void DeviceMonitor::placeWindow() {
         right = room.right() - beside.right() - frame.width();
         left = beside.left() - room.left() - frame.width();
     }
-    const int below = room.bottom() - beside.bottom() - frame.height();
-    const int above = beside.top() - room.top() - frame.height();
+    int below = room.bottom() - beside.bottom() - frame.height();
+    int above = beside.top() - room.top() - frame.height();
     const int narrowest = minimumSizeHint().width();
+    // The same, above or below, on a screen too narrow for both side by side.
+    const int shortest = minimumSizeHint().height();
+    if (std::max(right, left) < std::min(width(), narrowest) && std::max(below, above) < shortest &&
+        beside.height() + shortest + frame.height() <= room.height()) {
+        const bool onBelow = below >= above;
+        const int shift = shortest - (onBelow ? below : above);
+        panel->move(panel->pos() + QPoint(0, onBelow ? -shift : shift));
+        beside = besidePanel();
+        below = room.bottom() - beside.bottom() - frame.height();
+        above = beside.top() - room.top() - frame.height();
+    }
     if (std::max(right, left) >= std::min(width(), narrowest) || std::max(below, above) <= 0) {
         const bool onRight = right >= width() || right >= left;
         resize(std::min(width(), std::max(onRight ? right : left, narrowest)), height());
@@ -747,6 +766,11 @@ bool DeviceMonitor::openList(const QString& path, bool waitForOk, QString* why) 
     showTitle();
     keepRows();
     setWindowModified(false);
+    // A list opened as the monitor first opens (at start-up, --list) gets the room its rows
+    // need, as the rows kept would have had.
+    if (m_firstSize.isValid() && size() == m_firstSize) {
+        placeWindow();
+    }
     return true;
 }
 

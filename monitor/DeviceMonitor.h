@@ -143,4 +143,6 @@ private:
     LineStatus* m_lineStatus = nullptr;
     LimitEvents* m_events = nullptr;
     QString m_listFile;
+    // The size the monitor first opened at, when it was not one kept; invalid when it was.
+    QSize m_firstSize;
 };

@@ -16,6 +16,9 @@ LineStatus::LineStatus(QWidget* parent)
     // A line for each part, whole in height; cut at the window's edge, so that a long port
     // name never widens the window.
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    // Its five lines' room from the start, and never less, so that nothing moves once the
+    // line is watched and no line is cut off.
+    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 5);
     auto* open = new QPushButton(tr("链路统计…"), this);
     open->setObjectName(QStringLiteral("openStatistics"));
     open->setEnabled(false);
