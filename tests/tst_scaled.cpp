@@ -27,6 +27,7 @@ private slots:
     void linkBesideTheAddress();
     void boxesShowTheirWholeTitle();
     void monitorOpensBesideThePanel();
+    void monitorOpensOnAListWithRoomForIt();
 };
 
 void tst_Scaled::picturesAreSharp_data() {
@@ -114,6 +115,35 @@ void tst_Scaled::monitorOpensBesideThePanel() {
                        .arg(panel.x())
                        .arg(panel.y())));
     // Its columns whole and a dozen rows.
+    const QString fault = monitorFitFault(*monitor);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    panel.close();
+}
+
+void tst_Scaled::monitorOpensOnAListWithRoomForIt() {
+    // At start-up with --list: the list's rows, with their labels, fit as kept rows do.
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    QByteArray rows;
+    for (int i = 0; i < 12; ++i) {
+        rows += (i ? ", " : "") + QByteArray(R"({"device": "D)") + QByteArray::number(100 + i) +
+                R"(", "label": "炉温 上区 第)" + QByteArray::number(i) +
+                R"(段 热电偶 K 型", "unit": "°C"})";
+    }
+    list.write(R"({"format": "lampbench-list", "version": 1, "rows": [)" + rows + "]}");
+    list.close();
+    frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
+    panel.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    panel.show();
+    QString why;
+    QVERIFY2(panel.openMonitorList(path, &why), qPrintable(why));
+    auto* monitor = panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor && monitor->isVisible());
+    QVERIFY(!monitor->frameGeometry().intersects(panel.frameGeometry()));
     const QString fault = monitorFitFault(*monitor);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     panel.close();
