@@ -471,6 +471,7 @@ void DeviceMonitor::placeWindow() {
     // At first as large as the columns and a dozen rows need, within the screen's room.
     resize(roomForRows(kRowsAtFirst));
     m_firstSize = size();
+    m_untilFramed = true;
     QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen* screen = panel ? panel->screen() : QGuiApplication::primaryScreen();
     if (!panel || !screen) {
@@ -480,11 +481,14 @@ void DeviceMonitor::placeWindow() {
     // monitor's frame is taken to be as wide as the panel's, which is up already.
     QSize frame = panel->frameGeometry().size() - panel->size();
     // A panel shown a moment ago (at start-up) may not have its frame from the window
-    // manager yet: a title bar is then taken to be two lines of text tall, so that the
-    // monitor's stays on the screen. A platform without windows' frames has none.
+    // manager yet: a title bar is then taken to be two lines of text tall and the borders a
+    // quarter line each, so that the monitor's frame stays on the screen; the monitor, not
+    // framed yet either, is then placed by its inside. A platform without frames has none.
+    QPoint inFrame;
     if (frame.isNull() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
         QGuiApplication::platformName() != QLatin1String("minimal")) {
-        frame = QSize(0, 2 * fontMetrics().height());
+        frame = QSize(fontMetrics().height() / 2, 2 * fontMetrics().height());
+        inFrame = QPoint(frame.width() / 2, frame.height() - frame.width() / 2);
     }
     const QRect room = screen->availableGeometry();
     resize(std::min(width(), room.width() - frame.width()),
@@ -528,15 +532,39 @@ void DeviceMonitor::placeWindow() {
         const int top =
             std::clamp(beside.top() + kGapBesidePanel, room.top(),
                        std::max(room.top(), room.bottom() + 1 - height() - frame.height()));
-        move(onRight ? beside.right() + 1 : beside.left() - width() - frame.width(), top);
+        move(QPoint(onRight ? beside.right() + 1 : beside.left() - width() - frame.width(), top) +
+             inFrame);
         return;
     }
     const bool onBelow = below >= above;
     resize(std::min(width(), room.width() - frame.width()),
            std::min(height(), onBelow ? below : above));
-    move(std::clamp(beside.left() + kGapBesidePanel, room.left(),
-                    room.right() + 1 - width() - frame.width()),
-         onBelow ? beside.bottom() + 1 : beside.top() - height() - frame.height());
+    move(QPoint(std::clamp(beside.left() + kGapBesidePanel, room.left(),
+                           room.right() + 1 - width() - frame.width()),
+                onBelow ? beside.bottom() + 1 : beside.top() - height() - frame.height()) +
+         inFrame);
+}
+
+void DeviceMonitor::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Once the window manager has framed the monitor placed at first: a frame taller than
+    // the one allowed for keeps it on the screen still, the window shortened if need be.
+    const QScreen* own = screen();
+    const QRect frame = frameGeometry();
+    if (!m_untilFramed || !own || frame.size() == size()) {
+        return;
+    }
+    m_untilFramed = false;
+    const QRect room = own->availableGeometry();
+    if (room.contains(frame)) {
+        return;
+    }
+    const QSize edges = frame.size() - size();
+    resize(width(), std::min(height(), room.height() - edges.height()));
+    move(std::clamp(frame.x(), room.left(),
+                    std::max(room.left(), room.right() + 1 - width() - edges.width())),
+         std::clamp(frame.y(), room.top(),
+                    std::max(room.top(), room.bottom() + 1 - height() - edges.height())));
 }
 
 QSize DeviceMonitor::roomForRows(int rows) const {

@@ -103,6 +103,7 @@ signals:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void confirmValue(int index, const QString& text);
@@ -145,4 +146,6 @@ private:
     QString m_listFile;
     // The size the monitor first opened at, when it was not one kept; invalid when it was.
     QSize m_firstSize;
+    // Placed at first, and not framed by the window manager yet.
+    bool m_untilFramed = false;
 };
