@@ -684,7 +684,8 @@ int DeviceMonitor::addNewRows(const QList<MonitorRow>& rows, const QStringList& 
                    .arg(listed.size())
                    .arg(listed.join(QStringLiteral("、")));
     }
-    m_refusal->setLine(why.join(QStringLiteral("；")));
+    // TRANSLATOR the mark between two reasons on one line
+    m_refusal->setLine(why.join(tr("；")));
     m_refusal->setVisible(!why.isEmpty());
     if (added > 0) {
         keepRows();
