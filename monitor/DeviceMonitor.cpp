@@ -684,7 +684,7 @@ int DeviceMonitor::addNewRows(const QList<MonitorRow>& rows, const QStringList& 
                    .arg(listed.size())
                    .arg(listed.join(QStringLiteral("、")));
     }
-    // TRANSLATOR the mark between two reasons on one line
+    //: the mark between two reasons on one line
     m_refusal->setLine(why.join(tr("；")));
     m_refusal->setVisible(!why.isEmpty());
     if (added > 0) {
