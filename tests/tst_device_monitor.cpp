@@ -585,8 +585,14 @@ void tst_DeviceMonitor::wheelChangesNothing() {
     QVERIFY(monitor->addRow(QStringLiteral("D512")));
     monitor->show();
     QVERIFY(QTest::qWaitForWindowExposed(monitor));
-    QComboBox* type = editType(monitor, 0);
-    QVERIFY(type);
+    // Enter on a row's type opens its choice, as on a value; a bit has none.
+    QTableWidget* rows = table(monitor);
+    rows->setFocus();
+    rows->setCurrentCell(0, 1);
+    QTest::keyClick(rows, Qt::Key_Return);
+    QTRY_VERIFY(rows->viewport()->findChild<QComboBox*>());
+    QComboBox* type = rows->viewport()->findChild<QComboBox*>();
+    QTRY_VERIFY(type->view()->isVisible());
     type->hidePopup();
     for (QComboBox* box : {type, monitor->findChild<QComboBox*>(QStringLiteral("logSplit"))}) {
         QVERIFY(box);
