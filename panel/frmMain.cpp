@@ -369,6 +369,11 @@ bool frmMain::openMonitorList(const QString& path, QString* why) {
     makeMonitor();
     const bool opened = m_monitor->openList(path, false, why);
     openMonitor();
+    // The box that says why a list did not open stays above the monitor shown after it.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
     return opened;
 }
 
