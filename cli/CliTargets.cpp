@@ -174,6 +174,20 @@ QList<Target> targetsOfList(const QList<Point>& points) {
 
 namespace {
 
+// A point's name as a result line shows it: with its label, when a list gives it one, as
+// the monitor shows it beside the device ("D100 Oven").
+QString shownName(const Target& target) {
+    return target.point.label.isEmpty() ? target.label
+                                        : target.label + QLatin1Char(' ') + target.point.label;
+}
+
+// The label, when a list gives one, as a key of its own.
+void insertLabel(QJsonObject& object, const Target& target) {
+    if (!target.point.label.isEmpty()) {
+        object.insert(QStringLiteral("label"), target.point.label);
+    }
+}
+
 // A point shown in its own units: a scale, decimals or a unit.
 bool inOwnUnits(const Point& point) {
     return takesScale(point) && (point.isScaled() || point.decimals >= 0 || !point.unit.isEmpty());
@@ -184,8 +198,8 @@ QString scaledLine(const Target& target, const std::string& data, bool json, con
     const QString value = scaledText(point, data);
     if (!json) {
         const QString unit = point.unit.isEmpty() ? QString() : QLatin1Char(' ') + point.unit;
-        const QString line =
-            QStringLiteral("%1 = %2%3 (%4)").arg(target.label, value, unit, valueText(point, data));
+        const QString line = QStringLiteral("%1 = %2%3 (%4)")
+                                 .arg(shownName(target), value, unit, valueText(point, data));
         return time.isEmpty() ? line : time + QLatin1Char(' ') + line;
     }
     QJsonObject object{{QStringLiteral("device"), target.label},
@@ -197,6 +211,7 @@ QString scaledLine(const Target& target, const std::string& data, bool json, con
     if (!point.unit.isEmpty()) {
         object.insert(QStringLiteral("unit"), point.unit);
     }
+    insertLabel(object, target);
     if (!time.isEmpty()) {
         object.insert(QStringLiteral("time"), time);
     }
@@ -212,7 +227,7 @@ QString bitLine(const Target& target, const std::string& data, bool json, const 
     if (!json) {
         const QString shown =
             text.isEmpty() || value.isEmpty() ? value : QStringLiteral("%1 (%2)").arg(text, value);
-        const QString line = QStringLiteral("%1 = %2").arg(target.label, shown);
+        const QString line = QStringLiteral("%1 = %2").arg(shownName(target), shown);
         return time.isEmpty() ? line : time + QLatin1Char(' ') + line;
     }
     QJsonObject object{{QStringLiteral("device"), target.label},
@@ -221,6 +236,7 @@ QString bitLine(const Target& target, const std::string& data, bool json, const 
     if (!text.isEmpty() && !value.isEmpty()) {
         object.insert(QStringLiteral("text"), text);
     }
+    insertLabel(object, target);
     if (!time.isEmpty()) {
         object.insert(QStringLiteral("time"), time);
     }
@@ -243,7 +259,8 @@ QString resultLine(const Target& target, const std::string& data, bool json, con
     }
     const Point& point = target.point;
     if (!json) {
-        const QString line = QStringLiteral("%1 = %2").arg(target.label, shownValue(point, data));
+        const QString line =
+            QStringLiteral("%1 = %2").arg(shownName(target), shownValue(point, data));
         return time.isEmpty() ? line : time + QLatin1Char(' ') + line;
     }
     const QString hex = QString::fromStdString(bigEndianHex(data));
@@ -256,6 +273,7 @@ QString resultLine(const Target& target, const std::string& data, bool json, con
     } else {
         object.insert(QStringLiteral("value"), value.toDouble());
     }
+    insertLabel(object, target);
     if (!time.isEmpty()) {
         object.insert(QStringLiteral("time"), time);
     }

@@ -11,7 +11,9 @@
 #include "monitor/LimitEvents.h"
 #include "monitor/LineStatus.h"
 #include "monitor/MonitorLog.h"
+#include "monitor/OneLine.h"
 #include "monitor/RowSettings.h"
+#include "monitor/TypeEditing.h"
 #include "monitor/ValueRefusal.h"
 #include "points/PointColumns.h"
 #include "points/PointList.h"
@@ -37,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -55,6 +58,8 @@ enum Column { kDevice, kType, kValue, kUnit, kLabel, kColumns };
 
 constexpr const char* kGeometryKey = "monitor/geometry";
 constexpr const char* kEventsFileKey = "monitor/eventsFile";
+// The rows the monitor has room for when it first opens.
+constexpr int kRowsAtFirst = 12;
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
 
@@ -126,8 +131,17 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     // The unit and the label are short words beside the value: only as wide as they are.
     m_table->horizontalHeader()->setSectionResizeMode(kUnit, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(kDevice, QHeaderView::ResizeToContents);
-    m_table->setColumnWidth(kType, fontMetrics().horizontalAdvance(QStringLiteral("uint32")) * 2);
-    m_table->setColumnWidth(kValue, fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")));
+    // The type as wide as its editor, the value as its widest reading with the mark of a
+    // limit crossed: fixed, so that no reading moves the columns.
+    {
+        QComboBox types;
+        types.addItem(QStringLiteral("uint32")); // the widest type's name
+        m_table->setColumnWidth(kType, types.sizeHint().width());
+    }
+    m_table->setColumnWidth(kValue,
+                            fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) +
+                                style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                                4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Editing a value begins only on purpose: a double-click, F2, or Enter on it (see
@@ -136,6 +150,28 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_table->setItemDelegateForColumn(
         kValue,
         new ValueEditing([this](int row, const QString& text) { confirmValue(row, text); }, this));
+    m_table->setItemDelegateForColumn(
+        kType,
+        new TypeEditing(
+            [this](int row) { return row < m_rows.size() ? typesFor(m_rows[row]) : QStringList(); },
+            [this](int row, const QString& type) {
+                // Once the edit has ended: the rows are built anew for the type.
+                if (row >= m_rows.size()) {
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, row, type, name = m_rows[row].name] {
+                        if (row < m_rows.size() && m_rows[row].name == name) {
+                            changeType(row, type);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            },
+            this));
+    // As tall as a line of text: a row holds no box but while its type is edited.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     m_table->installEventFilter(this);
 
     m_newDevice = new QLineEdit(this);
@@ -146,11 +182,11 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     auto* remove = new QPushButton(tr("删除"), this);
     remove->setObjectName(QStringLiteral("removeRow"));
 
-    // Why the name in the field names no device, until the next one is added.
-    m_refusal = new QLabel(this);
+    // Why the name in the field names no device, until the next one is added: a line of
+    // its own under the field, cut at the window's edge, so that nothing moves when it shows
+    // and a long reason never widens the window.
+    m_refusal = new OneLine(Qt::ElideRight, this);
     m_refusal->setObjectName(QStringLiteral("deviceRefusal"));
-    // Wrapped, so that a long reason never widens the window.
-    m_refusal->setWordWrap(true);
     m_refusal->hide();
 
     auto* controls = new QHBoxLayout;
@@ -158,8 +194,16 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     controls->addWidget(add);
     controls->addWidget(remove);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_table);
+    layout->addWidget(m_table, 1);
+    // What happened, with the time: limits crossed, the line lost and back, boxes shown;
+    // shown once there is an event or a row has limits. Right under the rows, so that when
+    // it shows only the rows' room shrinks, and no control moves.
+    auto* events = new EventList(this);
+    m_events = events->events();
+    layout->addWidget(events);
+    connect(m_events, &LimitEvents::added, this, &DeviceMonitor::keepEvent);
     layout->addLayout(controls);
+    layout->addWidget(m_refusal);
     // A row of its own: beside the field and its buttons it would make the window too wide
     // to open beside the panel on a small screen.
     auto* views = new QHBoxLayout;
@@ -237,34 +281,31 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
         }
     });
     m_period->setMenu(periods);
+    // As large as its largest text ("30 分钟", or one set by "其他…" to the millisecond,
+    // "3599999 ms"), so that a period chosen moves nothing.
+    QSize periodSize;
+    for (const int ms : {1800000, 3599999}) {
+        m_period->setText(periodText(ms));
+        periodSize = periodSize.expandedTo(m_period->sizeHint());
+    }
+    m_period->setFixedSize(periodSize);
     m_periodMs = savedPollPeriod();
     m_period->setText(periodText(m_periodMs));
     // A line of its own, so that nothing under the pointer moves when it shows.
-    m_slowLine = new QLabel(this);
+    m_slowLine = new OneLine(Qt::ElideRight, this);
     m_slowLine->setObjectName(QStringLiteral("slowLine"));
-    m_slowLine->setWordWrap(true);
     m_slowLine->hide();
-    layout->addWidget(m_slowLine);
-    layout->addWidget(m_refusal);
     m_log = new MonitorLog(this);
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
-    // What happened, with the time: limits crossed, the line lost and back, boxes shown;
-    // shown once there is an event or a row has limits.
-    auto* events = new EventList(this);
-    m_events = events->events();
-    layout->addWidget(events);
-    connect(m_events, &LimitEvents::added, this, &DeviceMonitor::keepEvent);
     m_lineStatus = new LineStatus(this);
-    // The period beside the line's health, on a row with room for it: beside the field and
-    // its buttons it made the window too wide to open beside the panel on a small screen
-    // where a push button is at least 80 pixels wide (Windows at 2x).
-    auto* health = new QHBoxLayout;
-    health->addWidget(m_lineStatus, 1);
-    health->addWidget(m_period);
-    layout->addLayout(health);
-    placeWindow();
+    // The period beside the line's health, and the line that says when the line cannot keep
+    // it beside them, in the row's room: on a row of their own they made the window too tall
+    // to open beside the panel on a small screen.
+    m_lineStatus->addBesideButton(m_period);
+    m_lineStatus->addBesideButton(m_slowLine, 1);
+    layout->addWidget(m_lineStatus);
 
     const auto addTyped = [this] {
         if (addRow(m_newDevice->text())) {
@@ -281,12 +322,13 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     m_rows = savedMonitorRows();
     rebuild();
     showKeptEvents();
+    placeWindow();
 }
 
 void DeviceMonitor::showCycle(qint64 ms) {
     const bool slow = ms > m_periodMs;
     if (slow) {
-        m_slowLine->setText(tr("线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询")
+        m_slowLine->setLine(tr("线路跟不上 %1 ms 的周期：一轮轮询用了 %2 ms，按线路允许的速度轮询")
                                 .arg(m_periodMs)
                                 .arg(ms));
     }
@@ -346,13 +388,33 @@ void DeviceMonitor::confirmValue(int index, const QString& text) {
     }
     const QString refusal = valueRefusal(m_rows[index], text);
     if (!refusal.isEmpty()) {
-        // The operator's own input: the box never holds up the poll.
-        openCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
+        // The operator's own input: the box never holds up the poll. Once it is answered,
+        // the edit opens again with what was typed, to be mended.
+        QMessageBox* box = openCriticalMessage(shownText(kMsgTitle), refusal.toStdString());
         addEvent(tr("提示框：%1").arg(refusal));
+        connect(box, &QDialog::finished, this,
+                [this, name = m_rows[index].name, text] { editAgain(name, text); });
         return;
     }
     // The value goes to the controller; the next poll shows what the controller then holds.
     emit writeAsked(m_rows[index], text);
+}
+
+void DeviceMonitor::editAgain(const QString& device, const QString& text) {
+    // The rows may have changed while the box was up: the edit goes back to its device.
+    const auto at = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                 [&](const MonitorRow& row) { return row.name == device; });
+    if (at == m_rows.cend() || m_table->viewport()->findChild<QLineEdit*>()) {
+        return;
+    }
+    const int row = static_cast<int>(at - m_rows.cbegin());
+    m_table->setCurrentCell(row, kValue);
+    m_table->editItem(m_table->item(row, kValue));
+    if (auto* editor = qobject_cast<QLineEdit*>(m_table->indexWidget(m_table->currentIndex()))) {
+        editor->setText(text);
+        // Whatever is typed next replaces it; an arrow key keeps it, to be mended.
+        editor->selectAll();
+    }
 }
 
 void DeviceMonitor::removeSelectedRows() {
@@ -378,7 +440,8 @@ bool DeviceMonitor::eventFilter(QObject* object, QEvent* event) {
     // While a value is edited, its keys go to the editor, not to the table.
     if (object == m_table && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isEnter(key) && m_table->currentItem() && m_table->currentColumn() == kValue) {
+        if (isEnter(key) && m_table->currentItem() &&
+            (m_table->currentColumn() == kValue || m_table->currentColumn() == kType)) {
             m_table->editItem(m_table->currentItem());
             return true;
         }
@@ -405,40 +468,133 @@ void DeviceMonitor::placeWindow() {
     if (restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray())) {
         return;
     }
-    resize(360, 520);
+    // At first as large as the columns and a dozen rows need, within the screen's room.
+    resize(roomForRows(kRowsAtFirst));
+    m_firstSize = size();
+    m_untilFramed = true;
     QWidget* panel = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen* screen = panel ? panel->screen() : QGuiApplication::primaryScreen();
     if (!panel || !screen) {
         return;
     }
-    // Beside the panel, never over it: on its right or its left, narrowed to the room there
-    // when the screen is small (a desktop scaled by 2), else below or above it. The monitor's
-    // frame is taken to be as wide as the panel's, which is up already.
-    const QSize frame = panel->frameGeometry().size() - panel->size();
+    // Beside the panel, never over it: on its right or its left, else below or above it. The
+    // monitor's frame is taken to be as wide as the panel's, which is up already.
+    QSize frame = panel->frameGeometry().size() - panel->size();
+    // A panel shown a moment ago (at start-up) may not have its frame from the window
+    // manager yet: a title bar is then taken to be two lines of text tall and the borders a
+    // quarter line each, so that the monitor's frame stays on the screen; the monitor, not
+    // framed yet either, is then placed by its inside. A platform without frames has none.
+    QPoint inFrame;
+    if (frame.isNull() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal")) {
+        frame = QSize(fontMetrics().height() / 2, 2 * fontMetrics().height());
+        inFrame = QPoint(frame.width() / 2, frame.height() - frame.width() / 2);
+    }
     const QRect room = screen->availableGeometry();
-    const QRect beside = panel->frameGeometry().adjusted(-kGapBesidePanel, -kGapBesidePanel,
-                                                         kGapBesidePanel, kGapBesidePanel);
-    const int right = room.right() - beside.right() - frame.width();
-    const int left = beside.left() - room.left() - frame.width();
-    const int below = room.bottom() - beside.bottom() - frame.height();
-    const int above = beside.top() - room.top() - frame.height();
+    resize(std::min(width(), room.width() - frame.width()),
+           std::min(height(), room.height() - frame.height()));
+    const auto besidePanel = [panel] {
+        return panel->frameGeometry().adjusted(-kGapBesidePanel, -kGapBesidePanel, kGapBesidePanel,
+                                               kGapBesidePanel);
+    };
+    QRect beside = besidePanel();
+    int right = room.right() - beside.right() - frame.width();
+    int left = beside.left() - room.left() - frame.width();
+    // A panel in the middle of a small screen (a desktop scaled by 2) leaves room on neither
+    // side, where the screen has room for both side by side: the panel moves over, once, as
+    // the monitor first opens, rather than the monitor hiding its columns or the panel.
+    if (std::max(right, left) < width() &&
+        beside.width() + width() + frame.width() <= room.width()) {
+        const bool onRight = right >= left;
+        const int shift = width() - (onRight ? right : left);
+        panel->move(panel->pos() + QPoint(onRight ? -shift : shift, 0));
+        beside = besidePanel();
+        right = room.right() - beside.right() - frame.width();
+        left = beside.left() - room.left() - frame.width();
+    }
+    int below = room.bottom() - beside.bottom() - frame.height();
+    int above = beside.top() - room.top() - frame.height();
     const int narrowest = minimumSizeHint().width();
+    // The same, above or below, on a screen too narrow for both side by side.
+    const int shortest = minimumSizeHint().height();
+    if (std::max(right, left) < std::min(width(), narrowest) && std::max(below, above) < shortest &&
+        beside.height() + shortest + frame.height() <= room.height()) {
+        const bool onBelow = below >= above;
+        const int shift = shortest - (onBelow ? below : above);
+        panel->move(panel->pos() + QPoint(0, onBelow ? -shift : shift));
+        beside = besidePanel();
+        below = room.bottom() - beside.bottom() - frame.height();
+        above = beside.top() - room.top() - frame.height();
+    }
     if (std::max(right, left) >= std::min(width(), narrowest) || std::max(below, above) <= 0) {
         const bool onRight = right >= width() || right >= left;
-        resize(std::min(width(), std::max(onRight ? right : left, narrowest)),
-               std::min(height(), room.height() - frame.height()));
+        resize(std::min(width(), std::max(onRight ? right : left, narrowest)), height());
         const int top =
             std::clamp(beside.top() + kGapBesidePanel, room.top(),
                        std::max(room.top(), room.bottom() + 1 - height() - frame.height()));
-        move(onRight ? beside.right() + 1 : beside.left() - width() - frame.width(), top);
+        move(QPoint(onRight ? beside.right() + 1 : beside.left() - width() - frame.width(), top) +
+             inFrame);
         return;
     }
     const bool onBelow = below >= above;
     resize(std::min(width(), room.width() - frame.width()),
            std::min(height(), onBelow ? below : above));
-    move(std::clamp(beside.left() + kGapBesidePanel, room.left(),
-                    room.right() + 1 - width() - frame.width()),
-         onBelow ? beside.bottom() + 1 : beside.top() - height() - frame.height());
+    move(QPoint(std::clamp(beside.left() + kGapBesidePanel, room.left(),
+                           room.right() + 1 - width() - frame.width()),
+                onBelow ? beside.bottom() + 1 : beside.top() - height() - frame.height()) +
+         inFrame);
+}
+
+void DeviceMonitor::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Once the window manager has framed the monitor placed at first: a frame taller than
+    // the one allowed for keeps it on the screen still, the window shortened if need be.
+    const QScreen* own = screen();
+    const QRect frame = frameGeometry();
+    if (!m_untilFramed || !own || frame.size() == size()) {
+        return;
+    }
+    m_untilFramed = false;
+    const QRect room = own->availableGeometry();
+    if (room.contains(frame)) {
+        return;
+    }
+    const QSize edges = frame.size() - size();
+    resize(width(), std::min(height(), room.height() - edges.height()));
+    move(std::clamp(frame.x(), room.left(),
+                    std::max(room.left(), room.right() + 1 - width() - edges.width())),
+         std::clamp(frame.y(), room.top(),
+                    std::max(room.top(), room.bottom() + 1 - height() - edges.height())));
+}
+
+QSize DeviceMonitor::roomForRows(int rows) const {
+    QHeaderView* columns = m_table->horizontalHeader();
+    int wide = 0;
+    for (int column = 0; column < kColumns; ++column) {
+        if (column == kType || column == kValue) {
+            wide += m_table->columnWidth(column);
+            continue;
+        }
+        // As wide as the header and every cell, as a column sized to its contents is, and
+        // the label's with room for a few words.
+        int needed = std::max(columns->sectionSizeHint(column),
+                              column == kLabel ? fontMetrics().averageCharWidth() * 16 : 0);
+        for (int row = 0; row < m_table->rowCount(); ++row) {
+            needed = std::max(
+                needed, m_table->sizeHintForIndex(m_table->model()->index(row, column)).width());
+        }
+        // And, as the header sizes a column to its contents, a pixel more and the grid's line.
+        wide += needed + 1 + (m_table->showGrid() ? 1 : 0);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int frame = 2 * m_table->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    const int tableHigh = columns->sizeHint().height() +
+                          rows * m_table->verticalHeader()->defaultSectionSize() + frame;
+    const int others = layout()->sizeHint().height() - m_table->sizeHint().height();
+    return {std::max(wide + frame + scrollBar + margins.left() + margins.right(),
+                     layout()->sizeHint().width()),
+            others + tableHigh};
 }
 
 void DeviceMonitor::hideEvent(QHideEvent* event) {
@@ -462,30 +618,25 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
         const auto range =
             parsePointRange(type.isEmpty() ? device : device + QLatin1Char(':') + type, &why);
         if (!range) {
-            m_refusal->setText(why);
+            m_refusal->setLine(why);
             m_refusal->show();
             return false;
         }
-        m_refusal->clear();
-        m_refusal->hide();
+        QList<MonitorRow> rows;
         for (const Point& point : *range) {
-            m_rows << MonitorRow(point);
+            rows << MonitorRow(point);
         }
-        keepRows();
-        return true;
+        return addNewRows(rows, {}) > 0;
     }
     const auto row =
         monitorRow(type.isEmpty() ? device : device + QLatin1Char(':') + type, std::nullopt, &why);
-    const bool listed =
-        row && std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const MonitorRow& r) {
-            return r.name == row->name && r.type == row->type;
-        });
+    const bool listed = row && isListed(*row);
     if (!row || listed) {
-        m_refusal->setText(listed ? tr("%1 已在列表中").arg(row->typedName()) : why);
+        m_refusal->setLine(listed ? tr("%1 已在列表中").arg(row->typedName()) : why);
         m_refusal->show();
         return false;
     }
-    m_refusal->clear();
+    m_refusal->setLine(QString());
     m_refusal->hide();
     m_rows << *row;
     keepRows();
@@ -494,28 +645,58 @@ bool DeviceMonitor::addRow(const QString& device, const QString& type) {
 
 int DeviceMonitor::addColumnRows(const QString& text) {
     const ColumnRows read = rowsFromColumns(text);
+    QList<MonitorRow> rows;
     for (const Point& point : read.points) {
-        m_rows << MonitorRow(point);
+        rows << MonitorRow(point);
     }
-    if (read.unread.isEmpty()) {
-        m_refusal->clear();
-        m_refusal->hide();
-    } else {
-        m_refusal->setText(tr("%1 个软元件无法读取，未添加：%2")
-                               .arg(read.unread.size())
-                               .arg(read.unread.join(QStringLiteral("、"))));
-        m_refusal->show();
+    return addNewRows(rows, read.unread);
+}
+
+bool DeviceMonitor::isListed(const MonitorRow& row) const {
+    return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const MonitorRow& listed) {
+        return listed.name == row.name && listed.type == row.type;
+    });
+}
+
+int DeviceMonitor::addNewRows(const QList<MonitorRow>& rows, const QStringList& unread) {
+    QStringList listed;
+    int added = 0;
+    for (const MonitorRow& row : rows) {
+        // Once in the list, as a device typed in the field is: a range or a column that
+        // holds a row already listed adds the others.
+        if (isListed(row)) {
+            listed << row.typedName();
+            continue;
+        }
+        m_rows << row;
+        ++added;
     }
-    if (!read.points.isEmpty()) {
+    QStringList why;
+    if (!unread.isEmpty()) {
+        why << tr("%1 个软元件无法读取，未添加：%2")
+                   .arg(unread.size())
+                   .arg(unread.join(QStringLiteral("、")));
+    }
+    if (listed.size() == 1) {
+        why << tr("%1 已在列表中").arg(listed.first());
+    } else if (!listed.isEmpty()) {
+        why << tr("%1 个软元件已在列表中，未再添加：%2")
+                   .arg(listed.size())
+                   .arg(listed.join(QStringLiteral("、")));
+    }
+    //: the mark between two reasons on one line
+    m_refusal->setLine(why.join(tr("；")));
+    m_refusal->setVisible(!why.isEmpty());
+    if (added > 0) {
         keepRows();
     }
-    return static_cast<int>(read.points.size());
+    return added;
 }
 
 bool DeviceMonitor::importComments(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_refusal->setText(
+        m_refusal->setLine(
             tr("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         m_refusal->show();
         return false;
@@ -614,6 +795,11 @@ bool DeviceMonitor::openList(const QString& path, bool waitForOk, QString* why) 
     showTitle();
     keepRows();
     setWindowModified(false);
+    // A list opened as the monitor first opens (at start-up, --list) gets the room its rows
+    // need, as the rows kept would have had.
+    if (m_firstSize.isValid() && size() == m_firstSize) {
+        placeWindow();
+    }
     return true;
 }
 
@@ -660,22 +846,13 @@ void DeviceMonitor::rebuild() {
         auto* device = new QTableWidgetItem(row.name);
         device->setFlags(device->flags() & ~Qt::ItemIsEditable);
         m_table->setItem(i, kDevice, device);
-        const QStringList types = typesFor(row);
-        if (types.isEmpty()) {
-            m_table->removeCellWidget(i, kType);
-            auto* bit = new QTableWidgetItem(tr("位"));
-            bit->setFlags(bit->flags() & ~Qt::ItemIsEditable);
-            m_table->setItem(i, kType, bit);
-        } else {
-            auto* choice = new QComboBox(m_table);
-            choice->setObjectName(QStringLiteral("type%1").arg(i));
-            choice->addItems(types);
-            choice->setCurrentText(QLatin1String(valueTypeName(row.type)));
-            refuseWheel(choice);
-            connect(choice, &QComboBox::currentTextChanged, this,
-                    [this, i](const QString& type) { changeType(i, type); });
-            m_table->setCellWidget(i, kType, choice);
+        // A bit has no type to choose; a word's is chosen in the type's editor.
+        const bool bit = typesFor(row).isEmpty();
+        auto* type = new QTableWidgetItem(bit ? tr("位") : QLatin1String(valueTypeName(row.type)));
+        if (bit) {
+            type->setFlags(type->flags() & ~Qt::ItemIsEditable);
         }
+        m_table->setItem(i, kType, type);
         auto* value = new QTableWidgetItem(noReadingText());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (!row.writeRefusal.isEmpty()) {

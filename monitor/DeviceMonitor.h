@@ -10,6 +10,7 @@ class LimitEvents;
 class LineStatus;
 class LineWatch;
 class MonitorLog;
+class OneLine;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -20,10 +21,11 @@ class QTableWidget;
 // name and removed by selection (the button or Delete); the rows, and the window's size and
 // place, are kept between runs. A value is edited by a double-click, F2 or Enter on it;
 // Enter then asks the panel to write it (a word) or force it (a bit), Esc cancels, and a text
-// that is no value of the row is refused with a box that says why. A row may have a label, a
-// unit, a scale, decimals and limits (RowSettings); a reading outside its limits shows red,
-// and each crossing goes into the event list with its time. The rows are saved to and opened
-// from list files (points/PointList.h), whose name the title shows.
+// that is no value of the row is refused with a box that says why, and once it is answered
+// the edit opens again with what was typed. A row may have a label, a unit, a scale, decimals and
+// limits (RowSettings); a reading outside its limits shows red, and each crossing goes into the
+// event list with its time. The rows are saved to and opened from list files (points/PointList.h),
+// whose name the title shows.
 class DeviceMonitor : public QWidget {
     Q_OBJECT
 public:
@@ -42,12 +44,14 @@ public:
     // Adds a row for `device` ("D100", "TS5", "D0:float") as `type` (the name's own, or its
     // default, when empty), or a row for each device of a range ("D100-D119", "Y0-Y17");
     // returns false, adds nothing and shows why under the field, for a name, range or type
-    // that does not fit.
+    // that does not fit, or a row listed already. Of a range, the rows not listed yet are
+    // added, and the line under the field names the others.
     bool addRow(const QString& device, const QString& type = QString());
 
     // Adds a row for each line of `text` that names a device, a column pasted from a
     // spreadsheet, with its label beside it (points/PointColumns.h); the devices it cannot
-    // read are named in one line under the field. Returns the rows added.
+    // read, and the rows listed already, are named in one line under the field. Returns the
+    // rows added.
     int addColumnRows(const QString& text);
     // Adds the rows of a device-comment file (CSV or tab-separated, UTF-8, Shift-JIS or GBK)
     // with the comments as labels, as addColumnRows. Returns false, adding nothing, when the
@@ -99,12 +103,23 @@ signals:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void confirmValue(int index, const QString& text);
+    // Opens the edit of `device`'s value again, with `text` in it.
+    void editAgain(const QString& device, const QString& text);
     void removeSelectedRows();
+    // Whether a row of the same device and type is in the list.
+    bool isListed(const MonitorRow& row) const;
+    // Adds each of `rows` that is not listed yet, and says under the field which were listed
+    // already and which devices of a column (`unread`) could not be read. Returns the rows
+    // added.
+    int addNewRows(const QList<MonitorRow>& rows, const QStringList& unread);
     // The size and place kept, or at first beside the panel.
     void placeWindow();
+    // The size that shows every column whole and `rows` rows.
+    QSize roomForRows(int rows) const;
     void display(const MemoryImage& image);
     void rebuild();
     void keepRows();
@@ -121,12 +136,16 @@ private:
     std::vector<Span> m_plan;
     QTableWidget* m_table = nullptr;
     QLineEdit* m_newDevice = nullptr;
-    QLabel* m_refusal = nullptr;
+    OneLine* m_refusal = nullptr;
     QToolButton* m_period = nullptr;
     int m_periodMs = 1000;
-    QLabel* m_slowLine = nullptr;
+    OneLine* m_slowLine = nullptr;
     MonitorLog* m_log = nullptr;
     LineStatus* m_lineStatus = nullptr;
     LimitEvents* m_events = nullptr;
     QString m_listFile;
+    // The size the monitor first opened at, when it was not one kept; invalid when it was.
+    QSize m_firstSize;
+    // Placed at first, and not framed by the window manager yet.
+    bool m_untilFramed = false;
 };

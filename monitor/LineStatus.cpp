@@ -4,6 +4,7 @@
 #include "monitor/LinkStatistics.h"
 #include "recording/LineWatch.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +16,9 @@ LineStatus::LineStatus(QWidget* parent)
     // A line for each part, whole in height; cut at the window's edge, so that a long port
     // name never widens the window.
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    // Its five lines' room from the start, and never less, so that nothing moves once the
+    // line is watched and no line is cut off.
+    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 5);
     auto* open = new QPushButton(tr("链路统计…"), this);
     open->setObjectName(QStringLiteral("openStatistics"));
     open->setEnabled(false);
@@ -22,8 +26,14 @@ LineStatus::LineStatus(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
-    layout->addWidget(open, 0, Qt::AlignLeft);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(open);
+    layout->addLayout(m_buttons);
     connect(open, &QPushButton::clicked, this, &LineStatus::openStatistics);
+}
+
+void LineStatus::addBesideButton(QWidget* widget, int stretch) {
+    m_buttons->addWidget(widget, stretch);
 }
 
 void LineStatus::watch(LineWatch* watch) {

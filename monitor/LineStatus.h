@@ -6,6 +6,7 @@
 
 class LineWatch;
 class LinkStatistics;
+class QHBoxLayout;
 class QLabel;
 
 // The device monitor's status line: the port and its speed, the counts of the exchanges by
@@ -23,11 +24,14 @@ public:
     static QString statusText(const LineWatch& watch);
 
     void openStatistics();
+    // Puts `widget` beside the button, on its row, with `stretch`.
+    void addBesideButton(QWidget* widget, int stretch = 0);
 
 private:
     void refresh();
 
     LineWatch* m_watch = nullptr;
     QLabel* m_text = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
     QPointer<LinkStatistics> m_statistics;
 };

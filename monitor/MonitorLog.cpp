@@ -4,6 +4,7 @@
 #include "desktop/ByteOrderMark.h"
 #include "desktop/SettingsFile.h"
 #include "desktop/WheelGuard.h"
+#include "monitor/OneLine.h"
 #include "readings/EventFile.h"
 
 #include <QComboBox>
@@ -46,20 +47,18 @@ MonitorLog::MonitorLog(QWidget* parent)
                            QString::fromLatin1(kSettingsApplication)};
         settings.setValue(QLatin1String(kSplitKey), m_split->currentData().toInt());
     });
-    m_fileShown = new QLabel(this);
+    // Beside the button, in the room the row has: a file's name, however long, moves no
+    // control and never widens the window. Cut in the middle, so that the file's own name
+    // shows.
+    m_fileShown = new OneLine(Qt::ElideMiddle, this);
     m_fileShown->setObjectName(QStringLiteral("logFile"));
-    m_fileShown->setWordWrap(true);
 
-    auto* controls = new QHBoxLayout;
+    auto* controls = new QHBoxLayout(this);
     m_controls = controls;
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(m_button);
     controls->addWidget(m_split);
-    controls->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(controls);
-    layout->addWidget(m_fileShown);
+    controls->addWidget(m_fileShown, 1);
 
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (running()) {
@@ -173,7 +172,7 @@ void MonitorLog::record(const MemoryImage& image) {
     if (const auto failure = m_file->failure()) {
         m_file.reset();
         showState();
-        m_fileShown->setText(tr("记录已停止：%1").arg(*failure));
+        m_fileShown->setLine(tr("记录已停止：%1").arg(*failure));
         m_fileShown->show();
         return;
     }
@@ -185,9 +184,9 @@ void MonitorLog::showState() {
     m_button->setText(running() ? tr("停止记录") : tr("开始记录"));
     m_split->setEnabled(!running());
     if (running()) {
-        m_fileShown->setText(tr("记录到 %1").arg(QDir::toNativeSeparators(currentFile())));
+        m_fileShown->setLine(tr("记录到 %1").arg(QDir::toNativeSeparators(currentFile())));
     } else {
-        m_fileShown->clear();
+        m_fileShown->setLine(QString());
     }
     m_fileShown->setVisible(!m_fileShown->text().isEmpty());
 }

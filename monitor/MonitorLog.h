@@ -10,13 +10,13 @@
 
 class QComboBox;
 class QHBoxLayout;
-class QLabel;
+class OneLine;
 class QPushButton;
 
 // The device monitor's CSV log (readings/CsvLog.h): a button that starts and stops it, the
-// choice of one file or a new one each hour or day, and the file being written, shown while
-// the log runs. The log's columns are the rows as they were when it started; each poll the
-// monitor shows is one row of it, written by a thread of its own (LogFile).
+// choice of one file or a new one each hour or day, and the file being written, shown beside
+// them while the log runs. The log's columns are the rows as they were when it started; each poll
+// the monitor shows is one row of it, written by a thread of its own (LogFile).
 class MonitorLog : public QWidget {
     Q_OBJECT
 public:
@@ -55,7 +55,7 @@ private:
 
     QPushButton* m_button = nullptr;
     QComboBox* m_split = nullptr;
-    QLabel* m_fileShown = nullptr;
+    OneLine* m_fileShown = nullptr;
     QHBoxLayout* m_controls = nullptr;
     QList<Point> m_points;
     QString m_path;

@@ -348,6 +348,12 @@ void frmMain::setBaud(int baud) {
 }
 
 void frmMain::openMonitor() {
+    makeMonitor();
+    m_monitor->show();
+    m_monitor->raise();
+}
+
+void frmMain::makeMonitor() {
     if (!m_monitor) {
         m_monitor = new DeviceMonitor(this);
         connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
@@ -355,13 +361,20 @@ void frmMain::openMonitor() {
                 [this](int ms) { Timer1->setInterval(ms); });
         m_monitor->watchLine(m_lineWatch);
     }
-    m_monitor->show();
-    m_monitor->raise();
 }
 
 bool frmMain::openMonitorList(const QString& path, QString* why) {
+    // The list before the window shows: the monitor is placed and sized for its rows once,
+    // as a window manager takes a window's first place and size.
+    makeMonitor();
+    const bool opened = m_monitor->openList(path, false, why);
     openMonitor();
-    return m_monitor->openList(path, false, why);
+    // The box that says why a list did not open stays above the monitor shown after it.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
+    return opened;
 }
 
 void frmMain::startMonitorLog(const QString& path, LogSplit split) {

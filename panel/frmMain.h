@@ -63,6 +63,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The device monitor, made once, not shown yet.
+    void makeMonitor();
     void buildControls();
     void Form_Load();
     // Lights the eight lamps from `firstPlace` on from a bit text, bit 0 (the last

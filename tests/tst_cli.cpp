@@ -503,20 +503,22 @@ void tst_Cli::watchList_data() {
     QTest::addColumn<QString>("event");   // the limit's crossing, on standard error
     const QString above = QStringLiteral("D100 Oven 123.4 °C above the high limit 100.0 °C");
     QTest::newRow("text") << "text"
-                          << QStringList{"<TIME> D100 = 123.4 °C (1234)", "<TIME> Y2 = 运行 (1)",
-                                         "<TIME> Y3 = 0", "<TIME> D0 = 1.5 (0x3FC00000)"}
+                          << QStringList{"<TIME> D100 Oven = 123.4 °C (1234)",
+                                         "<TIME> Y2 = 运行 (1)", "<TIME> Y3 Pump = 0",
+                                         "<TIME> D0 温度 = 1.5 (0x3FC00000)"}
                           << "<TIME> lampbench-cli: " + above;
     QTest::newRow("json")
         << "json"
-        << QStringList{R"({"device":"D100","raw":1234,"time":"<T>","type":"int16","unit":"°C","value":123.4})",
+        << QStringList{R"({"device":"D100","label":"Oven","raw":1234,"time":"<T>","type":"int16","unit":"°C","value":123.4})",
                        R"({"device":"Y2","text":"运行","time":"<T>","type":"bit","value":true})",
-                       R"({"device":"Y3","time":"<T>","type":"bit","value":false})",
-                       R"({"device":"D0","hex":"3FC00000","time":"<T>","type":"float","value":1.5})"}
+                       R"({"device":"Y3","label":"Pump","time":"<T>","type":"bit","value":false})",
+                       R"({"device":"D0","hex":"3FC00000","label":"温度","time":"<T>","type":"float","value":1.5})"}
         << "<T> lampbench-cli: " + above;
-    QTest::newRow("csv") << "csv"
-                         << QStringList{"time,D100 int16 Oven [°C],Y2 bit,Y3 bit Pump,D0 float",
-                                        "<T>,123.4,1,0,1.5", "<T>,123.4,1,0,1.5"}
-                         << "<T> lampbench-cli: " + above;
+    QTest::newRow("csv")
+        << "csv"
+        << QStringList{"time,D100 int16 Oven [°C],Y2 bit,Y3 bit Pump,D0 float 温度",
+                       "<T>,123.4,1,0,1.5", "<T>,123.4,1,0,1.5"}
+        << "<T> lampbench-cli: " + above;
 }
 
 void tst_Cli::watchList() {
@@ -530,7 +532,7 @@ void tst_Cli::watchList() {
     file.write(R"({"format": "lampbench-list", "version": 1, "rows": [
         {"device": "D100", "label": "Oven", "unit": "°C", "gain": 0.1, "decimals": 1, "high": 100},
         {"device": "Y2", "on": "运行"}, {"device": "Y3", "label": "Pump"},
-        {"device": "D0", "type": "float"}]})");
+        {"device": "D0", "type": "float", "label": "温度"}]})");
     file.close();
     Controller controller;
     controller.plc.poke(false, 0x10C8, "D204");     // D100 = 1234

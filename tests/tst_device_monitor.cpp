@@ -11,6 +11,7 @@
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,7 @@ private slots:
     void closesWithThePanel_data();
     void closesWithThePanel();
     void deleteAndLook();
+    void nothingMovesUnderThePointer();
     void openedFromTheMenu();
     void rowsAreKept();
     void logOfThePolls();
@@ -72,6 +75,7 @@ private slots:
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
     void limitsShowRedAndAreLogged();
+    void limitMarkShowsOnASelectedRow();
     void specialRelaysAndBitsOfWords();
     void rangesAddTheirRows_data();
     void rangesAddTheirRows();
@@ -111,6 +115,40 @@ QLineEdit* editValue(DeviceMonitor* monitor, int row) {
         editor->selectAll();
     }
     return editor;
+}
+
+// The editor of the type of row `row`, opened as a double-click opens it, with its list
+// shown; nothing when no editor opens.
+QComboBox* editType(DeviceMonitor* monitor, int row) {
+    monitor->show();
+    if (!QTest::qWaitForWindowExposed(monitor)) {
+        return nullptr;
+    }
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(row, 1);
+    rows->editItem(rows->item(row, 1));
+    auto* choice = rows->viewport()->findChild<QComboBox*>();
+    if (choice && !QTest::qWaitFor([choice] { return choice->view()->isVisible(); })) {
+        return nullptr;
+    }
+    return choice;
+}
+
+// Row `row`'s type chosen as an operator chooses it: the type's list open, down to the type,
+// then Enter.
+bool chooseType(DeviceMonitor* monitor, int row, const QString& type) {
+    QComboBox* choice = editType(monitor, row);
+    const int at = choice ? choice->findText(type) : -1;
+    if (at < 0) {
+        return false;
+    }
+    QAbstractItemView* list = choice->view();
+    list->setCurrentIndex(list->model()->index(at, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([&] {
+        return !table(monitor)->viewport()->findChild<QComboBox*>() &&
+               table(monitor)->item(row, 1)->text() == type;
+    });
 }
 
 // Opens a list of `rows` (the JSON of its rows) in the monitor.
@@ -185,8 +223,9 @@ void tst_DeviceMonitor::rowsAndTypes() {
     QCOMPARE(table(monitor)->rowCount(), added ? 1 : 0);
     if (added) {
         QCOMPARE(table(monitor)->item(0, 0)->text(), device.toUpper());
-        auto* choice = monitor->findChild<QComboBox*>(QStringLiteral("type0"));
-        QTEST(choice ? choice->currentText() : table(monitor)->item(0, 1)->text(), "shownType");
+        QTEST(table(monitor)->item(0, 1)->text(), "shownType");
+        // A row as tall as its text, with no box in it.
+        QCOMPARE(table(monitor)->cellWidget(0, 1), nullptr);
         QCOMPARE(value(monitor, 0), DeviceMonitor::noReadingText());
     }
 }
@@ -239,8 +278,7 @@ void tst_DeviceMonitor::namesAsTheCliTakesThem() {
     }
     QCOMPARE(table(monitor)->rowCount(), 1);
     QCOMPARE(table(monitor)->item(0, 0)->text(), device);
-    auto* choice = monitor->findChild<QComboBox*>(QStringLiteral("type0"));
-    QCOMPARE(choice ? choice->currentText() : table(monitor)->item(0, 1)->text(), shown);
+    QCOMPARE(table(monitor)->item(0, 1)->text(), shown);
     QCOMPARE(field->text(), QString());
     QVERIFY(!refusal->isVisible());
 }
@@ -280,7 +318,7 @@ void tst_DeviceMonitor::liveValuesInFewFrames() {
     QCOMPARE(int(sent.count('\x02')), 2 + 3);
     QVERIFY(sent.contains("010C804"));
     // Another type, the same bytes: shown anew at the next poll.
-    monitor->findChild<QComboBox*>(QStringLiteral("type0"))->setCurrentText(QStringLiteral("hex"));
+    QVERIFY(chooseType(monitor, 0, QStringLiteral("hex")));
     line.panel.Timer1_Timer();
     QCOMPARE(value(monitor, 0), QStringLiteral("0x04D2"));
     QVERIFY(messages.texts.isEmpty());
@@ -492,6 +530,20 @@ void tst_DeviceMonitor::refusedValues() {
     QTRY_VERIFY(!shown.isEmpty());
     QTEST(shown, "why");
     QCOMPARE(line.plc.takeReceived(), std::string());
+    // Once the box is answered, the edit is open again with what was typed, to be mended.
+    QTRY_VERIFY(table(monitor)->viewport()->findChild<QLineEdit*>());
+    editor = table(monitor)->viewport()->findChild<QLineEdit*>();
+    QCOMPARE(editor->text(), typed);
+    QCOMPARE(table(monitor)->currentRow(), 0);
+    QCOMPARE(table(monitor)->currentColumn(), 2);
+    // It is selected, so that a value typed replaces it; a value that fits is written.
+    answer.stop();
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    QCOMPARE(editor->text(), QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(table(monitor)->viewport()->findChild<QLineEdit*>(), nullptr);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(line.plc.takeReceived() != std::string());
 }
 
 void tst_DeviceMonitor::refusalHoldsUpNoPoll() {
@@ -532,9 +584,18 @@ void tst_DeviceMonitor::wheelChangesNothing() {
     DeviceMonitor* monitor = openMonitor(line);
     QVERIFY(monitor->addRow(QStringLiteral("D512")));
     monitor->show();
-    for (const char* name : {"type0", "logSplit"}) {
-        auto* box = monitor->findChild<QComboBox*>(QLatin1String(name));
-        QVERIFY2(box, name);
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    // Enter on a row's type opens its choice, as on a value; a bit has none.
+    QTableWidget* rows = table(monitor);
+    rows->setFocus();
+    rows->setCurrentCell(0, 1);
+    QTest::keyClick(rows, Qt::Key_Return);
+    QTRY_VERIFY(rows->viewport()->findChild<QComboBox*>());
+    QComboBox* type = rows->viewport()->findChild<QComboBox*>();
+    QTRY_VERIFY(type->view()->isVisible());
+    type->hidePopup();
+    for (QComboBox* box : {type, monitor->findChild<QComboBox*>(QStringLiteral("logSplit"))}) {
+        QVERIFY(box);
         const QString before = box->currentText();
         for (const int delta : {-120, 120, -120}) {
             QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(),
@@ -544,7 +605,12 @@ void tst_DeviceMonitor::wheelChangesNothing() {
         }
         QCOMPARE(box->currentText(), before);
     }
+    // Nor does the focus leaving the type's editor.
+    monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"))->setFocus();
+    QTRY_COMPARE(table(monitor)->viewport()->findChild<QComboBox*>(), nullptr);
+    QCoreApplication::processEvents();
     QCOMPARE(monitor->rows().first().type, ValueType::Int16);
+    QCOMPARE(table(monitor)->item(0, 1)->text(), QStringLiteral("int16"));
 }
 
 void tst_DeviceMonitor::closesWithThePanel_data() {
@@ -588,7 +654,17 @@ void tst_DeviceMonitor::deleteAndLook() {
         fill(line.plc);
         DeviceMonitor* monitor = openMonitor(line);
         // Opened beside the panel, never over it.
-        QVERIFY(!monitor->frameGeometry().intersects(line.panel.frameGeometry()));
+        QVERIFY2(!monitor->frameGeometry().intersects(line.panel.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6 %7x%8 %9")
+                                .arg(monitor->x())
+                                .arg(monitor->y())
+                                .arg(monitor->width())
+                                .arg(monitor->height())
+                                .arg(line.panel.x())
+                                .arg(line.panel.y())
+                                .arg(line.panel.width())
+                                .arg(line.panel.height())
+                                .arg(line.panel.isVisible())));
         for (const char* device : {"D100", "D101", "C200", "Y3"}) {
             QVERIFY(monitor->addRow(QString::fromLatin1(device)));
         }
@@ -617,6 +693,75 @@ void tst_DeviceMonitor::deleteAndLook() {
     DeviceMonitor* monitor = openMonitor(line);
     QCOMPARE(monitor->size(), size);
     QCOMPARE(monitor->pos(), place);
+}
+
+void tst_DeviceMonitor::nothingMovesUnderThePointer() {
+    // A refusal, a log started and stopped, a line too slow for the period, and the event
+    // list coming up: every button and the field stay where they were, at their size.
+    PanelLine line;
+    fill(line.plc);
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    // With room for rows (on this small screen it opens as short as it can be).
+    monitor->resize(monitor->width(), 560);
+    monitor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    QList<QWidget*> controls{monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"))};
+    for (QAbstractButton* button : monitor->findChildren<QAbstractButton*>()) {
+        if (button->isVisible()) {
+            controls << button;
+        }
+    }
+    QVERIFY(controls.size() >= 8);
+    const auto places = [&] {
+        QCoreApplication::processEvents();
+        QStringList at;
+        for (QWidget* control : std::as_const(controls)) {
+            const QRect rect(control->mapTo(monitor, QPoint()), control->size());
+            at << QStringLiteral("%1 %2,%3 %4x%5")
+                      .arg(control->objectName())
+                      .arg(rect.x())
+                      .arg(rect.y())
+                      .arg(rect.width())
+                      .arg(rect.height());
+        }
+        return at;
+    };
+    const QStringList before = places();
+    auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
+    QVERIFY(!monitor->addRow(QStringLiteral("D100")));
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(places(), before);
+    // A reason longer than the window is wide: cut, whole in its tooltip, on one line.
+    QVERIFY(!monitor->addRow(QStringLiteral("D0-D8520")));
+    QVERIFY(refusal->toolTip() == refusal->text() && !refusal->text().isEmpty());
+    QCOMPARE(places(), before);
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    QVERIFY(!refusal->isVisible());
+    QCOMPARE(places(), before);
+
+    QTemporaryDir dir;
+    const QString path =
+        dir.filePath(QStringLiteral("a-folder-with-a-long-name-as-technicians-make-them/oven.csv"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    monitor->log()->start(path, monitor->rows(), LogSplit::Hourly);
+    line.panel.Timer1_Timer();
+    QVERIFY(monitor->log()->running());
+    QCOMPARE(places(), before);
+    monitor->log()->stop();
+    QCOMPARE(places(), before);
+
+    monitor->setPollPeriod(100);
+    monitor->showCycle(350);
+    QVERIFY(monitor->findChild<QLabel*>(QStringLiteral("slowLine"))->isVisible());
+    QCOMPARE(places(), before);
+    monitor->setPollPeriod(1000);
+    QCOMPARE(places(), before);
+
+    // The event list comes up under the rows: only the rows' room shrinks.
+    QVERIFY(openRows(monitor, R"({"device": "D100", "high": 100})"));
+    QVERIFY(monitor->findChild<QWidget*>(QStringLiteral("eventList"))->isVisible());
+    QCOMPARE(places(), before);
 }
 
 void tst_DeviceMonitor::openedFromTheMenu() {
@@ -893,10 +1038,24 @@ void tst_DeviceMonitor::aDeviceListedOnceAndCtrlSSaves() {
     QCOMPARE(refusal->text(), QStringLiteral("D100:int16 已在列表中"));
     QVERIFY(monitor->addRow(QStringLiteral("D100"), QStringLiteral("hex")));
     QCOMPARE(monitor->rows().size(), 2);
-    // Ctrl+S saves the list opened.
+    // Ctrl+S without a list file asks for one, and a name without a suffix gets ".json".
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("oven.json"));
-    QVERIFY(monitor->saveList(path));
+    monitor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(monitor));
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        asked = true;
+        dialog->selectFile(dir.filePath(QStringLiteral("oven")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::keyClick(table(monitor), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(asked);
+    QCOMPARE(monitor->listFile(), path);
+    QVERIFY(readPointList(path, nullptr));
+    // Then it saves the list to its file, without asking.
     QVERIFY(monitor->addRow(QStringLiteral("D101")));
     QVERIFY(monitor->isWindowModified());
     monitor->activateWindow();
@@ -1127,6 +1286,33 @@ void tst_DeviceMonitor::limitsShowRedAndAreLogged() {
              QStringLiteral("线路中断：读取超时！"));
 }
 
+void tst_DeviceMonitor::limitMarkShowsOnASelectedRow() {
+    // Two rows that read the same, one above its limit: selected, as a row is while it is
+    // looked at, they still look different, whatever the selection's colours.
+    PanelLine line;
+    fill(line.plc);
+    line.plc.poke(false, 0x10CA, "D204");
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(openRows(monitor, R"({"device": "D100", "high": 100}, {"device": "D101"})"));
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), value(monitor, 1));
+    monitor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    QTableWidget* rows = table(monitor);
+    rows->setCurrentCell(1, 0);
+    rows->selectAll();
+    const auto cell = [rows](int row) {
+        return rows->viewport()->grab(rows->visualItemRect(rows->item(row, 2))).toImage();
+    };
+    QVERIFY(cell(0) != cell(1));
+    // Within its limits again, the row looks as the other does.
+    line.plc.poke(false, 0x10C8, "3200");
+    line.plc.poke(false, 0x10CA, "3200");
+    line.panel.Timer1_Timer();
+    QCOMPARE(value(monitor, 0), QStringLiteral("50"));
+    QCOMPARE(cell(0), cell(1));
+}
+
 void tst_DeviceMonitor::specialRelaysAndBitsOfWords() {
     PanelLine line;
     fill(line.plc); // D100 = 1234: 0x04D2
@@ -1150,37 +1336,57 @@ void tst_DeviceMonitor::specialRelaysAndBitsOfWords() {
 }
 
 void tst_DeviceMonitor::rangesAddTheirRows_data() {
+    QTest::addColumn<QStringList>("listed"); // added before
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows"); // the first and last; empty: refused
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("registers") << "D100-D119" << QStringList{"D100", "D119"} << 20 << QString();
-    QTest::newRow("relays") << "m0-m15" << QStringList{"M0", "M15"} << 16 << QString();
+    const QStringList none;
+    QTest::newRow("registers") << none << "D100-D119" << QStringList{"D100", "D119"} << 20
+                               << QString();
+    QTest::newRow("relays") << none << "m0-m15" << QStringList{"M0", "M15"} << 16 << QString();
     QTest::newRow("outputs count in octal")
-        << "Y0-Y17" << QStringList{"Y0", "Y17"} << 16 << QString();
+        << none << "Y0-Y17" << QStringList{"Y0", "Y17"} << 16 << QString();
     QTest::newRow("floats take two registers")
-        << "D0-D9:float" << QStringList{"D0", "D8"} << 5 << QString();
+        << none << "D0-D9:float" << QStringList{"D0", "D8"} << 5 << QString();
     QTest::newRow("past the registers, refused whole")
-        << "D8500-D8520" << QStringList() << 0 << "'D8500-D8520': 'D8520' is outside D0-D8511";
-    QTest::newRow("two kinds") << "D100-M5" << QStringList() << 0
+        << none << "D8500-D8520" << QStringList() << 0
+        << "'D8500-D8520': 'D8520' is outside D0-D8511";
+    QTest::newRow("two kinds") << none << "D100-M5" << QStringList() << 0
                                << "'D100-M5' is no range: it runs from a device to a later one "
                                   "of the same kind (D100-D119, M0-M15, Y0-Y17)";
+    // A row already listed is not listed twice; the others are added.
+    QTest::newRow("one listed already")
+        << QStringList{"D102"} << "D100-D103" << QStringList{"D102", "D103"} << 4
+        << "D102:int16 已在列表中";
+    QTest::newRow("two listed already")
+        << QStringList{"D100", "D103"} << "D100-D103" << QStringList{"D100", "D102"} << 4
+        << "2 个软元件已在列表中，未再添加：D100:int16、D103:int16";
+    QTest::newRow("all listed already, refused")
+        << QStringList{"Y0", "Y1"} << "Y0-Y1" << QStringList() << 2
+        << "2 个软元件已在列表中，未再添加：Y0、Y1";
 }
 
 void tst_DeviceMonitor::rangesAddTheirRows() {
+    QFETCH(QStringList, listed);
     QFETCH(QString, typed);
     QFETCH(QStringList, rows);
     QFETCH(int, count);
     QFETCH(QString, refusal);
     PanelLine line;
     DeviceMonitor* monitor = openMonitor(line);
+    for (const QString& device : std::as_const(listed)) {
+        QVERIFY(monitor->addRow(device));
+    }
     auto* field = monitor->findChild<QLineEdit*>(QStringLiteral("newDevice"));
     auto* why = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(table(monitor)->rowCount(), count);
+    QCOMPARE(why->text(), refusal);
     if (rows.isEmpty()) {
-        QCOMPARE(why->text(), refusal);
+        // The range stays in the field, to be mended.
+        QCOMPARE(field->text(), typed);
         return;
     }
     QCOMPARE(table(monitor)->item(0, 0)->text(), rows.first());
@@ -1203,6 +1409,11 @@ void tst_DeviceMonitor::pastedColumnAndCopiedRows() {
     auto* refusal = monitor->findChild<QLabel*>(QStringLiteral("deviceRefusal"));
     QVERIFY(refusal->isVisible());
     QVERIFY2(refusal->text().contains(QStringLiteral("Q5")), qPrintable(refusal->text()));
+    // The same column again adds nothing twice, and says so.
+    QTest::keySequence(table(monitor), QKeySequence::Paste);
+    QCOMPARE(table(monitor)->rowCount(), 3);
+    QCOMPARE(refusal->text(), QStringLiteral("1 个软元件无法读取，未添加：Q5；"
+                                             "2 个软元件已在列表中，未再添加：D100:int16、Y3"));
     // The chosen rows go out the same way, in their order.
     table(monitor)->clearSelection();
     table(monitor)->selectRow(2);

@@ -4,6 +4,7 @@
 #include "panel/frmMain.h"
 #include "tests/support/BoxFits.h"
 #include "tests/support/LinkPlacement.h"
+#include "tests/support/MonitorFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ private slots:
     void linkBesideTheAddress();
     void boxesShowTheirWholeTitle();
     void monitorOpensBesideThePanel();
+    void monitorOpensOnAListWithRoomForIt();
 };
 
 void tst_Scaled::picturesAreSharp_data() {
@@ -79,14 +81,18 @@ void tst_Scaled::boxesShowTheirWholeTitle() {
 
 void tst_Scaled::monitorOpensBesideThePanel() {
     // A 1920 x 1080 screen at 2x has room for 960 x 540: the monitor opens beside the
-    // panel, never over it.
-    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(960, 540));
+    // panel, never over it, with its columns whole and a dozen rows (at 1x too: the suite
+    // runs this case once more with LAMPBENCH_TEST_SCALE=1).
+    const int scale = qEnvironmentVariableIntValue("LAMPBENCH_TEST_SCALE");
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(),
+             QSize(1920, 1080) / (scale > 0 ? scale : 2));
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     // On Windows the native settings are the registry, which the path does not move: what an
     // earlier run kept there (the monitor's size and place) is cleared, so each run starts
     // with none.
     QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    keepWideRows();
     frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
     panel.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     panel.show();
@@ -108,12 +114,46 @@ void tst_Scaled::monitorOpensBesideThePanel() {
                        .arg(monitor->height())
                        .arg(panel.x())
                        .arg(panel.y())));
+    // Its columns whole and a dozen rows.
+    const QString fault = monitorFitFault(*monitor);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    panel.close();
+}
+
+void tst_Scaled::monitorOpensOnAListWithRoomForIt() {
+    // At start-up with --list: the list's rows, with their labels, fit as kept rows do.
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    QByteArray rows;
+    for (int i = 0; i < 12; ++i) {
+        rows += (i ? ", " : "") + QByteArray(R"({"device": "D)") + QByteArray::number(100 + i) +
+                R"(", "label": "炉温 上区 第)" + QByteArray::number(i) +
+                R"(段 热电偶 K 型", "unit": "°C"})";
+    }
+    list.write(R"({"format": "lampbench-list", "version": 1, "rows": [)" + rows + "]}");
+    list.close();
+    frmMain panel(QStringLiteral("/nonexistent/ttyUSB0"));
+    panel.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    panel.show();
+    QString why;
+    QVERIFY2(panel.openMonitorList(path, &why), qPrintable(why));
+    auto* monitor = panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor && monitor->isVisible());
+    QVERIFY(!monitor->frameGeometry().intersects(panel.frameGeometry()));
+    const QString fault = monitorFitFault(*monitor);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     panel.close();
 }
 
 int main(int argc, char** argv) {
-    // As a desktop at 2x sets it, before the application starts, on a screen of 1920 x 1080.
-    qputenv("QT_SCALE_FACTOR", "2");
+    // As a desktop at 2x sets it, before the application starts, on a screen of 1920 x 1080
+    // (or at the scale LAMPBENCH_TEST_SCALE names).
+    const QByteArray scale = qgetenv("LAMPBENCH_TEST_SCALE");
+    qputenv("QT_SCALE_FACTOR", scale.isEmpty() ? QByteArray("2") : scale);
     QTemporaryDir screens;
     QFile config(screens.filePath(QStringLiteral("screen.json")));
     if (!config.open(QIODevice::WriteOnly) ||

@@ -88,6 +88,15 @@
         <translation>%1 is in the list already</translation>
     </message>
     <message>
+        <source>%1 个软元件已在列表中，未再添加：%2</source>
+        <translation>%1 devices are in the list already, not added again: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <extracomment>the mark between two reasons on one line</extracomment>
+        <translation>; </translation>
+    </message>
+    <message>
         <source>轮询周期</source>
         <translation>Poll period</translation>
     </message>
