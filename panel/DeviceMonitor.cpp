@@ -58,8 +58,9 @@ constexpr const char* kEventsFileKey = "monitor/eventsFile";
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
 
+// .lblist opens from Explorer (the installer registers it); lists saved as .json still open.
 QString listFilter() {
-    return DeviceMonitor::tr("监视列表 (*.json)");
+    return DeviceMonitor::tr("监视列表 (*.lblist *.json)");
 }
 
 bool isEnter(const QKeyEvent* key) {
@@ -635,7 +636,7 @@ void DeviceMonitor::saveListAs() {
         return;
     }
     if (QFileInfo(path).suffix().isEmpty()) {
-        path += QLatin1String(".json");
+        path += QLatin1String(".lblist");
     }
     saveList(path);
 }
