@@ -141,12 +141,52 @@ else
 fi
 
 echo "-- a list opened from Explorer"
-# As Explorer finds what opens a file: the open verb's command in HKEY_CLASSES_ROOT.
+# As Explorer opens a file: ShellExecute of the file (cmd's start), and the open verb's
+# command read from HKEY_CLASSES_ROOT, with the file put in for %1, run as it stands. The
+# panel shows that it opened the list by the rows it keeps for its next run
+# (HKCU\Software\lampbench\lampbench, monitor\rows), which it writes as its monitor takes
+# them.
+checks="$drive/lampbench-check"
+mkdir -p "$checks/my lists"
+printf '{"format": "lampbench-list", "version": 1, "rows": [{"device": "D123"}, {"device": "Y5", "label": "Pump"}]}\n' \
+    >"$checks/my lists/oven.lblist"
+list_windows='C:\lampbench-check\my lists\oven.lblist'
 class="$(value "$(registry_key 'HKCR\.lblist')" '(Default)')"
 verb="$(value "$(registry_key "HKCR\\$class\\shell\\open\\command")" '(Default)')"
 [ "$class" = Lampbench.List ] && [ "$verb" = '"C:\Program Files\Lampbench\lampbench.exe" "%1"' ] &&
     pass "HKEY_CLASSES_ROOT gives .lblist the installed panel's open verb" ||
     fail "HKEY_CLASSES_ROOT: .lblist is '$class', its open verb '$verb'"
+# opened_by NAME LAUNCH: runs LAUNCH (a line of a batch) and checks that the panel opened
+# the list (looked for up to 3000 times: for /f reads what reg prints, whose status says
+# nothing under Wine); the panel is ended afterwards.
+opened_by() {
+    sed 's/$/\r/' >"$checks/open.cmd" <<SCRIPT
+@echo off
+reg delete HKCU\\Software\\lampbench\\lampbench\\monitor /f >nul 2>&1
+$2
+set tries=0
+:wait
+set found=
+for /f "tokens=2" %%a in ('reg query HKCU\\Software\\lampbench\\lampbench\\monitor /v rows 2^>nul') do if "%%a"=="REG_MULTI_SZ" set found=1
+if defined found goto opened
+set /a tries+=1
+if %tries% lss 3000 goto wait
+:opened
+reg query HKCU\\Software\\lampbench\\lampbench\\monitor /v rows >C:\\lampbench-check\\rows.txt 2>nul
+taskkill /f /im lampbench.exe >nul 2>&1
+SCRIPT
+    rm -f "$checks/rows.txt"
+    QT_QPA_PLATFORM=offscreen "$wine_run" cmd /c 'C:\lampbench-check\open.cmd' >"$work/open.out" 2>&1
+    local rows
+    rows="$(tr -d '\r' <"$checks/rows.txt" 2>/dev/null | sed -n 's/^    rows    REG_MULTI_SZ    //p')"
+    [ "$rows" = 'D123:int16\0Y5' ] && pass "$1" || fail "$1: the rows kept: '$rows'" "$(said "$work/open.out")"
+}
+opened_by "a double-click (ShellExecute of the file) opens the list in the installed panel" \
+    "start \"\" \"$list_windows\""
+printf '%s\r\n' "${verb//%1/$list_windows}" >"$checks/launch.cmd"
+opened_by "the open verb's command, run as it stands, opens the list in the installed panel" \
+    'start "" /b cmd /c C:\lampbench-check\launch.cmd'
+rm -rf "$checks"
 
 echo "-- the installed panel"
 controller plc --memory 00A0=A5
