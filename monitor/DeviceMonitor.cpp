@@ -63,8 +63,9 @@ constexpr int kRowsAtFirst = 12;
 // Between the panel and the monitor opened beside it.
 constexpr int kGapBesidePanel = 8;
 
+// .lblist opens from Explorer (the installer registers it); lists saved as .json still open.
 QString listFilter() {
-    return DeviceMonitor::tr("监视列表 (*.json)");
+    return DeviceMonitor::tr("监视列表 (*.lblist *.json)");
 }
 
 bool isEnter(const QKeyEvent* key) {
@@ -821,7 +822,7 @@ void DeviceMonitor::saveListAs() {
         return;
     }
     if (QFileInfo(path).suffix().isEmpty()) {
-        path += QLatin1String(".json");
+        path += QLatin1String(".lblist");
     }
     saveList(path);
 }

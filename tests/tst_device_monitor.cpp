@@ -74,6 +74,7 @@ private slots:
     void lineStatusAndStatistics();
     void listSavedOpenedAndWatched();
     void listRefusedKeepsTheRows();
+    void listDialogsOfferListFiles();
     void limitsShowRedAndAreLogged();
     void limitMarkShowsOnASelectedRow();
     void specialRelaysAndBitsOfWords();
@@ -1038,9 +1039,9 @@ void tst_DeviceMonitor::aDeviceListedOnceAndCtrlSSaves() {
     QCOMPARE(refusal->text(), QStringLiteral("D100:int16 已在列表中"));
     QVERIFY(monitor->addRow(QStringLiteral("D100"), QStringLiteral("hex")));
     QCOMPARE(monitor->rows().size(), 2);
-    // Ctrl+S without a list file asks for one, and a name without a suffix gets ".json".
+    // Ctrl+S without a list file asks for one, and a name without a suffix gets ".lblist".
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    const QString path = dir.filePath(QStringLiteral("oven.lblist"));
     monitor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(monitor));
     bool asked = false;
@@ -1228,6 +1229,53 @@ void tst_DeviceMonitor::listRefusedKeepsTheRows() {
     QCOMPARE(monitor->rows().size(), 1);
     QCOMPARE(monitor->rows().first().name, QStringLiteral("D100"));
     QCOMPARE(monitor->windowTitle(), QStringLiteral("软元件监视"));
+}
+
+void tst_DeviceMonitor::listDialogsOfferListFiles() {
+    // The list menu's dialogs offer .lblist (the type Explorer opens with the panel) and
+    // .json; a name saved without a suffix gets ".lblist".
+    PanelLine line;
+    DeviceMonitor* monitor = openMonitor(line);
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    QTemporaryDir dir;
+    const auto menuAction = [&](const QString& text) -> QAction* {
+        auto* button = monitor->findChild<QToolButton*>(QStringLiteral("listMenu"));
+        for (QAction* action : button->menu()->actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    const auto answerWith = [&](const QString& file, QStringList* filters) {
+        QTimer::singleShot(0, this, [=] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            *filters = dialog->nameFilters();
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    const QStringList offered{QStringLiteral("监视列表 (*.lblist *.json)")};
+    QStringList filters;
+    QAction* saveAs = menuAction(QStringLiteral("另存为…"));
+    QVERIFY(saveAs);
+    answerWith(dir.filePath(QStringLiteral("oven")), &filters);
+    saveAs->trigger();
+    QCOMPARE(filters, offered);
+    const QString saved = dir.filePath(QStringLiteral("oven.lblist"));
+    QVERIFY(QFile::exists(saved));
+    QCOMPARE(monitor->windowTitle(), QStringLiteral("oven.lblist[*] - 软元件监视"));
+
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    QAction* open = menuAction(QStringLiteral("打开…"));
+    QVERIFY(open);
+    filters.clear();
+    answerWith(saved, &filters);
+    open->trigger();
+    QCOMPARE(filters, offered);
+    QCOMPARE(monitor->rows().size(), 1);
+    QCOMPARE(monitor->listFile(), QFileInfo(saved).absoluteFilePath());
 }
 
 void tst_DeviceMonitor::limitsShowRedAndAreLogged() {

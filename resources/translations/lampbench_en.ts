@@ -201,8 +201,8 @@
         <translation>“%1” is no value of %2: %3</translation>
     </message>
     <message>
-        <source>监视列表 (*.json)</source>
-        <translation>Device lists (*.json)</translation>
+        <source>监视列表 (*.lblist *.json)</source>
+        <translation>Device lists (*.lblist *.json)</translation>
     </message>
     <message>
         <source>单位</source>

@@ -140,6 +140,54 @@ else
     pass "the entry is in the 64-bit view only"
 fi
 
+echo "-- a list opened from Explorer"
+# As Explorer opens a file: ShellExecute of the file (cmd's start), and the open verb's
+# command read from HKEY_CLASSES_ROOT, with the file put in for %1, run as it stands. The
+# panel shows that it opened the list by the rows it keeps for its next run
+# (HKCU\Software\lampbench\lampbench, monitor\rows), which it writes as its monitor takes
+# them.
+checks="$drive/lampbench-check"
+mkdir -p "$checks/my lists"
+printf '{"format": "lampbench-list", "version": 1, "rows": [{"device": "D123"}, {"device": "Y5", "label": "Pump"}]}\n' \
+    >"$checks/my lists/oven.lblist"
+list_windows='C:\lampbench-check\my lists\oven.lblist'
+class="$(value "$(registry_key 'HKCR\.lblist')" '(Default)')"
+verb="$(value "$(registry_key "HKCR\\$class\\shell\\open\\command")" '(Default)')"
+[ "$class" = Lampbench.List ] && [ "$verb" = '"C:\Program Files\Lampbench\lampbench.exe" "%1"' ] &&
+    pass "HKEY_CLASSES_ROOT gives .lblist the installed panel's open verb" ||
+    fail "HKEY_CLASSES_ROOT: .lblist is '$class', its open verb '$verb'"
+# opened_by NAME LAUNCH: runs LAUNCH (a line of a batch) and checks that the panel opened
+# the list (looked for up to 3000 times: for /f reads what reg prints, whose status says
+# nothing under Wine); the panel is ended afterwards.
+opened_by() {
+    sed 's/$/\r/' >"$checks/open.cmd" <<SCRIPT
+@echo off
+reg delete HKCU\\Software\\lampbench\\lampbench\\monitor /f >nul 2>&1
+$2
+set tries=0
+:wait
+set found=
+for /f "tokens=2" %%a in ('reg query HKCU\\Software\\lampbench\\lampbench\\monitor /v rows 2^>nul') do if "%%a"=="REG_MULTI_SZ" set found=1
+if defined found goto opened
+set /a tries+=1
+if %tries% lss 3000 goto wait
+:opened
+reg query HKCU\\Software\\lampbench\\lampbench\\monitor /v rows >C:\\lampbench-check\\rows.txt 2>nul
+taskkill /f /im lampbench.exe >nul 2>&1
+SCRIPT
+    rm -f "$checks/rows.txt"
+    QT_QPA_PLATFORM=offscreen "$wine_run" cmd /c 'C:\lampbench-check\open.cmd' >"$work/open.out" 2>&1
+    local rows
+    rows="$(tr -d '\r' <"$checks/rows.txt" 2>/dev/null | sed -n 's/^    rows    REG_MULTI_SZ    //p')"
+    [ "$rows" = 'D123:int16\0Y5' ] && pass "$1" || fail "$1: the rows kept: '$rows'" "$(said "$work/open.out")"
+}
+opened_by "a double-click (ShellExecute of the file) opens the list in the installed panel" \
+    "start \"\" \"$list_windows\""
+printf '%s\r\n' "${verb//%1/$list_windows}" >"$checks/launch.cmd"
+opened_by "the open verb's command, run as it stands, opens the list in the installed panel" \
+    'start "" /b cmd /c C:\lampbench-check\launch.cmd'
+rm -rf "$checks"
+
 echo "-- the installed panel"
 controller plc --memory 00A0=A5
 LAMPBENCH_COM1="$work/plc" panel_polls "the installed panel polls COM1" \
@@ -209,6 +257,96 @@ after="$(what_wine_has)"
 left="$(grep -i lampbench "$WINEPREFIX/system.reg")"
 [ -z "$left" ] && pass "no key of the machine names Lampbench any more" ||
     fail "keys of the machine name Lampbench still:" "$left"
+
+echo "-- for the current user only"
+# Wine gives every account administrator rights: what an account without them could not
+# do is seen here as what the install leaves alone (Program Files, HKLM).
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lampbench'
+own="$drive/users/$user/AppData/Local/Programs/Lampbench"
+own_windows="C:\\users\\$user\\AppData\\Local\\Programs\\Lampbench"
+own_menu="$drive/users/$user/AppData/Roaming/$menu"
+# The panel's own settings live under the same key as the installer's values.
+"$wine_run" reg add 'HKCU\Software\lampbench\lampbench' /v port /d COM7 /f >/dev/null 2>&1
+machine_before="$(grep -i lampbench "$WINEPREFIX/system.reg")"
+run "the installer, silent, /CurrentUser" "$setup" /S /CurrentUser
+got="$(files "$own" 2>/dev/null)"
+[ "$got" = "$expected_installed" ] && pass "%LOCALAPPDATA%\\Programs\\Lampbench holds the staged files and the uninstaller" ||
+    fail "%LOCALAPPDATA%\\Programs\\Lampbench:" "$(diff <(echo "$expected_installed") <(echo "$got"))"
+[ ! -e "$folder" ] && pass "nothing in Program Files" || fail "Program Files holds:" "$(files "$folder")"
+[ -f "$own_menu" ] && [ ! -e "$drive/ProgramData/$menu" ] && pass "the Start-menu entry is the account's own" ||
+    fail "the Start-menu entries:" "$(cd "$drive" && find . -name 'Lampbench.lnk')"
+[ "$(grep -i lampbench "$WINEPREFIX/system.reg")" = "$machine_before" ] &&
+    pass "no key of the machine was written" ||
+    fail "keys of the machine name Lampbench:" "$(grep -i lampbench "$WINEPREFIX/system.reg")"
+entry="$(registry_key "$user_key")"
+for name in DisplayName:Lampbench DisplayVersion:"$version" Publisher:"$publisher" \
+    "DisplayIcon:$own_windows\\lampbench.exe,0" "InstallLocation:$own_windows" \
+    "UninstallString:\"$own_windows\\uninstall.exe\"" \
+    "QuietUninstallString:\"$own_windows\\uninstall.exe\" /S" HelpLink:https://www.example.org/; do
+    got="$(value "$entry" "${name%%:*}")"
+    [ "$got" = "${name#*:}" ] && pass "the account's list of programs: ${name%%:*}" ||
+        fail "the account's list of programs: ${name%%:*} is '$got', not '${name#*:}'"
+done
+# (Wine's HKEY_CLASSES_ROOT is the machine's classes alone, without the account's that Windows
+# lays over them: a list is not seen opening from here, only the account's keys.)
+[ "$(value "$(registry_key 'HKCU\Software\Classes\.lblist')" '(Default)')" = Lampbench.List ] &&
+    pass ".lblist is the account's" || fail ".lblist in HKCU:" "$(registry_key 'HKCU\Software\Classes\.lblist')"
+command="$(value "$(registry_key 'HKCU\Software\Classes\Lampbench.List\shell\open\command')" '(Default)')"
+[ "$command" = "\"$own_windows\\lampbench.exe\" \"%1\"" ] && pass "a list opens with the account's panel" ||
+    fail "a list opens with: '$command'"
+language="$(value "$(registry_key 'HKCU\Software\Lampbench')" InstallerLanguage)"
+case "$language" in 1033 | 2052) pass "the language is kept in the account's key ($language)" ;;
+*) fail "the installer's language in HKCU: '$language'" ;; esac
+
+echo "-- for every account beside the account's own copy"
+run "the installer, silent, /AllUsers" "$setup" /S /AllUsers
+[ "$(files "$folder" 2>/dev/null)" = "$expected_installed" ] && [ "$(files "$own")" = "$expected_installed" ] &&
+    pass "both copies are whole" || fail "the copies:" "$(files "$folder")" "$(files "$own")"
+[ "$(value "$(registry_key "$uninstall_key")" InstallLocation)" = 'C:\Program Files\Lampbench' ] &&
+    [ "$(value "$(registry_key "$user_key")" InstallLocation)" = "$own_windows" ] &&
+    pass "each entry names its own copy" || fail "the entries:" "$(registry_key "$uninstall_key")" "$(registry_key "$user_key")"
+run "the installer again, silent, without a switch (as an administrator)" "$setup" /S
+[ "$(files "$own")" = "$expected_installed" ] && [ "$(value "$(registry_key "$user_key")" InstallLocation)" = "$own_windows" ] &&
+    pass "an upgrade of every account's copy leaves the account's alone" || fail "the account's copy:" "$(files "$own")"
+# (A folder without a space: Wine would quote it, and /D= takes the rest of the line as it is.)
+code=0
+"$wine_run" "$setup" /S /AllUsers "/D=$own_windows" >"$work/out" 2>&1 || code=$?
+[ "$code" -eq 2 ] && [ "$(files "$own")" = "$expected_installed" ] &&
+    [ "$(value "$(registry_key "$uninstall_key")" InstallLocation)" = 'C:\Program Files\Lampbench' ] &&
+    pass "every account's copy refuses the folder of the account's own (status 2)" ||
+    fail "/AllUsers into the account's folder: status $code" "$(said "$work/out")" "$(registry_key "$uninstall_key")"
+run "the account's uninstaller, silent" "$own_windows\\uninstall.exe" /S
+[ ! -e "$own" ] && pass "the account's folder is gone" || fail "left:" "$(files "$own")"
+[ "$(files "$folder")" = "$expected_installed" ] && registry_key "$uninstall_key" >/dev/null &&
+    [ -f "$drive/ProgramData/$menu" ] &&
+    [ "$(value "$(registry_key 'HKLM\Software\Classes\.lblist')" '(Default)')" = Lampbench.List ] &&
+    pass "every account's copy, entry, shortcut and association are still there" ||
+    fail "every account's copy after the account's uninstall:" "$(files "$folder")"
+for key in "$user_key" 'HKCU\Software\Classes\.lblist' 'HKCU\Software\Classes\Lampbench.List'; do
+    registry_key "$key" >/dev/null && fail "the key $key is still there" || pass "the key $key is gone"
+done
+[ ! -e "$own_menu" ] && pass "the account's Start-menu entry is gone" || fail "the account's Start-menu entry is left"
+account="$(registry_key 'HKCU\Software\Lampbench')"
+[ -z "$(value "$account" InstallDir)$(value "$account" InstallerLanguage)" ] &&
+    [ "$(value "$(registry_key 'HKCU\Software\lampbench\lampbench')" port)" = COM7 ] &&
+    pass "the installer's values are gone, the panel's settings stay" ||
+    fail "HKCU\\Software\\Lampbench after the uninstall:" "$account" "$(registry_key 'HKCU\Software\lampbench\lampbench')"
+run "the installer, silent, /CurrentUser, again" "$setup" /S /CurrentUser
+run "every account's uninstaller, silent" 'C:\Program Files\Lampbench\uninstall.exe' /S
+[ ! -e "$folder" ] && [ "$(files "$own")" = "$expected_installed" ] &&
+    [ "$(value "$(registry_key "$user_key")" InstallLocation)" = "$own_windows" ] &&
+    # (Wine's HKEY_CLASSES_ROOT is the machine's classes alone, without the account's that Windows
+# lays over them: a list is not seen opening from here, only the account's keys.)
+[ "$(value "$(registry_key 'HKCU\Software\Classes\.lblist')" '(Default)')" = Lampbench.List ] &&
+    pass "the account's copy, entry and association stay when every account's goes" ||
+    fail "the account's copy after every account's uninstall:" "$(files "$own")" "$(registry_key "$user_key")"
+run "the account's uninstaller, silent, in place" "$own_windows\\uninstall.exe" /S "_?=$own_windows"
+rm -f "$own/uninstall.exe" && rmdir "$own" 2>/dev/null
+"$wine_run" reg delete 'HKCU\Software\lampbench' /f >/dev/null 2>&1
+# The account's folder of programs (Windows' own, for every program installed so) stays.
+after="$(what_wine_has | grep -vx "./users/$user/AppData/Local/Programs")"
+[ "$after" = "$before" ] && pass "nothing of either copy is left on the drive" ||
+    fail "the drive differs from before the installs:" "$(diff <(echo "$before") <(echo "$after"))"
 
 echo "-- installed into a folder that holds the user's files"
 tools="$drive/Tools"
