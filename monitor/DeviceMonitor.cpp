@@ -19,6 +19,7 @@
 #include "points/PointScale.h"
 #include "readings/EventFile.h"
 #include "recording/PollPeriod.h"
+#include "recording/Recording.h"
 #ifdef LAMPBENCH_TREND
 #include "monitor/TrendOpening.h"
 #endif
@@ -113,7 +114,12 @@ private:
 } // namespace
 
 DeviceMonitor::DeviceMonitor(QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : DeviceMonitor(nullptr, parent) {
+}
+
+DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_recording(recording ? recording : new Recording(this)) {
     setObjectName(QStringLiteral("DeviceMonitor"));
     showTitle();
     setWindowIcon(programIcon());
@@ -278,9 +284,37 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     connect(m_newDevice, &QLineEdit::returnPressed, this, addTyped);
     connect(remove, &QPushButton::clicked, this, &DeviceMonitor::removeSelectedRows);
 
+    // The monitor's consumers of the stream: the rows shown and their limits first, then
+    // the log.
+    connect(m_recording, &Recording::taken, this, &DeviceMonitor::showReadings);
+    connect(m_recording, &Recording::taken, m_log,
+            [this](const RowReadings& readings) { m_log->record(readings); });
+#ifdef LAMPBENCH_TREND
+    recordTrend(this);
+#endif
     m_rows = savedMonitorRows();
+    m_recording->setRows(m_rows);
     rebuild();
     showKeptEvents();
+}
+
+void DeviceMonitor::keepTrendLook(const MonitorRow& row) {
+    bool kept = false;
+    for (MonitorRow& own : m_rows) {
+        if (readsAlike(own, row) && own.trend != row.trend) {
+            own.trend = row.trend;
+            kept = true;
+        }
+    }
+    if (!kept) {
+        return;
+    }
+    // The log's columns and the trend's readings stay as they are.
+    saveMonitorRows(m_rows);
+    m_recording->setRows(m_rows);
+    if (!m_listFile.isEmpty()) {
+        setWindowModified(true);
+    }
 }
 
 void DeviceMonitor::showCycle(qint64 ms) {
@@ -442,6 +476,10 @@ void DeviceMonitor::placeWindow() {
 }
 
 void DeviceMonitor::hideEvent(QHideEvent* event) {
+    // The rows are polled no more, unless a log runs: the recording's lines end here.
+    if (!m_log->running()) {
+        m_recording->interrupt(QDateTime::currentDateTime());
+    }
     QSettings settings{QString::fromLatin1(kSettingsOrganisation),
                        QString::fromLatin1(kSettingsApplication)};
     settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
@@ -542,6 +580,7 @@ QString DeviceMonitor::copiedRows() const {
 
 void DeviceMonitor::keepRows() {
     saveMonitorRows(m_rows);
+    m_recording->setRows(m_rows);
     rebuild();
     // The log's columns are the rows': a changed row is never written under its old header.
     if (m_log->followRows(m_rows)) {
@@ -694,9 +733,12 @@ void DeviceMonitor::rebuild() {
 }
 
 void DeviceMonitor::showValues(const MemoryImage& image) {
-    display(image);
-    m_log->record(image);
-    emit valuesShown(image);
+    m_recording->take({QDateTime::currentDateTime(), image, QString()});
+}
+
+void DeviceMonitor::showReadings(const RowReadings& readings) {
+    display(readings.image);
+    emit valuesShown(readings.image);
 }
 
 void DeviceMonitor::showNoReading() {

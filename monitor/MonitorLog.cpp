@@ -167,6 +167,10 @@ void MonitorLog::stop() {
 }
 
 void MonitorLog::record(const MemoryImage& image) {
+    record(RowReadings{QDateTime::currentDateTime(), image, QString()});
+}
+
+void MonitorLog::record(const RowReadings& readings) {
     if (!m_file) {
         return;
     }
@@ -177,7 +181,7 @@ void MonitorLog::record(const MemoryImage& image) {
         m_fileShown->show();
         return;
     }
-    m_file->append(QDateTime::currentDateTime(), logValues(m_points, image));
+    m_file->append(readings.at, logValues(m_points, readings.image));
     showState();
 }
 

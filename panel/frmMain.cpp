@@ -21,6 +21,7 @@
 #include "panel/frmAbout.h"
 #include "recording/LineWatch.h"
 #include "recording/PollPeriod.h"
+#include "recording/Recording.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,6 +204,7 @@ void frmMain::buildControls() {
     m_previousFilter =
         setNoticeFilter([this](const Outcome& outcome) { return shouldNotice(outcome); });
     m_lineWatch = new LineWatch(MSComm1, this);
+    m_recording = new Recording(this);
 }
 
 void frmMain::Form_Load() {
@@ -314,12 +316,18 @@ bool frmMain::pollMonitor(bool outputsRead) {
     }
     // Without a good read of the outputs the line is not there: no more boxes this tick.
     if (!outputsRead || m_monitor->plan().empty()) {
-        m_monitor->showValues(MemoryImage()); // this poll read none of the rows
+        // This poll read none of the rows.
+        m_recording->take({QDateTime::currentDateTime(), MemoryImage(),
+                           outputsRead ? QString() : QString::fromStdString(m_pollFailure)});
         return outputsRead;
     }
-    MemoryImage image;
-    Outcome outcome = readPlan(MSComm1, m_monitor->plan(), image);
-    m_monitor->showValues(image);
+    RowReadings readings;
+    Outcome outcome = readPlan(MSComm1, m_monitor->plan(), readings.image);
+    readings.at = QDateTime::currentDateTime();
+    if (!outcome.ok()) {
+        readings.why = QString::fromStdString(outcomeText(outcome));
+    }
+    m_recording->take(readings);
     if (outcome.ok()) {
         m_monitorFailure.clear();
         return true;
@@ -349,7 +357,7 @@ void frmMain::setBaud(int baud) {
 
 void frmMain::openMonitor() {
     if (!m_monitor) {
-        m_monitor = new DeviceMonitor(this);
+        m_monitor = new DeviceMonitor(m_recording, this);
         connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
         connect(m_monitor, &DeviceMonitor::periodChosen, Timer1,
                 [this](int ms) { Timer1->setInterval(ms); });

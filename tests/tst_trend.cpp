@@ -9,6 +9,7 @@
 #include "trend/TrendWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -58,6 +59,7 @@ private slots:
     void languages_data();
     void languages();
     void closedTrendKeepsItsReadings();
+    void looksKeptInTheList();
 
 private:
     QTemporaryDir m_settings;
@@ -673,6 +675,45 @@ void tst_Trend::closedTrendKeepsItsReadings() {
     QCOMPARE(openTrend(&monitor, monitor.rows()), trend);
     QVERIFY(trend->isVisible());
     QCOMPARE(trend->store().size(), 3);
+    trend->close();
+}
+
+void tst_Trend::looksKeptInTheList() {
+    // How the trend draws each row (its axis, shown or hidden, its colour) is the rows': kept
+    // with them, saved in the list, and the trend of the list opened draws them so again.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    {
+        DeviceMonitor monitor;
+        QVERIFY(monitor.addRow(QStringLiteral("D100")));
+        QVERIFY(monitor.addRow(QStringLiteral("D101")));
+        QVERIFY(monitor.saveList(path));
+        TrendWindow* trend = openTrend(&monitor, monitor.rows());
+        trend->findChild<QComboBox*>(QStringLiteral("axis1"))->setCurrentIndex(1);
+        trend->findChild<QTableWidget*>(QStringLiteral("trendRows"))
+            ->item(0, 0)
+            ->setCheckState(Qt::Unchecked);
+        trend->setRowColour(1, QColor(0x12, 0x34, 0x56));
+        QVERIFY(monitor.isWindowModified());
+        QCOMPARE(monitor.rows()[1].trend, (TrendLook{true, false, QStringLiteral("#123456")}));
+        QCOMPARE(monitor.rows()[0].trend, (TrendLook{false, true, QString()}));
+        // A look is no new column: the rows' readings go on in the same store.
+        monitor.showValues(imageOf(100));
+        QCOMPARE(trend->store().size(), 1);
+        QCOMPARE(openTrend(&monitor, monitor.rows()), trend);
+        QVERIFY(monitor.saveList(path));
+        trend->close();
+    }
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    DeviceMonitor monitor;
+    QVERIFY(monitor.openList(path));
+    TrendWindow* trend = openTrend(&monitor, monitor.rows());
+    QVERIFY(!trend->plot()->graph(0)->visible());
+    QCOMPARE(trend->plot()->graph(1)->valueAxis(), trend->plot()->yAxis2);
+    QCOMPARE(trend->plot()->graph(0)->valueAxis(), trend->plot()->yAxis);
+    QCOMPARE(trend->plot()->graph(1)->pen().color(), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(trend->plot()->graph(0)->pen().color(), TrendWindow::rowColour(0));
     trend->close();
 }
 

@@ -7,6 +7,7 @@
 #include "trend/TrendStore.h"
 #include "trend/TrendWindow.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -23,6 +24,7 @@ private slots:
     void init();
     void gapWhereTheLineWasSilent_data();
     void gapWhereTheLineWasSilent();
+    void lateTrendShowsEveryReading();
 
 private:
     QTemporaryDir m_settings;
@@ -91,6 +93,62 @@ void tst_TrendLine::gapWhereTheLineWasSilent() {
     monitor->show();
     line.panel.Timer1_Timer();
     QCOMPARE(valuesOf(*trend->store().series(0)), (QStringList{"5", "5", "-", "5", "-", "5"}));
+}
+
+void tst_TrendLine::lateTrendShowsEveryReading() {
+    // The trend's readings are the run's, not its window's: a trend opened late shows every
+    // poll since the rows were added, gaps and all; closed, it loses nothing; a trend of some
+    // of the rows goes when it is closed, and opened again it has them all once more.
+    PanelLine line;
+    RecordedMessages messages;
+    line.plc.poke(false, 0x10C8, "D2040500"); // D100 = 1234, D101 = 5
+    line.panel.openMonitor();
+    auto* monitor = line.panel.findChild<DeviceMonitor*>();
+    QVERIFY(monitor->addRow(QStringLiteral("D100")));
+    QVERIFY(monitor->addRow(QStringLiteral("D101")));
+    auto* table = monitor->findChild<QTableWidget*>(QStringLiteral("monitorRows"));
+    auto* open = monitor->findChild<QPushButton*>(QStringLiteral("openTrend"));
+
+    line.panel.Timer1_Timer();
+    line.plc.injectFault(simulator::Fault::Silence, 1, 2);
+    line.panel.Timer1_Timer();
+    line.panel.Timer1_Timer();
+    table->clearSelection();
+    open->click();
+    auto* all = monitor->findChild<TrendWindow*>();
+    QVERIFY(all);
+    QCOMPARE(all->rows().size(), 2);
+    QCOMPARE(valuesOf(*all->store().series(0)), (QStringList{"1234", "-", "1234"}));
+    QCOMPARE(valuesOf(*all->store().series(1)), (QStringList{"5", "-", "5"}));
+
+    table->selectRow(1);
+    open->click();
+    QPointer<TrendWindow> some;
+    for (TrendWindow* trend : monitor->findChildren<TrendWindow*>()) {
+        if (trend != all) {
+            some = trend;
+        }
+    }
+    QVERIFY(some);
+    QCOMPARE(some->rows().size(), 1);
+    QCOMPARE(valuesOf(*some->store().series(0)), (QStringList{"5", "-", "5"}));
+
+    all->close();
+    some->close();
+    line.panel.Timer1_Timer();
+    QTRY_VERIFY(some.isNull());
+    table->clearSelection();
+    open->click();
+    QCOMPARE(monitor->findChild<TrendWindow*>(), all);
+    QCOMPARE(valuesOf(*all->store().series(0)), (QStringList{"1234", "-", "1234", "1234"}));
+    table->selectRow(1);
+    open->click();
+    const QList<TrendWindow*> trends = monitor->findChildren<TrendWindow*>();
+    QCOMPARE(trends.size(), 2);
+    const TrendWindow* again = trends[0] == all ? trends[1] : trends[0];
+    QCOMPARE(valuesOf(*again->store().series(0)), (QStringList{"5", "-", "5", "5"}));
+    // The readings before the window opened are drawn, as the newest are.
+    QCOMPARE(again->plot()->graph(0)->data()->size(), 4);
 }
 
 QTEST_MAIN(tst_TrendLine)
