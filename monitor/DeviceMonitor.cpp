@@ -22,6 +22,7 @@
 #include "recording/Recording.h"
 #ifdef LAMPBENCH_TREND
 #include "monitor/TrendOpening.h"
+#include "trend/LogTrend.h"
 #endif
 
 #include <QApplication>
@@ -219,6 +220,11 @@ DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
     trend->setObjectName(QStringLiteral("openTrend"));
     views->addWidget(trend);
     connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
+    // A log written earlier, this monitor's or watch --csv's, read back in a trend.
+    auto* logTrend = new QPushButton(tr("打开记录…"), this);
+    logTrend->setObjectName(QStringLiteral("openLogTrend"));
+    views->addWidget(logTrend);
+    connect(logTrend, &QPushButton::clicked, this, [this] { askLogTrend(this); });
 #endif
     views->addStretch();
     layout->addLayout(views);

@@ -22,6 +22,9 @@
 #include "recording/LineWatch.h"
 #include "recording/PollPeriod.h"
 #include "recording/Recording.h"
+#ifdef LAMPBENCH_TREND
+#include "trend/LogTrend.h"
+#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -375,6 +378,22 @@ bool frmMain::openMonitorList(const QString& path, QString* why) {
 void frmMain::startMonitorLog(const QString& path, LogSplit split) {
     openMonitor();
     m_monitor->log()->start(path, m_monitor->rows(), split);
+}
+
+bool frmMain::openLogTrend(const QStringList& paths, QString* why) {
+    QString reason;
+#ifdef LAMPBENCH_TREND
+    if (::openLogTrend(paths, this, &reason)) {
+        return true;
+    }
+#else
+    reason = tr("这个版本没有趋势");
+#endif
+    openCriticalMessage(shownText(kMsgTitle), tr("记录未打开：%1").arg(reason).toStdString());
+    if (why) {
+        *why = reason;
+    }
+    return false;
 }
 
 void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {

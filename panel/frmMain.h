@@ -56,6 +56,10 @@ public slots:
     bool openMonitorList(const QString& path, QString* why = nullptr);
     // Starts the monitor's log of its rows in `path`, as its button does.
     void startMonitorLog(const QString& path, LogSplit split);
+    // Opens the CSV logs in `paths` (the parts of one log) in a trend. Returns true; false
+    // when they cannot be opened (the reason in `why`, when given): an opened box says why,
+    // returning at once.
+    bool openLogTrend(const QStringList& paths, QString* why = nullptr);
 
 public:
     // The recording of the monitor's rows: every poll of them, whether a window shows it.
