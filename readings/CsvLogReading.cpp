@@ -103,8 +103,8 @@ std::optional<ReadLog> readCsvLog(const QByteArray& bytes, QString* why) {
     }
     const QList<QStringList> records = csvRecords(QString::fromUtf8(text));
     if (records.isEmpty() || records.first().value(0) != u"time" || records.first().size() < 2) {
-        *why = QCoreApplication::translate("Readings", "no log of readings: its first line is "
-                                                       "not \"time,\" and the devices");
+        *why =
+            QCoreApplication::translate("CsvLogReading", "不是读数记录：第一行不是“time,”和软元件");
         return std::nullopt;
     }
     ReadLog log;
@@ -112,7 +112,7 @@ std::optional<ReadLog> readCsvLog(const QByteArray& bytes, QString* why) {
     for (qsizetype i = 1; i < header.size(); ++i) {
         const auto column = logColumnNamed(header[i]);
         if (!column) {
-            *why = QCoreApplication::translate("Readings", "column %1 names no device: '%2'")
+            *why = QCoreApplication::translate("CsvLogReading", "第 %1 列不是软元件：“%2”")
                        .arg(i + 1)
                        .arg(header[i]);
             return std::nullopt;

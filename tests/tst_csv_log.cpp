@@ -255,12 +255,11 @@ void tst_CsvLog::logReadBack_data() {
     QTest::newRow("a header alone")
         << QByteArray("time,D100 int16\r\n") << QStringList() << QList<int>{-1} << 0 << "";
     QTest::newRow("no log") << QByteArray("D100,D101\r\n1,2\r\n") << QStringList() << QList<int>()
-                            << 0 << "no log of readings";
+                            << 0 << "不是读数记录";
     QTest::newRow("a column of no device")
         << QByteArray("time,D100 int16,oven\r\n") << QStringList() << QList<int>() << 0
-        << "column 3 names no device: 'oven'";
-    QTest::newRow("empty") << QByteArray() << QStringList() << QList<int>() << 0
-                           << "no log of readings";
+        << "第 3 列不是软元件：“oven”";
+    QTest::newRow("empty") << QByteArray() << QStringList() << QList<int>() << 0 << "不是读数记录";
 }
 
 void tst_CsvLog::logReadBack() {
