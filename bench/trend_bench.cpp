@@ -2,7 +2,8 @@
 // Measures the monitor's trend with 32 rows and 24 hours of readings at one a second (one in
 // a hundred polls without a reading): the cost of taking one poll's readings, a repaint of
 // the newest minute (following), of the last hour and of the whole day, at 1280 x 720,
-// offscreen; and the memory its readings take. Prints figures; asserts nothing.
+// offscreen; the memory its readings take; and the time a row added to the monitor takes to
+// carry the day over to the new rows' store. Prints figures; asserts nothing.
 //
 //   QT_QPA_PLATFORM=offscreen trend_bench [repaints]      (default 20)
 
@@ -98,5 +99,15 @@ int main(int argc, char** argv) {
     std::printf("readings held             %.1f MiB (at most %.1f MiB)\n",
                 double(trend.store().bytesHeld()) / (1 << 20),
                 double(TrendStore::bytesAtMost(kRows)) / (1 << 20));
+    // A row added to the monitor: the new rows' store begins with the day the rows kept.
+    std::vector<int> kept(kRows + 1, -1);
+    for (int i = 0; i < kRows; ++i) {
+        kept[std::size_t(i)] = i;
+    }
+    const Figures added = timed(1, [&](int) {
+        TrendStore grown(kRows + 1);
+        grown.addFrom(trend.store(), kept);
+    });
+    std::printf("a row added, the day kept %7.1f ms\n", added.mean);
     return 0;
 }
