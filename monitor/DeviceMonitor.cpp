@@ -361,7 +361,7 @@ void DeviceMonitor::keepEvent(const QDateTime& at, const QString& text) {
         return;
     }
     QString why;
-    if (appendEvent(path, at, text, &why)) {
+    if (appendEvent(path, at, text, &why, m_log->byteOrderMark())) {
         QSettings settings{QString::fromLatin1(kSettingsOrganisation),
                            QString::fromLatin1(kSettingsApplication)};
         settings.setValue(QLatin1String(kEventsFileKey), path);
@@ -375,7 +375,8 @@ void DeviceMonitor::showKeptEvents() {
     if (path.isEmpty()) {
         return;
     }
-    for (const EventLine& event : readEvents(path)) {
+    // Its newest lines, all the list keeps: the file may hold months of them.
+    for (const EventLine& event : readEvents(path, LimitEvents::kKept)) {
         m_events->showKept(event.time, event.text);
     }
 }

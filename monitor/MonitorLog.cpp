@@ -151,13 +151,14 @@ void MonitorLog::begin(const QList<MonitorRow>& rows) {
     }
     // A file of other columns (an earlier run's rows, or the byte-order mark set otherwise)
     // is kept: the log goes on in the next part that is free or of these columns.
-    const QByteArray header = logHeader(columns, csvByteOrderMark());
+    m_byteOrderMark = csvByteOrderMark();
+    const QByteArray header = logHeader(columns, m_byteOrderMark);
     const QDateTime now = QDateTime::currentDateTime();
     while (!logFileTakes(logFileFor(partOf(m_path, m_part), m_splitRunning, now), header)) {
         ++m_part;
     }
-    m_file = std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning,
-                                       csvByteOrderMark());
+    m_file =
+        std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning, m_byteOrderMark);
     showState();
 }
 

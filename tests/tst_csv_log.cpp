@@ -5,6 +5,7 @@
 #include "points/PointNames.h"
 #include "readings/CsvLog.h"
 #include "readings/CsvLogReading.h"
+#include "readings/EventFile.h"
 #include "readings/LogFile.h"
 #include "readings/TimeStamp.h"
 #include "tests/support/ReadingsFixture.h"
@@ -35,6 +36,8 @@ private slots:
     void logReadBack_data();
     void logReadBack();
     void writtenLogReadBack();
+    void eventsReadFromTheirEnd_data();
+    void eventsReadFromTheirEnd();
 };
 
 void tst_CsvLog::timeStampsCarryTheirZone_data() {
@@ -325,6 +328,53 @@ void tst_CsvLog::writtenLogReadBack() {
     QCOMPARE(log->lines[2].values, (QList<std::optional<double>>{-7, 0}));
     QVERIFY(!readCsvLogFile(dir.filePath(QStringLiteral("none.csv")), &why));
     QVERIFY2(why.contains(QStringLiteral("none.csv")), qPrintable(why));
+}
+
+void tst_CsvLog::eventsReadFromTheirEnd_data() {
+    QTest::addColumn<int>("written");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::addColumn<int>("newest"); // 0: all
+    QTest::addColumn<int>("first");  // the number of the first event read
+    QTest::newRow("all of a few") << 5 << false << 0 << 0;
+    QTest::newRow("the newest, fewer there") << 5 << true << 1000 << 0;
+    QTest::newRow("the newest of a few") << 5 << true << 2 << 3;
+    // Some 600 KiB: read back from the end, in pieces, past the piece's cut first line.
+    QTest::newRow("the newest of many") << 6000 << true << 1000 << 5000;
+    QTest::newRow("all of many") << 6000 << false << 0 << 0;
+}
+
+void tst_CsvLog::eventsReadFromTheirEnd() {
+    QFETCH(int, written);
+    QFETCH(bool, byteOrderMark);
+    QFETCH(int, newest);
+    QFETCH(int, first);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.events.csv"));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray bytes = byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray();
+    bytes += "time,event\r\n";
+    for (int i = 0; i < written; ++i) {
+        bytes += csvRow(at.addSecs(i), {QStringLiteral("线路中断：读取超时！ %1, 炉 %2")
+                                            .arg(i)
+                                            .arg(QString(40, QLatin1Char('x')))});
+    }
+    file.write(bytes);
+    file.close();
+    const QList<EventLine> read = readEvents(path, newest);
+    QCOMPARE(read.size(), written - first);
+    QVERIFY(read.first().text.startsWith(QStringLiteral("线路中断：读取超时！ %1,").arg(first)));
+    QVERIFY(
+        read.last().text.startsWith(QStringLiteral("线路中断：读取超时！ %1,").arg(written - 1)));
+    QCOMPARE(read.first().time, isoTimeStamp(at.addSecs(first)));
+    // What appendEvent starts a file with is what the log beside it begins with.
+    const QString appended = dir.filePath(QStringLiteral("new.events.csv"));
+    QVERIFY(appendEvent(appended, at, QStringLiteral("门"), nullptr, byteOrderMark));
+    QFile again(appended);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll().startsWith(kUtf8ByteOrderMark), byteOrderMark);
+    QCOMPARE(readEvents(appended, newest).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_CsvLog)
