@@ -6,6 +6,8 @@
 #include "trend/TrendRecord.h"
 #include "trend/TrendWindow.h"
 
+#include <QSignalBlocker>
+
 namespace {
 
 // A trend of rows the monitor no longer has goes once it is closed: closed already, now.
@@ -18,6 +20,22 @@ void letGoOfOtherRows(DeviceMonitor* monitor) {
         trend->setAttribute(Qt::WA_DeleteOnClose);
         if (!trend->isVisible()) {
             trend->deleteLater();
+        }
+    }
+}
+
+// Draws each row of `trend` as the row of the same reading among `rows` is to be drawn.
+void drawAsChosen(TrendWindow* trend, const QList<MonitorRow>& rows) {
+    // Told as it is drawn step by step, the look would go back half-made.
+    const QSignalBlocker quiet(trend);
+    for (int i = 0; i < trend->rows().size(); ++i) {
+        for (const MonitorRow& row : rows) {
+            if (readsAlike(row, trend->rows()[i]) && row.trend != trend->rows()[i].trend) {
+                const TrendLook wanted = row.trend;
+                trend->setRowOnRightAxis(i, wanted.rightAxis);
+                trend->setRowShown(i, !wanted.hidden);
+                trend->setRowColour(i, QColor(wanted.colour));
+            }
         }
     }
 }
@@ -38,6 +56,8 @@ TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows) {
     Recording* recording = monitor->recording();
     for (TrendWindow* kept : monitor->findChildren<TrendWindow*>(Qt::FindDirectChildrenOnly)) {
         if (readsAlike(kept->rows(), rows) && !kept->testAttribute(Qt::WA_DeleteOnClose)) {
+            // A trend of some of the rows may have drawn them otherwise since.
+            drawAsChosen(kept, monitor->rows());
             kept->show();
             kept->raise();
             return kept;
@@ -46,8 +66,15 @@ TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows) {
     TrendRecord* record = TrendRecord::of(recording);
     auto* trend = new TrendWindow(rows, record->storeFor(rows), monitor);
     QObject::connect(record, &TrendRecord::added, trend, &TrendWindow::showNewReadings);
-    QObject::connect(trend, &TrendWindow::lookChanged, monitor,
-                     [monitor, trend](int row) { monitor->keepTrendLook(trend->rows()[row]); });
+    QObject::connect(trend, &TrendWindow::lookChanged, monitor, [monitor, trend](int row) {
+        monitor->keepTrendLook(trend->rows()[row]);
+        // The other trends of the row draw it so too.
+        for (TrendWindow* other : monitor->findChildren<TrendWindow*>(Qt::FindDirectChildrenOnly)) {
+            if (other != trend && other->isVisible()) {
+                drawAsChosen(other, monitor->rows());
+            }
+        }
+    });
     if (!readsAlike(rows, recording->rows())) {
         trend->setAttribute(Qt::WA_DeleteOnClose);
     }

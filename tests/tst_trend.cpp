@@ -719,6 +719,18 @@ void tst_Trend::looksKeptInTheList() {
     QCOMPARE(trend->plot()->graph(1)->pen().color(), QColor(0x12, 0x34, 0x56));
     QCOMPARE(trend->plot()->graph(0)->pen().color(), TrendWindow::rowColour(0));
     trend->close();
+    // Chosen in a trend of one of the rows, a look is the row's in the trend of them all.
+    TrendWindow* one = openTrend(&monitor, {monitor.rows()[0]});
+    QVERIFY(one != trend);
+    one->setRowShown(0, true);
+    one->setRowColour(0, QColor(0xab, 0xcd, 0xef));
+    QCOMPARE(openTrend(&monitor, monitor.rows()), trend);
+    QVERIFY(trend->plot()->graph(0)->visible());
+    QCOMPARE(trend->plot()->graph(0)->pen().color(), QColor(0xab, 0xcd, 0xef));
+    one->setRowOnRightAxis(0, true);
+    QCOMPARE(trend->plot()->graph(0)->valueAxis(), trend->plot()->yAxis2);
+    trend->close();
+    one->close();
 }
 
 void tst_Trend::logsReadBack_data() {
