@@ -3,15 +3,21 @@
 // a hundred polls without a reading): the cost of taking one poll's readings, a repaint of
 // the newest minute (following), of the last hour and of the whole day, at 1280 x 720,
 // offscreen; the memory its readings take; and the time a row added to the monitor takes to
-// carry the day over to the new rows' store. Prints figures; asserts nothing.
+// carry the day over to the new rows' store; and the time the day's CSV log takes to open in
+// a trend. Prints figures; asserts nothing.
 //
 //   QT_QPA_PLATFORM=offscreen trend_bench [repaints]      (default 20)
 
+#include "readings/CsvLog.h"
 #include "recording/MonitorRows.h"
+#include "trend/LogTrend.h"
 #include "trend/TrendWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -109,5 +115,30 @@ int main(int argc, char** argv) {
         grown.addFrom(trend.store(), kept);
     });
     std::printf("a row added, the day kept %7.1f ms\n", added.mean);
+
+    // The same day as the monitor's log writes it, read back in a trend.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("day.csv"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return 1;
+        }
+        QList<LogColumn> columns;
+        for (const MonitorRow& row : rows) {
+            columns << logColumn(row);
+        }
+        file.write(csvHeader(columns));
+        for (int s = 0; s < kSeconds; ++s) {
+            file.write(csvRow(at(s), logValues(pointsOf(rows), poll(rows, s))));
+        }
+    }
+    LogTrend read;
+    const Figures opened = timed(1, [&](int) {
+        QString why;
+        read = logTrend({*readCsvLogFile(path, &why)});
+    });
+    std::printf("the day's log opened      %7.1f ms  (%.1f MiB of CSV, %d readings a row)\n",
+                opened.mean, double(QFileInfo(path).size()) / (1 << 20), read.store->size());
     return 0;
 }

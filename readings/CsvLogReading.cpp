@@ -8,77 +8,91 @@
 
 namespace {
 
-// The records of RFC 4180 CSV: fields split at commas, a quoted field's doubled quotes
-// undone, a line end inside quotes kept in its field. Lines end in CRLF or LF.
-QList<QStringList> csvRecords(const QString& text) {
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    bool any = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
+// The records of RFC 4180 CSV in UTF-8, one at a time: fields split at commas, a quoted
+// field's doubled quotes undone, a line end inside quotes kept in its field. Lines end in
+// CRLF or LF; empty lines are passed over. Read on the bytes, which is safe for UTF-8 (a
+// comma, a quote or a line end is never part of another character): a log of a day at a
+// tenth of a second is never all in memory as text.
+class CsvRecords {
+public:
+    // The records of `bytes` from `from` on.
+    CsvRecords(const QByteArray& bytes, qsizetype from)
+        : m_bytes(bytes)
+        , m_at(from) {}
+
+    // The next record's fields; false at the end.
+    bool next(QList<QByteArray>& fields) {
+        fields.clear();
+        QByteArray field;
+        bool quoted = false;
+        bool any = false;
+        const qsizetype size = m_bytes.size();
+        while (m_at < size) {
+            const char c = m_bytes[m_at++];
+            if (quoted) {
+                if (c == '"' && m_at < size && m_bytes[m_at] == '"') {
+                    field += c;
+                    ++m_at;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    field += c;
+                }
+                continue;
+            }
+            if (c == '"') {
+                quoted = true;
+                any = true;
+            } else if (c == ',') {
+                fields << field;
+                field.clear();
+                any = true;
+            } else if (c == '\n' || c == '\r') {
+                if (c == '\r' && m_at < size && m_bytes[m_at] == '\n') {
+                    ++m_at;
+                }
+                if (any || !field.isEmpty()) {
+                    fields << field;
+                    return true;
+                }
             } else {
                 field += c;
+                any = true;
             }
-            continue;
         }
-        if (c == u'"') {
-            quoted = true;
-            any = true;
-        } else if (c == u',') {
-            record << field;
-            field.clear();
-            any = true;
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-                ++i;
-            }
-            if (any || !field.isEmpty()) {
-                record << field;
-                records << record;
-            }
-            record.clear();
-            field.clear();
-            any = false;
-        } else {
-            field += c;
-            any = true;
+        if (any || !field.isEmpty()) {
+            fields << field;
+            return true;
         }
+        return false;
     }
-    if (any || !field.isEmpty()) {
-        record << field;
-        records << record;
-    }
-    return records;
-}
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_at;
+};
 
 // The digits after the point of a number as written ("21.50": 2; "1e-3": 0).
-int decimalsOf(const QString& cell) {
-    const qsizetype point = cell.indexOf(u'.');
+int decimalsOf(const QByteArray& cell) {
+    const qsizetype point = cell.indexOf('.');
     if (point < 0) {
         return 0;
     }
     qsizetype end = point + 1;
-    while (end < cell.size() && cell[end].isDigit()) {
+    while (end < cell.size() && cell[end] >= '0' && cell[end] <= '9') {
         ++end;
     }
     return int(end - point - 1);
 }
 
-std::optional<double> readingOf(const LogColumn& column, const QString& cell) {
+// A cell's reading: a hex column's digits in hex, any other a number; nothing for an empty
+// cell, for any other text, or for a number that is not finite.
+std::optional<double> readingOf(bool hex, const QByteArray& cell) {
     if (cell.isEmpty()) {
         return std::nullopt;
     }
     bool number = false;
-    const double value =
-        column.type == u"hex" ? double(cell.toULongLong(&number, 16)) : cell.toDouble(&number);
+    const double value = hex ? double(cell.toULongLong(&number, 16)) : cell.toDouble(&number);
     return number && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
@@ -97,40 +111,43 @@ std::optional<LogColumn> logColumnNamed(const QString& field) {
 }
 
 std::optional<ReadLog> readCsvLog(const QByteArray& bytes, QString* why) {
-    QByteArray text = bytes;
-    if (text.startsWith(kUtf8ByteOrderMark)) {
-        text.remove(0, int(sizeof(kUtf8ByteOrderMark)) - 1);
-    }
-    const QList<QStringList> records = csvRecords(QString::fromUtf8(text));
-    if (records.isEmpty() || records.first().value(0) != u"time" || records.first().size() < 2) {
+    const qsizetype mark =
+        bytes.startsWith(kUtf8ByteOrderMark) ? qsizetype(sizeof(kUtf8ByteOrderMark)) - 1 : 0;
+    CsvRecords records(bytes, mark);
+    QList<QByteArray> header;
+    if (!records.next(header) || header.first() != "time" || header.size() < 2) {
         *why =
             QCoreApplication::translate("CsvLogReading", "不是读数记录：第一行不是“time,”和软元件");
         return std::nullopt;
     }
     ReadLog log;
-    const QStringList& header = records.first();
+    std::vector<bool> hex;
     for (qsizetype i = 1; i < header.size(); ++i) {
-        const auto column = logColumnNamed(header[i]);
+        const QString field = QString::fromUtf8(header[i]);
+        const auto column = logColumnNamed(field);
         if (!column) {
             *why = QCoreApplication::translate("CsvLogReading", "第 %1 列不是软元件：“%2”")
                        .arg(i + 1)
-                       .arg(header[i]);
+                       .arg(field);
             return std::nullopt;
         }
         log.columns << LoggedColumn{*column, -1};
+        hex.push_back(column->type == u"hex");
     }
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const QStringList& record = records[r];
-        const QDateTime at = QDateTime::fromString(record.first(), Qt::ISODateWithMs);
+    QList<QByteArray> record;
+    while (records.next(record)) {
+        const QDateTime at =
+            QDateTime::fromString(QString::fromLatin1(record.first()), Qt::ISODateWithMs);
         if (!at.isValid()) {
             ++log.unread;
             continue;
         }
         LoggedLine line{at, {}};
+        line.values.reserve(log.columns.size());
         for (qsizetype c = 0; c < log.columns.size(); ++c) {
-            const QString cell = record.value(c + 1).trimmed();
-            const auto value = readingOf(log.columns[c].column, cell);
-            if (value && log.columns[c].column.type != u"hex") {
+            const QByteArray cell = record.value(c + 1).trimmed();
+            const auto value = readingOf(hex[std::size_t(c)], cell);
+            if (value && !hex[std::size_t(c)]) {
                 log.columns[c].decimals = std::max(log.columns[c].decimals, decimalsOf(cell));
             }
             line.values << value;
