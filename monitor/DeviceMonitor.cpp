@@ -220,11 +220,6 @@ DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
     trend->setObjectName(QStringLiteral("openTrend"));
     views->addWidget(trend);
     connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
-    // A log written earlier, this monitor's or watch --csv's, read back in a trend.
-    auto* logTrend = new QPushButton(tr("打开记录…"), this);
-    logTrend->setObjectName(QStringLiteral("openLogTrend"));
-    views->addWidget(logTrend);
-    connect(logTrend, &QPushButton::clicked, this, [this] { askLogTrend(this); });
 #endif
     views->addStretch();
     layout->addLayout(views);
@@ -262,6 +257,7 @@ DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
+
     // What happened, with the time: limits crossed, the line lost and back, boxes shown;
     // shown once there is an event or a row has limits.
     auto* events = new EventList(this);
@@ -275,6 +271,15 @@ DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
     auto* health = new QHBoxLayout;
     health->addWidget(m_lineStatus, 1);
     health->addWidget(m_period);
+#ifdef LAMPBENCH_TREND
+    // A log written earlier, this monitor's or watch --csv's, read back in a trend; compact,
+    // on the row with room for it, as the period is.
+    auto* logTrend = new QToolButton(this);
+    logTrend->setText(tr("打开记录…"));
+    logTrend->setObjectName(QStringLiteral("openLogTrend"));
+    health->addWidget(logTrend);
+    connect(logTrend, &QToolButton::clicked, this, [this] { askLogTrend(this); });
+#endif
     layout->addLayout(health);
     placeWindow();
 
