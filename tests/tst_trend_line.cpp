@@ -116,11 +116,17 @@ void tst_TrendLine::lateTrendShowsEveryReading() {
     QVERIFY(monitor->addRow(QStringLiteral("D101")));
     auto* table = monitor->findChild<QTableWidget*>(QStringLiteral("monitorRows"));
     auto* open = monitor->findChild<QPushButton*>(QStringLiteral("openTrend"));
+    // Each poll is one set of readings with its time, and why the rows it has none of have
+    // none.
+    QStringList why;
+    connect(line.panel.recording(), &Recording::taken, this,
+            [&why](const RowReadings& readings) { why << readings.why; });
 
     line.panel.Timer1_Timer();
     line.plc.injectFault(simulator::Fault::Silence, 1, 2);
     line.panel.Timer1_Timer();
     line.panel.Timer1_Timer();
+    QCOMPARE(why, (QStringList{"", "读取超时！", ""}));
     table->clearSelection();
     open->click();
     auto* all = monitor->findChild<TrendWindow*>();

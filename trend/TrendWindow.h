@@ -15,7 +15,8 @@ class QPushButton;
 class QTableWidget;
 
 // The trend: the monitor's rows it was opened with, plotted against clock time as the
-// monitor's poll reads them. Each row has its colour, its legend entry and the left or the
+// panel's poll reads them, from a store of readings the run keeps (trend/TrendRecord.h) or
+// one of its own. Each row has its colour, its legend entry and the left or the
 // right axis, and can be hidden; the value axes scale to the data in view. The view follows
 // the newest reading, or stays where the user zoomed or panned it (mouse, or the keys: Left
 // and Right pan, + and - zoom, Home shows all, Space pauses, F follows). A cursor shows each
