@@ -24,6 +24,7 @@
 #include "recording/Recording.h"
 #ifdef LAMPBENCH_TREND
 #include "trend/LogTrend.h"
+#include "trend/TrendWindow.h"
 #endif
 
 #include <QApplication>
@@ -493,6 +494,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (m_monitor) {
         m_monitor->close();
     }
+#ifdef LAMPBENCH_TREND
+    // The trends of logs opened with the panel go with it too.
+    for (TrendWindow* trend : findChildren<TrendWindow*>(Qt::FindDirectChildrenOnly)) {
+        trend->close();
+    }
+#endif
     if (QMessageBox* box = failureBox()) {
         box->close();
     }

@@ -241,10 +241,16 @@ void tst_TrendLine::logOpensInTheTrend() {
                     : QStringList{"Y0", "Y1", "Y2", "Y3", "Y4", "Y5", "Y6", "Y7", "D100:int16"};
     QCOMPARE(names, expectedNames);
     QCOMPARE(trend->plot()->graph(0)->data()->size(), monitorsLog ? 4 : 3);
-    // Closed, it goes.
+    // Closed, it goes; and it goes with the panel.
     QPointer<TrendWindow> closed(trend);
     trend->close();
     QTRY_VERIFY(closed.isNull());
+    QVERIFY(line.panel.openLogTrend({path}, &why));
+    QPointer<TrendWindow> withThePanel(
+        line.panel.findChild<TrendWindow*>(QString(), Qt::FindDirectChildrenOnly));
+    QVERIFY(withThePanel && withThePanel->isVisible());
+    line.panel.close();
+    QTRY_VERIFY(withThePanel.isNull());
 
     // No log is refused with why.
     QFile other(dir.filePath(QStringLiteral("list.csv")));
