@@ -3,6 +3,7 @@
 
 #include "monitor/DeviceMonitor.h"
 #include "recording/Recording.h"
+#include "trend/LogTrend.h"
 #include "trend/TrendRecord.h"
 #include "trend/TrendWindow.h"
 
@@ -55,7 +56,10 @@ TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows) {
     }
     Recording* recording = monitor->recording();
     for (TrendWindow* kept : monitor->findChildren<TrendWindow*>(Qt::FindDirectChildrenOnly)) {
-        if (readsAlike(kept->rows(), rows) && !kept->testAttribute(Qt::WA_DeleteOnClose)) {
+        // Kept for the monitor's rows, or still open; never a log's.
+        const bool live = kept->objectName() != logTrendName() &&
+                          (kept->isVisible() || !kept->testAttribute(Qt::WA_DeleteOnClose));
+        if (live && readsAlike(kept->rows(), rows)) {
             // A trend of some of the rows may have drawn them otherwise since.
             drawAsChosen(kept, monitor->rows());
             kept->show();

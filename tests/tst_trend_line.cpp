@@ -146,6 +146,9 @@ void tst_TrendLine::lateTrendShowsEveryReading() {
     QVERIFY(some);
     QCOMPARE(some->rows().size(), 1);
     QCOMPARE(valuesOf(*some->store().series(0)), (QStringList{"5", "-", "5"}));
+    // Asked for again while it is open, it is the same trend.
+    open->click();
+    QCOMPARE(monitor->findChildren<TrendWindow*>().size(), 2);
 
     all->close();
     some->close();

@@ -132,6 +132,10 @@ LogTrend logTrend(const QList<ReadLog>& logs) {
     return trend;
 }
 
+QString logTrendName() {
+    return QStringLiteral("LogTrendWindow");
+}
+
 TrendWindow* openLogTrend(const QStringList& paths, QWidget* parent, QString* why) {
     QList<ReadLog> logs;
     for (const QString& path : paths) {
@@ -148,6 +152,7 @@ TrendWindow* openLogTrend(const QStringList& paths, QWidget* parent, QString* wh
     const LogTrend trend = logTrend(logs);
     auto* window = new TrendWindow(trend.rows, trend.store, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(logTrendName());
     QString names = QFileInfo(paths.first()).fileName();
     if (paths.size() > 1) {
         names = QCoreApplication::translate("TrendWindow", "%1 等 %2 个文件")

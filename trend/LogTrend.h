@@ -30,8 +30,12 @@ struct LogTrend {
 
 LogTrend logTrend(const QList<ReadLog>& logs);
 
+// The object name of a log's trend window, which no poll feeds.
+QString logTrendName();
+
 // The trend of the logs in the files at `paths`, opened as a window of `parent`'s, gone when
-// closed. Null, with `why` set to one line, when a file cannot be read or is no log.
+// closed, named logTrendName(). Null, with `why` set to one line, when a file cannot be read or is
+// no log.
 TrendWindow* openLogTrend(const QStringList& paths, QWidget* parent, QString* why);
 // Asks for the logs to open ("打开记录…") and opens their trend; a box says why when they
 // cannot be opened. Null when none was opened.
