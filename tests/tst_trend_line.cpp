@@ -13,6 +13,8 @@
 #include "trend/TrendStore.h"
 #include "trend/TrendWindow.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -262,6 +264,13 @@ void tst_TrendLine::logOpensInTheTrend() {
     other.close();
     QVERIFY(!line.panel.openLogTrend({other.fileName()}, &why));
     QVERIFY2(why.contains(QStringLiteral("list.csv")), qPrintable(why));
+    // It says so in a box, which returns at once.
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QVERIFY2(box->text().contains(QStringLiteral("list.csv")), qPrintable(box->text()));
+    QPointer<QMessageBox> answered(box);
+    box->buttons().first()->click();
+    QTRY_VERIFY(answered.isNull());
 }
 
 QTEST_MAIN(tst_TrendLine)
