@@ -14,7 +14,6 @@ void Recording::setRows(const QList<MonitorRow>& rows) {
 }
 
 void Recording::take(const RowReadings& readings) {
-    ++m_polls;
     emit taken(readings);
 }
 

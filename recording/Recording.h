@@ -27,9 +27,6 @@ public:
     // the consumers end their lines there.
     void interrupt(const QDateTime& at);
 
-    // The polls taken since the run began.
-    qint64 polls() const { return m_polls; }
-
 signals:
     void rowsChanged(const QList<MonitorRow>& previous);
     void taken(const RowReadings& readings);
@@ -37,7 +34,6 @@ signals:
 
 private:
     QList<MonitorRow> m_rows;
-    qint64 m_polls = 0;
 };
 
 // Whether `a` and `b` read the same values: the same device, type and scale, whatever their
