@@ -257,7 +257,6 @@ DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
     connect(m_log, &MonitorLog::startAsked, this,
             [this](const QString& path, LogSplit split) { m_log->start(path, m_rows, split); });
     layout->addWidget(m_log);
-
     // What happened, with the time: limits crossed, the line lost and back, boxes shown;
     // shown once there is an event or a row has limits.
     auto* events = new EventList(this);
