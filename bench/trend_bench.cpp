@@ -2,15 +2,22 @@
 // Measures the monitor's trend with 32 rows and 24 hours of readings at one a second (one in
 // a hundred polls without a reading): the cost of taking one poll's readings, a repaint of
 // the newest minute (following), of the last hour and of the whole day, at 1280 x 720,
-// offscreen; and the memory its readings take. Prints figures; asserts nothing.
+// offscreen; the memory its readings take; and the time a row added to the monitor takes to
+// carry the day over to the new rows' store; and the time the day's CSV log takes to open in
+// a trend. Prints figures; asserts nothing.
 //
 //   QT_QPA_PLATFORM=offscreen trend_bench [repaints]      (default 20)
 
+#include "readings/CsvLog.h"
 #include "recording/MonitorRows.h"
+#include "trend/LogTrend.h"
 #include "trend/TrendWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -98,5 +105,40 @@ int main(int argc, char** argv) {
     std::printf("readings held             %.1f MiB (at most %.1f MiB)\n",
                 double(trend.store().bytesHeld()) / (1 << 20),
                 double(TrendStore::bytesAtMost(kRows)) / (1 << 20));
+    // A row added to the monitor: the new rows' store begins with the day the rows kept.
+    std::vector<int> kept(kRows + 1, -1);
+    for (int i = 0; i < kRows; ++i) {
+        kept[std::size_t(i)] = i;
+    }
+    const Figures added = timed(1, [&](int) {
+        TrendStore grown(kRows + 1);
+        grown.addFrom(trend.store(), kept);
+    });
+    std::printf("a row added, the day kept %7.1f ms\n", added.mean);
+
+    // The same day as the monitor's log writes it, read back in a trend.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("day.csv"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return 1;
+        }
+        QList<LogColumn> columns;
+        for (const MonitorRow& row : rows) {
+            columns << logColumn(row);
+        }
+        file.write(csvHeader(columns));
+        for (int s = 0; s < kSeconds; ++s) {
+            file.write(csvRow(at(s), logValues(pointsOf(rows), poll(rows, s))));
+        }
+    }
+    LogTrend read;
+    const Figures opened = timed(1, [&](int) {
+        QString why;
+        read = logTrend({*readCsvLogFile(path, &why)});
+    });
+    std::printf("the day's log opened      %7.1f ms  (%.1f MiB of CSV, %d readings a row)\n",
+                opened.mean, double(QFileInfo(path).size()) / (1 << 20), read.store->size());
     return 0;
 }

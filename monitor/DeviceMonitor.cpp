@@ -21,8 +21,10 @@
 #include "points/PointScale.h"
 #include "readings/EventFile.h"
 #include "recording/PollPeriod.h"
+#include "recording/Recording.h"
 #ifdef LAMPBENCH_TREND
 #include "monitor/TrendOpening.h"
+#include "trend/LogTrend.h"
 #endif
 
 #include <QApplication>
@@ -119,7 +121,12 @@ private:
 } // namespace
 
 DeviceMonitor::DeviceMonitor(QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : DeviceMonitor(nullptr, parent) {
+}
+
+DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_recording(recording ? recording : new Recording(this)) {
     setObjectName(QStringLiteral("DeviceMonitor"));
     showTitle();
     setWindowIcon(programIcon());
@@ -305,6 +312,15 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     // it beside them, in the row's room: on a row of their own they made the window too tall
     // to open beside the panel on a small screen.
     m_lineStatus->addBesideButton(m_period);
+#ifdef LAMPBENCH_TREND
+    // A log written earlier, this monitor's or watch --csv's, read back in a trend; compact,
+    // beside the period.
+    auto* logTrend = new QToolButton(this);
+    logTrend->setText(tr("打开记录…"));
+    logTrend->setObjectName(QStringLiteral("openLogTrend"));
+    m_lineStatus->addBesideButton(logTrend);
+    connect(logTrend, &QToolButton::clicked, this, [this] { askLogTrend(this); });
+#endif
     m_lineStatus->addBesideButton(m_slowLine, 1);
     layout->addWidget(m_lineStatus);
 
@@ -320,10 +336,38 @@ DeviceMonitor::DeviceMonitor(QWidget* parent)
     connect(m_newDevice, &QLineEdit::returnPressed, this, addTyped);
     connect(remove, &QPushButton::clicked, this, &DeviceMonitor::removeSelectedRows);
 
+    // The monitor's consumers of the stream: the rows shown and their limits first, then
+    // the log.
+    connect(m_recording, &Recording::taken, this, &DeviceMonitor::showReadings);
+    connect(m_recording, &Recording::taken, m_log,
+            [this](const RowReadings& readings) { m_log->record(readings); });
+#ifdef LAMPBENCH_TREND
+    recordTrend(this);
+#endif
     m_rows = savedMonitorRows();
+    m_recording->setRows(m_rows);
     rebuild();
     showKeptEvents();
     placeWindow();
+}
+
+void DeviceMonitor::keepTrendLook(const MonitorRow& row) {
+    bool kept = false;
+    for (MonitorRow& own : m_rows) {
+        if (readsAlike(own, row) && own.trend != row.trend) {
+            own.trend = row.trend;
+            kept = true;
+        }
+    }
+    if (!kept) {
+        return;
+    }
+    // The log's columns and the trend's readings stay as they are.
+    saveMonitorRows(m_rows);
+    m_recording->setRows(m_rows);
+    if (!m_listFile.isEmpty()) {
+        setWindowModified(true);
+    }
 }
 
 void DeviceMonitor::showCycle(qint64 ms) {
@@ -364,7 +408,7 @@ void DeviceMonitor::keepEvent(const QDateTime& at, const QString& text) {
         return;
     }
     QString why;
-    if (appendEvent(path, at, text, &why)) {
+    if (appendEvent(path, at, text, &why, m_log->byteOrderMark())) {
         QSettings settings{QString::fromLatin1(kSettingsOrganisation),
                            QString::fromLatin1(kSettingsApplication)};
         settings.setValue(QLatin1String(kEventsFileKey), path);
@@ -378,7 +422,8 @@ void DeviceMonitor::showKeptEvents() {
     if (path.isEmpty()) {
         return;
     }
-    for (const EventLine& event : readEvents(path)) {
+    // Its newest lines, all the list keeps: the file may hold months of them.
+    for (const EventLine& event : readEvents(path, LimitEvents::kKept)) {
         m_events->showKept(event.time, event.text);
     }
 }
@@ -599,6 +644,10 @@ QSize DeviceMonitor::roomForRows(int rows) const {
 }
 
 void DeviceMonitor::hideEvent(QHideEvent* event) {
+    // The rows are polled no more, unless a log runs: the recording's lines end here.
+    if (!m_log->running()) {
+        m_recording->interrupt(QDateTime::currentDateTime());
+    }
     QSettings settings{QString::fromLatin1(kSettingsOrganisation),
                        QString::fromLatin1(kSettingsApplication)};
     settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
@@ -724,6 +773,7 @@ QString DeviceMonitor::copiedRows() const {
 
 void DeviceMonitor::keepRows() {
     saveMonitorRows(m_rows);
+    m_recording->setRows(m_rows);
     rebuild();
     // The log's columns are the rows': a changed row is never written under its old header.
     if (m_log->followRows(m_rows)) {
@@ -872,9 +922,12 @@ void DeviceMonitor::rebuild() {
 }
 
 void DeviceMonitor::showValues(const MemoryImage& image) {
-    display(image);
-    m_log->record(image);
-    emit valuesShown(image);
+    m_recording->take({QDateTime::currentDateTime(), image, QString()});
+}
+
+void DeviceMonitor::showReadings(const RowReadings& readings) {
+    display(readings.image);
+    emit valuesShown(readings.image);
 }
 
 void DeviceMonitor::showNoReading() {

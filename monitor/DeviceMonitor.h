@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QTableWidget;
+class Recording;
+struct RowReadings;
 
 // The device monitor: rows of devices with their type and live value, read in the panel's
 // poll after the inputs and outputs, in as few frames as the rows allow. A row is added by
@@ -29,14 +31,23 @@ class QTableWidget;
 class DeviceMonitor : public QWidget {
     Q_OBJECT
 public:
+    // A monitor whose rows are recorded in a recording of its own.
     explicit DeviceMonitor(QWidget* parent = nullptr);
+    // A monitor of the rows `recording` records: the panel's, which outlives the window.
+    DeviceMonitor(Recording* recording, QWidget* parent);
+
+    // The recording of the rows: their stream of readings, which the monitor, its log, its
+    // events and its trends take.
+    Recording* recording() const { return m_recording; }
 
     const QList<MonitorRow>& rows() const { return m_rows; }
     // The frames that read every row (planReads).
     const std::vector<Span>& plan() const { return m_plan; }
 
-    // A poll's readings: shows the values read into `image` (a row the image does not hold
-    // shows no reading) and hands them to the log. Once a poll, whatever it read.
+    // A poll's readings, read now: hands them to the recording (Recording::take), from which
+    // the monitor shows the values read into `image` (a row the image does not hold shows no
+    // reading), and the log, the events and the trend take them. Once a poll, whatever it
+    // read.
     void showValues(const MemoryImage& image);
     // Every row shows no reading, as before a failure's box; the log is not told.
     void showNoReading();
@@ -92,6 +103,9 @@ public:
     static QString periodText(int ms);
     // The rows selected, or every row when none is.
     QList<MonitorRow> chosenRows() const;
+    // The trend's look of the row of `row`'s device and type is now `row`'s: kept with the
+    // rows and in the list.
+    void keepTrendLook(const MonitorRow& row);
 
 signals:
     void writeAsked(const MonitorRow& row, const QString& value);
@@ -106,6 +120,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void showReadings(const RowReadings& readings);
     void confirmValue(int index, const QString& text);
     // Opens the edit of `device`'s value again, with `text` in it.
     void editAgain(const QString& device, const QString& text);
@@ -132,6 +147,7 @@ private:
     // The events of the file kept last, as the last run left them.
     void showKeptEvents();
 
+    Recording* m_recording = nullptr;
     QList<MonitorRow> m_rows;
     std::vector<Span> m_plan;
     QTableWidget* m_table = nullptr;

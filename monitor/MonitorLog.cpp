@@ -150,13 +150,14 @@ void MonitorLog::begin(const QList<MonitorRow>& rows) {
     }
     // A file of other columns (an earlier run's rows, or the byte-order mark set otherwise)
     // is kept: the log goes on in the next part that is free or of these columns.
-    const QByteArray header = logHeader(columns, csvByteOrderMark());
+    m_byteOrderMark = csvByteOrderMark();
+    const QByteArray header = logHeader(columns, m_byteOrderMark);
     const QDateTime now = QDateTime::currentDateTime();
     while (!logFileTakes(logFileFor(partOf(m_path, m_part), m_splitRunning, now), header)) {
         ++m_part;
     }
-    m_file = std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning,
-                                       csvByteOrderMark());
+    m_file =
+        std::make_unique<LogFile>(partOf(m_path, m_part), columns, m_splitRunning, m_byteOrderMark);
     showState();
 }
 
@@ -166,6 +167,10 @@ void MonitorLog::stop() {
 }
 
 void MonitorLog::record(const MemoryImage& image) {
+    record(RowReadings{QDateTime::currentDateTime(), image, QString()});
+}
+
+void MonitorLog::record(const RowReadings& readings) {
     if (!m_file) {
         return;
     }
@@ -176,7 +181,7 @@ void MonitorLog::record(const MemoryImage& image) {
         m_fileShown->show();
         return;
     }
-    m_file->append(QDateTime::currentDateTime(), logValues(m_points, image));
+    m_file->append(readings.at, logValues(m_points, readings.image));
     showState();
 }
 

@@ -4,6 +4,7 @@
 #include "link/MemorySpans.h"
 #include "readings/LogFile.h"
 #include "recording/MonitorRows.h"
+#include "recording/RowReadings.h"
 
 #include <QWidget>
 #include <memory>
@@ -40,8 +41,13 @@ public:
     bool followRows(const QList<MonitorRow>& rows);
     // The file beside the log where events at `at` are kept; empty when the log does not run.
     QString eventsFile(const QDateTime& at) const;
-    // One poll's readings of the rows, when the log runs: the values `image` holds, an
-    // empty cell for every other row.
+    // Whether the log's files begin with the UTF-8 byte-order mark, as the choice was when
+    // it started: the events file beside it does too.
+    bool byteOrderMark() const { return m_byteOrderMark; }
+    // One poll's readings of the rows, when the log runs: a line at the poll's time with
+    // the values its image holds, an empty cell for every other row.
+    void record(const RowReadings& readings);
+    // The same, read now.
     void record(const MemoryImage& image);
 
 signals:
@@ -62,5 +68,6 @@ private:
     LogSplit m_splitRunning = LogSplit::None;
     // The log's file now is its path's m_part-th (1: the path itself).
     int m_part = 1;
+    bool m_byteOrderMark = false;
     std::unique_ptr<LogFile> m_file;
 };

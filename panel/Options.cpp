@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -75,27 +76,42 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         QStringLiteral("With --log: none (one file, the default), hourly or daily (a new file "
                        "each hour or day, PATH with the hour or the day before its suffix)."),
         QStringLiteral("SPLIT"));
-    parser.addOptions({port, baud, trace, lang, list, log, split});
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("A list file, opened as --list FILE opens it."),
-                                 QStringLiteral("[FILE]"));
+    const QCommandLineOption trend(
+        QStringLiteral("trend"),
+        QStringLiteral("Open the CSV log FILE (the monitor's, or lampbench-cli watch --csv's) in "
+                       "a trend; given more than once, the parts of one log open together."),
+        QStringLiteral("FILE"));
+    parser.addOptions({port, baud, trace, lang, list, log, split, trend});
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("A list file, opened as --list FILE opens it; or CSV logs (*.csv), "
+                       "opened as --trend FILE opens them."),
+        QStringLiteral("[FILE | FILE.csv...]"));
 
     ParsedOptions parsed;
     const QString usage = QStringLiteral(
         "Usage: lampbench [--port DEVICE] [--baud BAUD] [--trace] [--lang zh|en]\n"
         "                 [--list FILE [--log PATH [--split none|hourly|daily]] | FILE]\n"
+        "                 [--trend FILE.csv]... [FILE.csv...]\n"
         "Try 'lampbench --help' for more.\n");
     // One argument of its own, a list file (as Explorer passes a file opened with the panel),
     // stands for --list FILE; anything else beside the options is refused.
     const bool understood = parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
-    const bool oneListFile =
-        positional.size() == 1 && !parser.isSet(list) && QFileInfo(positional.first()).isFile();
-    if (!understood || (!positional.isEmpty() && !oneListFile)) {
-        const QString error = parser.errorText().isEmpty()
-                                  ? QStringLiteral("unexpected argument '%1' (not a list file)")
-                                        .arg(parser.positionalArguments().value(0))
-                                  : parser.errorText();
+    const bool logFiles =
+        !positional.isEmpty() &&
+        std::all_of(positional.cbegin(), positional.cend(), [](const QString& p) {
+            return QFileInfo(p).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 &&
+                   QFileInfo(p).isFile();
+        });
+    const bool oneListFile = !logFiles && positional.size() == 1 && !parser.isSet(list) &&
+                             QFileInfo(positional.first()).isFile();
+    if (!understood || (!positional.isEmpty() && !oneListFile && !logFiles)) {
+        const QString error =
+            parser.errorText().isEmpty()
+                ? QStringLiteral("unexpected argument '%1' (not a list file, nor CSV logs)")
+                      .arg(parser.positionalArguments().value(0))
+                : parser.errorText();
         print(stderr, QStringLiteral("lampbench: ") + error + QLatin1Char('\n') + usage);
         parsed.exitStatus = 2;
         return parsed;
@@ -145,6 +161,10 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         parsed.options.list = parser.value(list);
     } else if (oneListFile) {
         parsed.options.list = positional.first();
+    }
+    parsed.options.trend = parser.values(trend);
+    if (logFiles) {
+        parsed.options.trend << positional;
     }
     if (parser.isSet(log)) {
         if (!parsed.options.list) {

@@ -26,6 +26,9 @@ struct PanelOptions {
     // asks (none, hourly or daily; none by default, as the log's button starts).
     std::optional<QString> log;
     LogSplit split = LogSplit::None;
+    // --trend FILE (each time it is given), or CSV files (*.csv) as the arguments: these
+    // logs open in a trend, the parts of one log together.
+    QStringList trend;
 };
 
 // The command line read: the options, or the status to exit with at once, after the help,

@@ -21,6 +21,11 @@
 #include "panel/frmAbout.h"
 #include "recording/LineWatch.h"
 #include "recording/PollPeriod.h"
+#include "recording/Recording.h"
+#ifdef LAMPBENCH_TREND
+#include "trend/LogTrend.h"
+#include "trend/TrendWindow.h"
+#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,6 +208,7 @@ void frmMain::buildControls() {
     m_previousFilter =
         setNoticeFilter([this](const Outcome& outcome) { return shouldNotice(outcome); });
     m_lineWatch = new LineWatch(MSComm1, this);
+    m_recording = new Recording(this);
 }
 
 void frmMain::Form_Load() {
@@ -314,12 +320,18 @@ bool frmMain::pollMonitor(bool outputsRead) {
     }
     // Without a good read of the outputs the line is not there: no more boxes this tick.
     if (!outputsRead || m_monitor->plan().empty()) {
-        m_monitor->showValues(MemoryImage()); // this poll read none of the rows
+        // This poll read none of the rows.
+        m_recording->take({QDateTime::currentDateTime(), MemoryImage(),
+                           outputsRead ? QString() : QString::fromStdString(m_pollFailure)});
         return outputsRead;
     }
-    MemoryImage image;
-    Outcome outcome = readPlan(MSComm1, m_monitor->plan(), image);
-    m_monitor->showValues(image);
+    RowReadings readings;
+    Outcome outcome = readPlan(MSComm1, m_monitor->plan(), readings.image);
+    readings.at = QDateTime::currentDateTime();
+    if (!outcome.ok()) {
+        readings.why = QString::fromStdString(outcomeText(outcome));
+    }
+    m_recording->take(readings);
     if (outcome.ok()) {
         m_monitorFailure.clear();
         return true;
@@ -355,7 +367,7 @@ void frmMain::openMonitor() {
 
 void frmMain::makeMonitor() {
     if (!m_monitor) {
-        m_monitor = new DeviceMonitor(this);
+        m_monitor = new DeviceMonitor(m_recording, this);
         connect(m_monitor, &DeviceMonitor::writeAsked, this, &frmMain::writeMonitorRow);
         connect(m_monitor, &DeviceMonitor::periodChosen, Timer1,
                 [this](int ms) { Timer1->setInterval(ms); });
@@ -380,6 +392,22 @@ bool frmMain::openMonitorList(const QString& path, QString* why) {
 void frmMain::startMonitorLog(const QString& path, LogSplit split) {
     openMonitor();
     m_monitor->log()->start(path, m_monitor->rows(), split);
+}
+
+bool frmMain::openLogTrend(const QStringList& paths, QString* why) {
+    QString reason;
+#ifdef LAMPBENCH_TREND
+    if (::openLogTrend(paths, this, &reason)) {
+        return true;
+    }
+#else
+    reason = tr("这个版本没有趋势");
+#endif
+    openCriticalMessage(shownText(kMsgTitle), tr("记录未打开：%1").arg(reason).toStdString());
+    if (why) {
+        *why = reason;
+    }
+    return false;
 }
 
 void frmMain::writeMonitorRow(const MonitorRow& row, const QString& value) {
@@ -479,6 +507,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (m_monitor) {
         m_monitor->close();
     }
+#ifdef LAMPBENCH_TREND
+    // The trends of logs opened with the panel go with it too.
+    for (TrendWindow* trend : findChildren<TrendWindow*>(Qt::FindDirectChildrenOnly)) {
+        trend->close();
+    }
+#endif
     if (QMessageBox* box = failureBox()) {
         box->close();
     }

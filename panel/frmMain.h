@@ -20,6 +20,7 @@ class LineWatch;
 struct MonitorRow;
 class QLabel;
 class QTimer;
+class Recording;
 
 // The operator panel: lamps for inputs X0-X7 and outputs Y0-Y7 refreshed once a second, an
 // ON and an OFF button under each output, All ON, All OFF and Exit.
@@ -55,6 +56,14 @@ public slots:
     bool openMonitorList(const QString& path, QString* why = nullptr);
     // Starts the monitor's log of its rows in `path`, as its button does.
     void startMonitorLog(const QString& path, LogSplit split);
+    // Opens the CSV logs in `paths` (the parts of one log) in a trend. Returns true; false
+    // when they cannot be opened (the reason in `why`, when given): an opened box says why,
+    // returning at once.
+    bool openLogTrend(const QStringList& paths, QString* why = nullptr);
+
+public:
+    // The recording of the monitor's rows: every poll of them, whether a window shows it.
+    Recording* recording() const { return m_recording; }
 
 protected:
     bool event(QEvent* event) override;
@@ -138,4 +147,7 @@ private:
     NoticeFilter m_previousFilter;
     // Counts every exchange of the panel, for the monitor's status line.
     LineWatch* m_lineWatch = nullptr;
+    // The monitor's rows and the stream of their readings, for the whole run: what it
+    // records outlives the monitor's and the trend's windows.
+    Recording* m_recording = nullptr;
 };

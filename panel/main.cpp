@@ -47,5 +47,11 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (!parsed.options.trend.isEmpty()) {
+        QString why;
+        if (!panel.openLogTrend(parsed.options.trend, &why)) {
+            std::fprintf(stderr, "lampbench: --trend not opened: %s\n", qPrintable(why));
+        }
+    }
     return app.exec();
 }

@@ -12,6 +12,17 @@
 // When a bit row is in alarm: when it is on, when it is off, or never.
 enum class BitAlarm { None, WhenOn, WhenOff };
 
+// How the trend draws a point, as the operator chose it: on the right value axis or the
+// left, hidden or shown, and in a colour of its own ("#d62728"), or the colour of its place
+// when empty.
+struct TrendLook {
+    bool rightAxis = false;
+    bool hidden = false;
+    QString colour;
+
+    bool operator==(const TrendLook&) const = default;
+};
+
 // One named device of the controller: a bit device (X3, Y5, M12, M8000, S0, TS5, CS7), a bit
 // of a data register (D100.3), or a word device as a value of a type (D100, D0 as a float
 // over D0 and D1, C200 as int32).
@@ -44,6 +55,7 @@ struct Point {
     QString onText;
     QString offText;
     BitAlarm alarm = BitAlarm::None;
+    TrendLook trend;
 
     bool isBit() const { return bit >= 0; }
     // A bit of a data register, "D100.3": read alone, never as a byte of bit devices.

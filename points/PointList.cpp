@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
 
@@ -42,6 +43,44 @@ std::optional<QString> textOf(const QJsonObject& row, const char* key, QString* 
         return std::nullopt;
     }
     return value.toString();
+}
+
+// The row's "trend": {"axis": "right", "hidden": true, "colour": "#d62728"}, each key left
+// out at its default (the left axis, shown, the colour of the row's place). False, with
+// `why` set, for one that is wrong.
+bool trendLookOf(const QJsonObject& row, TrendLook* look, QString* why) {
+    const QJsonValue value = row.value(QLatin1String("trend"));
+    if (value.isUndefined() || value.isNull()) {
+        return true;
+    }
+    if (!value.isObject()) {
+        *why = QCoreApplication::translate("Points", "trend is no object");
+        return false;
+    }
+    const QJsonObject trend = value.toObject();
+    const auto axis = textOf(trend, "axis", why);
+    const auto colour = textOf(trend, "colour", why);
+    if (!axis || !colour) {
+        return false;
+    }
+    if (!axis->isEmpty() && *axis != u"left" && *axis != u"right") {
+        *why = QCoreApplication::translate("Points", "trend axis is neither left nor right");
+        return false;
+    }
+    static const QRegularExpression kColour(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+    if (!colour->isEmpty() && !kColour.match(*colour).hasMatch()) {
+        *why = QCoreApplication::translate("Points", "trend colour is no #rrggbb");
+        return false;
+    }
+    const QJsonValue hidden = trend.value(QLatin1String("hidden"));
+    if (!hidden.isUndefined() && !hidden.isNull() && !hidden.isBool()) {
+        *why = QCoreApplication::translate("Points", "trend hidden is neither true nor false");
+        return false;
+    }
+    look->rightAxis = *axis == u"right";
+    look->hidden = hidden.toBool(false);
+    look->colour = colour->toLower();
+    return true;
 }
 
 std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
@@ -88,6 +127,9 @@ std::optional<Point> pointOf(const QJsonObject& row, QString* why) {
     point->alarm = *alarm == u"on"    ? BitAlarm::WhenOn
                    : *alarm == u"off" ? BitAlarm::WhenOff
                                       : BitAlarm::None;
+    if (!trendLookOf(row, &point->trend, why)) {
+        return std::nullopt;
+    }
 
     QString wrong;
     const auto gain = numberOf(row, "gain", &wrong);
@@ -174,6 +216,19 @@ QJsonObject rowOf(const Point& point) {
     }
     if (point.high) {
         row.insert(QStringLiteral("high"), *point.high);
+    }
+    if (point.trend != TrendLook()) {
+        QJsonObject trend;
+        if (point.trend.rightAxis) {
+            trend.insert(QStringLiteral("axis"), QStringLiteral("right"));
+        }
+        if (point.trend.hidden) {
+            trend.insert(QStringLiteral("hidden"), true);
+        }
+        if (!point.trend.colour.isEmpty()) {
+            trend.insert(QStringLiteral("colour"), point.trend.colour);
+        }
+        row.insert(QStringLiteral("trend"), trend);
     }
     return row;
 }

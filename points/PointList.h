@@ -20,6 +20,9 @@
 // its devices, with the row's settings, and is saved as those rows.
 // A bit may have "on" and "off", the texts its 1 and 0 read as, and "alarm": "on" or "off"
 // (in alarm when on, when off), or "none".
+// A row may have "trend": {"axis": "right", "hidden": true, "colour": "#d62728"}, how the
+// trend draws it (each key left out at its default: the left axis, shown, the colour of the
+// row's place).
 // Only "device" is needed; a row leaves out what it keeps at its default (a word's default
 // type, gain 1, offset 0, decimals as the value has them, no limits). Keys it does not know
 // are passed over, so that a later version's file still opens.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +30,8 @@ QString eventsFileFor(const QString& logFile) {
     return base + QLatin1String(".events.csv");
 }
 
-bool appendEvent(const QString& path, const QDateTime& at, const QString& text, QString* why) {
+bool appendEvent(const QString& path, const QDateTime& at, const QString& text, QString* why,
+                 bool byteOrderMark) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (why) {
@@ -37,7 +39,9 @@ bool appendEvent(const QString& path, const QDateTime& at, const QString& text, 
         }
         return false;
     }
-    const QByteArray bytes = (file.size() == 0 ? kHeader : QByteArray()) + csvRow(at, {text});
+    const QByteArray header =
+        (byteOrderMark ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + kHeader;
+    const QByteArray bytes = (file.size() == 0 ? header : QByteArray()) + csvRow(at, {text});
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (why) {
             *why = QStringLiteral("%1: %2").arg(path, file.errorString());
@@ -56,13 +60,36 @@ QByteArray eventsCsv(const QList<EventLine>& events) {
     return bytes;
 }
 
-QList<EventLine> readEvents(const QString& path) {
+QList<EventLine> readEvents(const QString& path, int newest) {
     QFile file(path);
     QList<EventLine> events;
     if (!file.open(QIODevice::ReadOnly)) {
         return events;
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    QByteArray text;
+    if (newest <= 0) {
+        text = file.readAll();
+    } else {
+        // Back from the end, a piece at a time, until the piece read holds more line ends
+        // than the events asked for (the first line may be cut) or the file's start.
+        constexpr qint64 kPiece = 64 * 1024;
+        qint64 from = file.size();
+        while (from > 0 && text.count('\n') <= newest) {
+            const qint64 start = std::max<qint64>(0, from - kPiece);
+            if (!file.seek(start)) {
+                return events;
+            }
+            text.prepend(file.read(from - start));
+            from = start;
+        }
+        if (from > 0) {
+            text.remove(0, text.indexOf('\n') + 1);
+        }
+    }
+    if (text.startsWith(kUtf8ByteOrderMark)) {
+        text.remove(0, qsizetype(sizeof(kUtf8ByteOrderMark)) - 1);
+    }
+    const QList<QByteArray> lines = text.split('\n');
     for (const QByteArray& line : lines) {
         const QString row = QString::fromUtf8(line).trimmed();
         const qsizetype comma = row.indexOf(QLatin1Char(','));
@@ -70,6 +97,9 @@ QList<EventLine> readEvents(const QString& path) {
             continue;
         }
         events << EventLine{row.left(comma), unquoted(row.mid(comma + 1))};
+    }
+    if (newest > 0 && events.size() > newest) {
+        events.remove(0, events.size() - newest);
     }
     return events;
 }

@@ -919,6 +919,7 @@ void tst_DeviceMonitor::byteOrderMarkChosen() {
 #endif
         QVERIFY(monitor->log()->running());
         line.panel.Timer1_Timer();
+        monitor->addEvent(QStringLiteral("门已打开"));
         monitor->log()->stop();
         // A name without a suffix gets ".csv".
         QFile file(on ? path + QStringLiteral(".csv") : path);
@@ -926,6 +927,15 @@ void tst_DeviceMonitor::byteOrderMarkChosen() {
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes.startsWith("\xEF\xBB\xBFtime,D100 int16\r\n"), on);
         QCOMPARE(bytes.startsWith("time,D100 int16\r\n"), !on);
+        // The events beside it are the log's choice too, and read back past the mark.
+        QFile events(eventsFileFor(file.fileName()));
+        QVERIFY2(events.open(QIODevice::ReadOnly), qPrintable(events.fileName()));
+        const QByteArray eventBytes = events.readAll();
+        QCOMPARE(eventBytes.startsWith("\xEF\xBB\xBFtime,event\r\n"), on);
+        QCOMPARE(eventBytes.startsWith("time,event\r\n"), !on);
+        const QList<EventLine> kept = readEvents(events.fileName());
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().text, QStringLiteral("门已打开"));
     }
     QCOMPARE(QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench"))
                  .value(QStringLiteral("csv/byteOrderMark"))

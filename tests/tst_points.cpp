@@ -36,6 +36,7 @@ private slots:
     void ranges();
     void listKeepsEveryRow();
     void listTakesARange();
+    void listKeepsTheTrendsLook();
     void bitAlarms_data();
     void bitAlarms();
     void columns_data();
@@ -601,6 +602,30 @@ void tst_Points::listTakesARange() {
     QCOMPARE(again->size(), list->size());
 }
 
+void tst_Points::listKeepsTheTrendsLook() {
+    // The trend's look of a row goes into the list and comes back; a row drawn as by default
+    // writes none, and a list without it (an earlier version's) reads as drawn by default.
+    QString why;
+    const auto list = pointListFrom(
+        R"({"format": "lampbench-list", "version": 1, "rows": [
+            {"device": "D100", "trend": {"axis": "right", "colour": "#1F77B4"}},
+            {"device": "Y0-Y1", "trend": {"hidden": true}}, {"device": "D102"}]})",
+        &why);
+    QVERIFY2(list, qPrintable(why));
+    QCOMPARE(list->size(), 4);
+    QCOMPARE(list->at(0).trend, (TrendLook{true, false, QStringLiteral("#1f77b4")}));
+    QCOMPARE(list->at(1).trend, (TrendLook{false, true, QString()}));
+    QCOMPARE(list->at(2).trend, (TrendLook{false, true, QString()}));
+    QCOMPARE(list->at(3).trend, TrendLook());
+    const QByteArray text = pointListText(*list);
+    const auto again = pointListFrom(text, &why);
+    QVERIFY2(again, qPrintable(why));
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        QCOMPARE(again->at(i).trend, list->at(i).trend);
+    }
+    QCOMPARE(text.count("\"trend\""), 3);
+}
+
 void tst_Points::columns_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("rows"); // "name|label"
@@ -819,6 +844,11 @@ void tst_Points::listRefusals_data() {
     QTest::newRow("an unknown alarm")   << head + R"({"device": "Y3", "alarm": "high"}]})" << "row 1: alarm is none of on, off, none";
     QTest::newRow("an ON text no text") << head + R"({"device": "Y3", "on": 1}]})" << "row 1: on is no text";
     QTest::newRow("limits on a bit")    << head + R"({"device": "Y3", "high": 0.5}]})" << "row 1: a scale, decimals and limits are for numbers, not for a bit";
+    QTest::newRow("a trend's look")     << head + R"({"device": "D1", "trend": {"axis": "right", "hidden": true, "colour": "#D62728"}}]})" << "";
+    QTest::newRow("a trend no object")  << head + R"({"device": "D1", "trend": "right"}]})" << "row 1: trend is no object";
+    QTest::newRow("an unknown axis")    << head + R"({"device": "D1", "trend": {"axis": "top"}}]})" << "row 1: trend axis is neither left nor right";
+    QTest::newRow("a colour by name")   << head + R"({"device": "D1", "trend": {"colour": "red"}}]})" << "row 1: trend colour is no #rrggbb";
+    QTest::newRow("hidden no truth")    << head + R"({"device": "D1", "trend": {"hidden": 1}}]})" << "row 1: trend hidden is neither true nor false";
     // clang-format on
 }
 

@@ -25,6 +25,7 @@ private slots:
     void commandLine();
     void portAndTrace();
     void savedChoice();
+    void trendAtStart();
     void listAtStart_data();
     void listAtStart();
     void logAtStart_data();
@@ -142,6 +143,13 @@ void tst_Startup::commandLine_data() {
                                           << "not a list file";
     QTest::newRow("two files") << QStringList{__FILE__, __FILE__} << 2 << ""
                                << "not a list file";
+    QTest::newRow("help names the trend") << QStringList{"--help"} << 0 << "--trend <FILE>"
+                                          << "";
+    QTest::newRow("a trend without its log") << QStringList{"--trend"} << 2 << ""
+                                             << "Usage:";
+    QTest::newRow("a log that is not there beside a list file")
+        << QStringList{__FILE__, "/no/such/oven.csv"} << 2 << ""
+        << "not a list file, nor CSV logs";
 }
 
 void tst_Startup::commandLine() {
@@ -312,6 +320,38 @@ void tst_Startup::logOfAListNotOpened() {
     panel.waitForFinished(10000);
     removeLockLeftBy(pid, device);
     QVERIFY(QDir(dir.path()).entryList({QStringLiteral("oven*")}, QDir::Files).isEmpty());
+}
+
+void tst_Startup::trendAtStart() {
+    // A log given at start opens in a trend; one that is no log says why where it is read,
+    // with the panel going on, as a list not opened does.
+    QTemporaryDir dir;
+    simulator::VirtualController plc;
+    const QString device = dir.filePath(QStringLiteral("plc"));
+    QVERIFY(plc.linkAt(device.toStdString()));
+    const QString log = dir.filePath(QStringLiteral("oven.csv"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("time,D100 int16\r\n2027-01-04T08:00:00.000+00:00,1234\r\n");
+    file.close();
+    const QString notALog = dir.filePath(QStringLiteral("rows.csv"));
+    QFile rows(notALog);
+    QVERIFY(rows.open(QIODevice::WriteOnly));
+    rows.write("D100,D101\r\n");
+    rows.close();
+    QProcess panel;
+    startPanel(panel, dir.filePath(QStringLiteral("config")),
+               QStringList{"--port", device, "--trace", "--trend", log, notALog});
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += panel.readAllStandardError(),
+                              said.contains("not opened") || panel.state() == QProcess::NotRunning),
+                             30000);
+    QVERIFY2(said.contains("--trend not opened: " + notALog.toUtf8() + ": "), said.constData());
+    QCOMPARE(panel.state(), QProcess::Running);
+    const qint64 pid = panel.processId();
+    panel.kill();
+    panel.waitForFinished(10000);
+    removeLockLeftBy(pid, device);
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -2,6 +2,7 @@
 #include "monitor/DeviceMonitor.h"
 #include "monitor/TrendOpening.h"
 #include "panel/Language.h"
+#include "trend/LogTrend.h"
 #include "trend/TrendBuckets.h"
 #include "trend/TrendReading.h"
 #include "trend/TrendStore.h"
@@ -9,6 +10,7 @@
 #include "trend/TrendWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <qcustomplot.h>
 
@@ -58,6 +61,9 @@ private slots:
     void languages_data();
     void languages();
     void closedTrendKeepsItsReadings();
+    void looksKeptInTheList();
+    void logsReadBack_data();
+    void logsReadBack();
 
 private:
     QTemporaryDir m_settings;
@@ -674,6 +680,127 @@ void tst_Trend::closedTrendKeepsItsReadings() {
     QVERIFY(trend->isVisible());
     QCOMPARE(trend->store().size(), 3);
     trend->close();
+}
+
+void tst_Trend::looksKeptInTheList() {
+    // How the trend draws each row (its axis, shown or hidden, its colour) is the rows': kept
+    // with them, saved in the list, and the trend of the list opened draws them so again.
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oven.json"));
+    {
+        DeviceMonitor monitor;
+        QVERIFY(monitor.addRow(QStringLiteral("D100")));
+        QVERIFY(monitor.addRow(QStringLiteral("D101")));
+        QVERIFY(monitor.saveList(path));
+        TrendWindow* trend = openTrend(&monitor, monitor.rows());
+        trend->findChild<QComboBox*>(QStringLiteral("axis1"))->setCurrentIndex(1);
+        trend->findChild<QTableWidget*>(QStringLiteral("trendRows"))
+            ->item(0, 0)
+            ->setCheckState(Qt::Unchecked);
+        trend->setRowColour(1, QColor(0x12, 0x34, 0x56));
+        QVERIFY(monitor.isWindowModified());
+        QCOMPARE(monitor.rows()[1].trend, (TrendLook{true, false, QStringLiteral("#123456")}));
+        QCOMPARE(monitor.rows()[0].trend, (TrendLook{false, true, QString()}));
+        // A look is no new column: the rows' readings go on in the same store.
+        monitor.showValues(imageOf(100));
+        QCOMPARE(trend->store().size(), 1);
+        QCOMPARE(openTrend(&monitor, monitor.rows()), trend);
+        QVERIFY(monitor.saveList(path));
+        trend->close();
+    }
+    QSettings(QStringLiteral("lampbench"), QStringLiteral("lampbench")).clear();
+    DeviceMonitor monitor;
+    QVERIFY(monitor.openList(path));
+    TrendWindow* trend = openTrend(&monitor, monitor.rows());
+    QVERIFY(!trend->plot()->graph(0)->visible());
+    QCOMPARE(trend->plot()->graph(1)->valueAxis(), trend->plot()->yAxis2);
+    QCOMPARE(trend->plot()->graph(0)->valueAxis(), trend->plot()->yAxis);
+    QCOMPARE(trend->plot()->graph(1)->pen().color(), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(trend->plot()->graph(0)->pen().color(), TrendWindow::rowColour(0));
+    trend->close();
+    // Chosen in a trend of one of the rows, a look is the row's in the trend of them all.
+    TrendWindow* one = openTrend(&monitor, {monitor.rows()[0]});
+    QVERIFY(one != trend);
+    one->setRowShown(0, true);
+    one->setRowColour(0, QColor(0xab, 0xcd, 0xef));
+    QCOMPARE(openTrend(&monitor, monitor.rows()), trend);
+    QVERIFY(trend->plot()->graph(0)->visible());
+    QCOMPARE(trend->plot()->graph(0)->pen().color(), QColor(0xab, 0xcd, 0xef));
+    one->setRowOnRightAxis(0, true);
+    QCOMPARE(trend->plot()->graph(0)->valueAxis(), trend->plot()->yAxis2);
+    trend->close();
+    one->close();
+}
+
+void tst_Trend::logsReadBack_data() {
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QStringList>("rows");   // typed name, label, unit, decimals
+    QTest::addColumn<QStringList>("values"); // "seconds:value" ("-": none), a line a row
+    const QByteArray oven = "time,D100 int16 Oven [°C],Y3 bit\r\n";
+    QTest::newRow("one log, with its gaps")
+        << QList<QByteArray>{oven + "2027-01-04T08:00:00.000+00:00,21.5,1\r\n"
+                                    "2027-01-04T08:00:01.000+00:00,,\r\n"
+                                    "2027-01-04T08:00:02.000+00:00,21.75,0\r\n"}
+        << QStringList{"D100:int16 Oven °C 2", "Y3   -1"}
+        << QStringList{"0:21.5 1:- 2:21.75", "0:1 1:- 2:0"};
+    // The hourly parts, given in any order: one trend in the order of their times.
+    QTest::newRow("two parts of an hourly log")
+        << QList<QByteArray>{oven + "2027-01-04T09:00:00.000+00:00,23,0\r\n"
+                                    "2027-01-04T09:00:01.000+00:00,24,0\r\n",
+                             oven + "2027-01-04T08:59:58.000+00:00,21,1\r\n"
+                                    "2027-01-04T08:59:59.000+00:00,22,1\r\n"}
+        << QStringList{"D100:int16 Oven °C 0", "Y3   -1"}
+        << QStringList{"3598:21 3599:22 3600:23 3601:24", "3598:1 3599:1 3600:0 3601:0"};
+    // The panel was closed for a while, and the log went on in the same file after: nothing
+    // is known of that time, and no line joins across it.
+    QTest::newRow("a log started again")
+        << QList<QByteArray>{oven + "2027-01-04T08:00:00.000+00:00,1,1\r\n"
+                                    "2027-01-04T08:00:01.000+00:00,2,1\r\n"
+                                    "2027-01-04T08:00:02.000+00:00,3,1\r\n"
+                                    "2027-01-04T08:10:00.000+00:00,4,1\r\n"}
+        << QStringList{"D100:int16 Oven °C 0", "Y3   -1"}
+        << QStringList{"0:1 1:2 2:3 3:- 600:4", "0:1 1:1 2:1 3:- 600:1"};
+    // A part of other columns: each column once, with no reading where its part has none.
+    QTest::newRow("parts of other columns")
+        << QList<QByteArray>{"time,D100 int16\r\n2027-01-04T08:00:00.000+00:00,5\r\n",
+                             "time,D101 hex,D100 int16\r\n2027-01-04T08:00:01.000+00:00,1F,6\r\n"}
+        << QStringList{"D100:int16   0", "D101:hex   -1"} << QStringList{"0:5 1:6", "0:- 1:31"};
+}
+
+void tst_Trend::logsReadBack() {
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, values);
+    QList<ReadLog> logs;
+    for (const QByteArray& file : files) {
+        QString why;
+        const auto log = readCsvLog(file, &why);
+        QVERIFY2(log, qPrintable(why));
+        logs << *log;
+    }
+    const LogTrend trend = logTrend(logs);
+    QStringList rowsRead;
+    for (const MonitorRow& each : trend.rows) {
+        rowsRead << QStringList{each.typedName(), each.label, each.unit,
+                                QString::number(each.decimals)}
+                        .join(QLatin1Char(' '));
+    }
+    QCOMPARE(rowsRead, rows);
+    const double start =
+        double(QDateTime(QDate(2027, 1, 4), QTime(8, 0), QTimeZone::utc()).toSecsSinceEpoch());
+    QStringList read;
+    for (int row = 0; row < trend.store->rows(); ++row) {
+        QStringList points;
+        for (const QCPGraphData& point : *trend.store->series(row)) {
+            points << QStringLiteral("%1:%2")
+                          .arg(point.key - start)
+                          .arg(std::isnan(point.value) ? QStringLiteral("-")
+                                                       : QString::number(point.value));
+        }
+        read << points.join(QLatin1Char(' '));
+    }
+    QCOMPARE(read, values);
 }
 
 QTEST_MAIN(tst_Trend)

@@ -68,6 +68,28 @@ void TrendStore::breakLine(double seconds) {
     add(seconds, {});
 }
 
+void TrendStore::addFrom(const TrendStore& other, const std::vector<int>& rows) {
+    std::vector<std::optional<double>> values(m_series.size());
+    for (int k = 0; k < other.size(); ++k) {
+        double at = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i].reset();
+            const int from = i < rows.size() ? rows[i] : -1;
+            if (from >= 0 && from < other.rows()) {
+                const QCPGraphData& reading =
+                    *(other.m_series[std::size_t(from)]->constBegin() + k);
+                if (!std::isnan(reading.value)) {
+                    values[i] = reading.value;
+                }
+            }
+        }
+        if (other.rows() > 0) {
+            at = (other.m_series.front()->constBegin() + k)->key;
+        }
+        add(at, values);
+    }
+}
+
 QSharedPointer<TrendSeries> TrendStore::seriesFor(int row, double from,
                                                   double secondsPerPixel) const {
     if (size() == 0) {

@@ -34,6 +34,9 @@ public:
     // Ends every row's line at `seconds` (no poll came, and none may for a while): the plot
     // draws no line from the last reading to the next.
     void breakLine(double seconds);
+    // Adds every reading `other` holds, at its time: row i of this store takes row
+    // `rows[i]` of `other`, and no reading where that is -1 (or beyond `rows`).
+    void addFrom(const TrendStore& other, const std::vector<int>& rows);
 
     // Every reading of the row.
     QSharedPointer<TrendSeries> series(int row) const { return m_series[std::size_t(row)]; }

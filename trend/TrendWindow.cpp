@@ -10,6 +10,7 @@
 #include "trend/TrendReading.h"
 #include "trend/TrendTexts.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -39,9 +40,15 @@ double secondsOf(const QDateTime& at) {
 } // namespace
 
 TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
+    : TrendWindow(rows, QSharedPointer<TrendStore>::create(static_cast<int>(rows.size())), parent) {
+}
+
+TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QSharedPointer<TrendStore> store,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_rows(rows)
-    , m_store(static_cast<int>(rows.size())) {
+    , m_storeHeld(std::move(store))
+    , m_store(*m_storeHeld) {
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(tr("趋势"));
     setWindowIcon(programIcon());
@@ -68,13 +75,13 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
         graph->setData(m_store.series(i));
         graph->setName(trendRowTitle(m_rows[i]));
-        graph->setPen(QPen(rowColour(i), 1));
+        graph->setPen(QPen(colourOf(i), 1));
         graph->setAdaptiveSampling(true);
         // A reading with a gap on either side, which no line reaches, as a dot of its own.
         auto* lone = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
         lone->setData(m_store.loneReadings(i));
         lone->setLineStyle(QCPCurve::lsNone);
-        lone->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, rowColour(i), 3));
+        lone->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colourOf(i), 3));
         lone->removeFromLegend();
         m_lone << lone;
     }
@@ -143,7 +150,54 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         setCursorTime(m_plot->xAxis->pixelToCoord(event->position().x()));
         m_plot->replot(QCustomPlot::rpQueuedReplot);
     });
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].trend.rightAxis) {
+            setRowOnRightAxis(i, true);
+        }
+        if (m_rows[i].trend.hidden) {
+            setRowShown(i, false);
+        }
+    }
+    // A double-click on a row's name chooses its colour.
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column == kRow) {
+            askRowColour(row);
+        }
+    });
     m_plot->setFocus();
+    if (m_store.size() > 0) {
+        refresh();
+    }
+}
+
+QColor TrendWindow::colourOf(int row) const {
+    const QColor own(m_rows[row].trend.colour);
+    return own.isValid() ? own : rowColour(row);
+}
+
+void TrendWindow::setRowColour(int row, const QColor& colour) {
+    const QString name = colour.isValid() ? colour.name() : QString();
+    if (m_rows[row].trend.colour == name) {
+        return;
+    }
+    m_rows[row].trend.colour = name;
+    m_plot->graph(row)->setPen(QPen(colourOf(row), 1));
+    m_lone[row]->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colourOf(row), 3));
+    m_table->item(row, kRow)->setForeground(colourOf(row));
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    emit lookChanged(row);
+}
+
+void TrendWindow::askRowColour(int row) {
+    const QColor colour = QColorDialog::getColor(colourOf(row), this,
+                                                 tr("%1 的颜色").arg(trendRowTitle(m_rows[row])));
+    if (colour.isValid()) {
+        setRowColour(row, colour);
+    }
+}
+
+void TrendWindow::showNewReadings() {
+    refresh();
 }
 
 QColor TrendWindow::rowColour(int row) {
@@ -170,7 +224,7 @@ void TrendWindow::buildRowTable() {
         auto* name = new QTableWidgetItem(trendRowTitle(m_rows[i]));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         name->setCheckState(Qt::Checked);
-        name->setForeground(rowColour(i));
+        name->setForeground(colourOf(i));
         m_table->setItem(i, kRow, name);
         auto* axis = new QComboBox(m_table);
         axis->setObjectName(QStringLiteral("axis%1").arg(i));
@@ -279,6 +333,10 @@ void TrendWindow::setRowShown(int row, bool shown) {
     }
     rescaleValueAxes();
     m_plot->replot(QCustomPlot::rpQueuedReplot);
+    if (m_rows[row].trend.hidden == shown) {
+        m_rows[row].trend.hidden = !shown;
+        emit lookChanged(row);
+    }
 }
 
 void TrendWindow::setRowOnRightAxis(int row, bool right) {
@@ -295,6 +353,10 @@ void TrendWindow::setRowOnRightAxis(int row, bool right) {
     }
     rescaleValueAxes();
     m_plot->replot(QCustomPlot::rpQueuedReplot);
+    if (m_rows[row].trend.rightAxis != right) {
+        m_rows[row].trend.rightAxis = right;
+        emit lookChanged(row);
+    }
 }
 
 void TrendWindow::setPaused(bool paused) {

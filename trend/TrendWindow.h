@@ -15,7 +15,8 @@ class QPushButton;
 class QTableWidget;
 
 // The trend: the monitor's rows it was opened with, plotted against clock time as the
-// monitor's poll reads them. Each row has its colour, its legend entry and the left or the
+// panel's poll reads them, from a store of readings the run keeps (trend/TrendRecord.h) or
+// one of its own. Each row has its colour, its legend entry and the left or the
 // right axis, and can be hidden; the value axes scale to the data in view. The view follows
 // the newest reading, or stays where the user zoomed or panned it (mouse, or the keys: Left
 // and Right pan, + and - zoom, Home shows all, Space pauses, F follows). A cursor shows each
@@ -25,6 +26,11 @@ class TrendWindow : public QWidget {
     Q_OBJECT
 public:
     explicit TrendWindow(const QList<MonitorRow>& rows, QWidget* parent = nullptr);
+    // A trend of `rows` that shows the readings of `store`, which is kept and fed elsewhere
+    // (trend/TrendRecord.h): showNewReadings() after each addition. Each row is drawn as its
+    // TrendLook says.
+    TrendWindow(const QList<MonitorRow>& rows, QSharedPointer<TrendStore> store,
+                QWidget* parent = nullptr);
 
     const QList<MonitorRow>& rows() const { return m_rows; }
     const TrendStore& store() const { return m_store; }
@@ -34,9 +40,13 @@ public:
     void addReadings(const QDateTime& at, const MemoryImage& image);
     // No poll comes for a while from `at` on: the lines end there.
     void breakLine(const QDateTime& at);
+    // The store has new readings: the plot follows them.
+    void showNewReadings();
 
     void setRowShown(int row, bool shown);
     void setRowOnRightAxis(int row, bool right);
+    // The row's colour from now on; an invalid colour gives it its place's again.
+    void setRowColour(int row, const QColor& colour);
     // Paused, the view stays as it is; the readings are still kept.
     void setPaused(bool paused);
     void setFollowing(bool following);
@@ -59,6 +69,11 @@ public:
     static QColor rowColour(int row);
     static QString noReadingText();
 
+signals:
+    // The operator changed how the row is drawn (its axis, shown or hidden, its colour):
+    // rows()[row].trend says how now.
+    void lookChanged(int row);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -70,9 +85,13 @@ private:
     void plotSeriesForView();
     void rescaleValueAxes();
     void exportAsked(bool png);
+    // The colour the row is drawn in: its own, or its place's.
+    QColor colourOf(int row) const;
+    void askRowColour(int row);
 
     QList<MonitorRow> m_rows;
-    TrendStore m_store;
+    QSharedPointer<TrendStore> m_storeHeld;
+    TrendStore& m_store;
     QCustomPlot* m_plot = nullptr;
     QCPItemStraightLine* m_cursor = nullptr;
     // A row's lone readings, drawn as dots (TrendStore::loneReadings).

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>ByteOrderMark</name>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>UTF-8 BOM（Excel）</source>
+        <translation>UTF-8 BOM (Excel)</translation>
+    </message>
+    <message>
+        <source>文件以 UTF-8 字节顺序标记开头，Excel 才能正确显示中文和 °C</source>
+        <translation>The file begins with the UTF-8 byte-order mark, so that Excel shows Chinese and °C right</translation>
+    </message>
+</context>
+<context>
     <name>Captions</name>
     <message>
         <source>Lampbench 开源项目   网址：www.example.org</source>
@@ -45,28 +60,6 @@
     </message>
 </context>
 <context>
-    <name>LogFile</name>
-    <message>
-        <source>已有别的内容，不覆盖</source>
-        <translation>holds something else; not overwritten</translation>
-    </message>
-</context>
-<context>
-    <name>ByteOrderMark</name>
-    <message>
-        <source>CSV 文件 (*.csv)</source>
-        <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>UTF-8 BOM（Excel）</source>
-        <translation>UTF-8 BOM (Excel)</translation>
-    </message>
-    <message>
-        <source>文件以 UTF-8 字节顺序标记开头，Excel 才能正确显示中文和 °C</source>
-        <translation>The file begins with the UTF-8 byte-order mark, so that Excel shows Chinese and °C right</translation>
-    </message>
-</context>
-<context>
     <name>ControllerWindow</name>
     <message>
         <source>虚拟控制器</source>
@@ -79,6 +72,17 @@
     <message>
         <source>输出</source>
         <translation>Outputs</translation>
+    </message>
+</context>
+<context>
+    <name>CsvLogReading</name>
+    <message>
+        <source>不是读数记录：第一行不是“time,”和软元件</source>
+        <translation>no log of readings: its first line is not "time," and the devices</translation>
+    </message>
+    <message>
+        <source>第 %1 列不是软元件：“%2”</source>
+        <translation>column %1 names no device: '%2'</translation>
     </message>
 </context>
 <context>
@@ -292,6 +296,10 @@
         <source>无法读取 %1：%2</source>
         <translation>Cannot read %1: %2</translation>
     </message>
+    <message>
+        <source>打开记录…</source>
+        <translation>Open log…</translation>
+    </message>
 </context>
 <context>
     <name>EventList</name>
@@ -432,6 +440,13 @@
     </message>
 </context>
 <context>
+    <name>LogFile</name>
+    <message>
+        <source>已有别的内容，不覆盖</source>
+        <translation>holds something else; not overwritten</translation>
+    </message>
+</context>
+<context>
     <name>MonitorLog</name>
     <message>
         <source>一个文件</source>
@@ -448,10 +463,6 @@
     <message>
         <source>记录到文件</source>
         <translation>Log to a file</translation>
-    </message>
-    <message>
-        <source>CSV 文件 (*.csv)</source>
-        <translation>CSV files (*.csv)</translation>
     </message>
     <message>
         <source>记录已停止：%1</source>
@@ -642,6 +653,34 @@
         <source>无法写入 %1</source>
         <translation>Cannot write %1</translation>
     </message>
+    <message>
+        <source>%1 的颜色</source>
+        <translation>Colour of %1</translation>
+    </message>
+    <message>
+        <source>没有记录文件</source>
+        <translation>no log file</translation>
+    </message>
+    <message>
+        <source>%1 等 %2 个文件</source>
+        <translation>%1 and others, %2 files</translation>
+    </message>
+    <message>
+        <source>趋势 - %1</source>
+        <translation>Trend - %1</translation>
+    </message>
+    <message>
+        <source>打开记录</source>
+        <translation>Open log</translation>
+    </message>
+    <message>
+        <source>CSV 记录 (*.csv);;所有文件 (*)</source>
+        <translation>CSV logs (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>记录未打开：%1</source>
+        <translation>Log not opened: %1</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>
@@ -680,6 +719,14 @@
     <message>
         <source>软元件监视…</source>
         <translation>Device monitor…</translation>
+    </message>
+    <message>
+        <source>这个版本没有趋势</source>
+        <translation>this build has no trend</translation>
+    </message>
+    <message>
+        <source>记录未打开：%1</source>
+        <translation>Log not opened: %1</translation>
     </message>
 </context>
 </TS>

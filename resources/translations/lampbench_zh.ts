@@ -980,5 +980,21 @@ D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个�
         <source>%1 %2: alarm cleared</source>
         <translation>%1 %2：报警解除</translation>
     </message>
+    <message>
+        <source>trend is no object</source>
+        <translation>trend 不是对象</translation>
+    </message>
+    <message>
+        <source>trend axis is neither left nor right</source>
+        <translation>trend 的 axis 既不是 left 也不是 right</translation>
+    </message>
+    <message>
+        <source>trend colour is no #rrggbb</source>
+        <translation>trend 的 colour 不是 #rrggbb</translation>
+    </message>
+    <message>
+        <source>trend hidden is neither true nor false</source>
+        <translation>trend 的 hidden 既不是 true 也不是 false</translation>
+    </message>
 </context>
 </TS>
