@@ -628,16 +628,20 @@ void tst_Trend::languages_data() {
     QTest::addColumn<UiLanguage>("language");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("monitorButton");
+    QTest::addColumn<QString>("secondCursor");
     QTest::newRow("Chinese") << UiLanguage::Chinese << "趋势"
-                             << "趋势…";
+                             << "趋势…"
+                             << "第二光标";
     QTest::newRow("English") << UiLanguage::English << "Trend"
-                             << "Trend…";
+                             << "Trend…"
+                             << "Second cursor";
 }
 
 void tst_Trend::languages() {
     QFETCH(UiLanguage, language);
     QFETCH(QString, title);
     QFETCH(QString, monitorButton);
+    QFETCH(QString, secondCursor);
     installTranslations(*qApp, language);
     DeviceMonitor monitor;
     QCOMPARE(monitor.findChild<QPushButton*>(QStringLiteral("openTrend"))->text(), monitorButton);
@@ -646,6 +650,7 @@ void tst_Trend::languages() {
     QVERIFY(!monitor.findChild<TrendWindow*>());
     TrendWindow trend({row("D100")});
     QCOMPARE(trend.windowTitle(), title);
+    QCOMPARE(trend.findChild<QPushButton*>(QStringLiteral("secondCursor"))->text(), secondCursor);
     // Every caption fits its button.
     trend.show();
     QStringList tooBig;
