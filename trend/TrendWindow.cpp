@@ -168,6 +168,7 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setMaximumHeight(150);
     buildRowTable();
+    m_table->resizeColumnToContents(kRow);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(m_pause);
@@ -398,7 +399,9 @@ void TrendWindow::rescaleValueAxes() {
             if (m_rows[i].isBit() || graph->valueAxis() != axis || !graph->visible()) {
                 continue;
             }
-            names << m_rows[i].name;
+            const QString& unit = m_rows[i].unit;
+            names << (unit.isEmpty() ? m_rows[i].name
+                                     : QStringLiteral("%1 [%2]").arg(m_rows[i].name, unit));
             colour = names.size() == 1 ? rowPen(i).color() : QColor(Qt::black);
             bool found = false;
             const QCPRange own = graph->getValueRange(found, QCP::sdBoth, m_plot->xAxis->range());
