@@ -259,7 +259,13 @@ void tst_TrendPlot::mixedListReadsAtAGlance() {
     QVERIFY(layoutRowOf(plot, plot->legend) > lastRow);
     QVERIFY(plot->legend->outerRect().top() >= trend.lane(5)->rect->outerRect().bottom());
     QVERIFY(!plot->legend->outerRect().intersects(values->rect()));
-    QCOMPARE(plot->legend->itemCount(), 6);
+    // Four entries a line, each as wide as its name needs.
+    for (int i = 0; i < 6; ++i) {
+        QCPAbstractLegendItem* entry = plot->legend->itemWithPlottable(trend.rowGraph(i));
+        QVERIFY(entry);
+        QVERIFY(entry->outerRect().width() >= entry->minimumOuterSizeHint().width());
+        QCOMPARE(entry->outerRect().top() > plot->legend->item(0)->outerRect().top(), i >= 4);
+    }
 }
 
 void tst_TrendPlot::axisChosenByTheUser() {
@@ -580,7 +586,9 @@ void tst_TrendPlot::picture() {
     // The cursor is not in the picture; its title is, and so is the legend.
     QCOMPARE(cursorPixels(saved), 0);
     QVERIFY(darkOnTop(saved) > 20);
-    QCOMPARE(plot->legend->itemCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(plot->legend->itemWithPlottable(trend.rowGraph(i)));
+    }
     QVERIFY(plot->viewport().contains(plot->legend->outerRect()));
     // The plot is as it was: its cursor back, no title.
     for (QCPItemStraightLine* cursor : trend.cursors().lines(false)) {

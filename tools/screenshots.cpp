@@ -11,6 +11,7 @@
 // monitor, and (where the panel has it) the trend of a mixed list over ten minutes (trend.png,
 // and trend_2x.png at 2x).
 
+#include "link/ApplyLineSettings.h"
 #include "monitor/DeviceMonitor.h"
 #include "panel/Language.h"
 #include "panel/PortWindow.h"
@@ -63,7 +64,17 @@ QPixmap trendPicture() {
     TrendWindow trend(rows);
     trend.resize(900, 660);
     trend.show();
-    const QDateTime start(QDate(2026, 12, 25), QTime(21, 0));
+    // The readings come from a virtual controller of its own, read as the monitor reads them;
+    // each is stamped with its second of the ten minutes.
+    simulator::VirtualController plc;
+    MSComm port;
+    applyLineSettings(port);
+    port.setDeviceChoice(QString::fromStdString(plc.devicePath()));
+    std::vector<Span> spans;
+    for (const MonitorRow& row : rows) {
+        spans.push_back(row.span);
+    }
+    const std::vector<Span> plan = planReads(spans);
     // A value as the controller's bytes, least significant first.
     const auto bytes = [](qint64 value, int count) {
         std::string hex;
@@ -74,17 +85,23 @@ QPixmap trendPicture() {
         }
         return hex;
     };
+    const QDateTime start(QDate(2026, 12, 25), QTime(21, 0));
     for (int second = 0; second < 600; ++second) {
+        const bool pumping = second >= 60 && second < 470;
+        const bool open = second >= 300 && second < 335;
+        plc.poke(false, rows[0].span.address, bytes(104200 + second * 3 / 2, 4));
+        plc.poke(false, rows[1].span.address,
+                 bytes(int(2000 + 250 * std::sin(second / 70.0) - (open ? 150 : 0)), 2));
+        plc.setByte(rows[2].span.address, pumping ? 0x01 : 0x00);
+        plc.setByte(rows[3].span.address, open ? 0x08 : 0x00);
+        plc.poke(false, rows[4].span.address, bytes((second / 45) % 2 ? 0x0008 : 0x0000, 2));
+        // A quarter of a minute in which the controller refuses every read.
+        if (second >= 380 && second <= 395) {
+            plc.injectFault(simulator::Fault::Nak);
+        }
         MemoryImage image;
-        if (second < 380 || second > 395) {
-            const bool pumping = second >= 60 && second < 470;
-            const bool open = second >= 300 && second < 335;
-            image.put(rows[0].span, bytes(104200 + second * 3 / 2, 4));
-            image.put(rows[1].span,
-                      bytes(int(2000 + 250 * std::sin(second / 70.0) - (open ? 150 : 0)), 2));
-            image.put(rows[2].span, pumping ? "01" : "00");
-            image.put(rows[3].span, open ? "08" : "00");
-            image.put(rows[4].span, bytes((second / 45) % 2 ? 0x0008 : 0x0000, 2));
+        if (!readPlan(port, plan, image).ok()) {
+            image.clear();
         }
         trend.addReadings(start.addSecs(second), image);
     }

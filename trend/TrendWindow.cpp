@@ -59,7 +59,10 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
     ticker->setDateTimeFormat(QStringLiteral("HH:mm:ss"));
     m_plot->xAxis->setTicker(ticker);
-    m_plot->xAxis->setTickLabelRotation(0);
+    // Four entries a line (set before the first entry), so that 32 rows leave room for
+    // the plot.
+    m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    m_plot->legend->setWrap(4);
     m_axes = std::make_unique<TrendAxes>(m_plot->axisRect());
     m_axes->axis(0);
     m_plot->yAxis2->grid()->setVisible(false);
@@ -118,15 +121,12 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
             grid->setRowStretchFactor(0, 0.001);
         }
     }
-    // Four entries a line, so that 32 rows leave room for the plot.
     auto* legendRow = new QCPLayoutGrid;
     grid->addElement(grid->rowCount(), 0, legendRow);
     legendRow->addElement(0, 0, m_plot->legend);
     legendRow->setMargins(QMargins(0, 0, 0, 0));
     grid->setRowStretchFactor(grid->rowCount() - 1, 0.001);
     m_plot->legend->setVisible(true);
-    m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    m_plot->legend->setWrap(4);
     m_plot->legend->setBorderPen(Qt::NoPen);
     m_plot->legend->setMargins(QMargins(4, 0, 4, 2));
     // The plot's width decides the buckets too: it is known once laid out, before each
