@@ -35,6 +35,7 @@ private slots:
     void axesBySize();
     void mixedListReadsAtAGlance();
     void axisChosenByTheUser();
+    void onlyBits();
     void distinctPens_data();
     void distinctPens();
     void chosenColour();
@@ -300,6 +301,23 @@ void tst_TrendPlot::axisChosenByTheUser() {
         }
     }
     QCOMPARE(shown, 2);
+}
+
+void tst_TrendPlot::onlyBits() {
+    // A list of bits has its lanes, and no room is kept for values it does not have.
+    const QList<MonitorRow> rows = mixedRows().mid(3);
+    TrendWindow trend(rows);
+    trend.resize(900, 800);
+    trend.show();
+    QApplication::processEvents();
+    QCustomPlot* plot = trend.plot();
+    plot->replot();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(trend.lane(i));
+        QVERIFY(plot->viewport().contains(trend.lane(i)->rect->outerRect()));
+    }
+    QVERIFY(plot->axisRect()->rect().height() <= trend.lane(0)->rect->rect().height());
+    QVERIFY(!plot->yAxis->visible());
 }
 
 void tst_TrendPlot::distinctPens_data() {

@@ -115,10 +115,22 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         m_plot->xAxis->setTickLabels(false);
         m_lanes.last().rect->axis(QCPAxis::atBottom)->setTickLabels(true);
         for (int i = 1; i < grid->rowCount(); ++i) {
-            grid->setRowStretchFactor(i, 0.001);
+            grid->setRowStretchFactor(i, anyValue ? 0.001 : 1);
         }
-        if (!anyValue) {
-            grid->setRowStretchFactor(0, 0.001);
+    }
+    if (!anyValue) {
+        // Bits only: the lanes share the plot, and the values' rect keeps no room; its time
+        // axis still leads the lanes'.
+        QCPAxisRect* values = m_plot->axisRect();
+        values->setAutoMargins(QCP::msLeft | QCP::msRight);
+        values->setMargins(QMargins());
+        values->setMinimumSize(0, 0);
+        values->setMaximumSize(QWIDGETSIZE_MAX, 0);
+        m_plot->xAxis->setVisible(false);
+        m_plot->yAxis->setVisible(false);
+        grid->setRowStretchFactor(0, 0.001);
+        for (const TrendLane& lane : std::as_const(m_lanes)) {
+            lane.rect->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
     }
     auto* legendRow = new QCPLayoutGrid;
@@ -413,8 +425,9 @@ void TrendWindow::rescaleValueAxes() {
                 take(limit, limit);
             }
         }
-        // The left axis stays, for the grid; the others show while they carry a row.
-        axis->setVisible(axis == m_plot->yAxis || !names.isEmpty());
+        // The left axis stays, for the grid, where there are values; the others show while
+        // they carry a row.
+        axis->setVisible((axis == m_plot->yAxis && m_plot->xAxis->visible()) || !names.isEmpty());
         // An axis names its rows, in the row's colour when it has one.
         axis->setLabel(names.join(QStringLiteral(", ")));
         axis->setLabelColor(colour);
