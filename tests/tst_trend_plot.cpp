@@ -35,6 +35,7 @@ private slots:
     void axesBySize();
     void mixedListReadsAtAGlance();
     void axisChosenByTheUser();
+    void axesStayAsTheViewMoves();
     void onlyBits();
     void distinctPens_data();
     void distinctPens();
@@ -301,6 +302,27 @@ void tst_TrendPlot::axisChosenByTheUser() {
         }
     }
     QCOMPARE(shown, 2);
+}
+
+void tst_TrendPlot::axesStayAsTheViewMoves() {
+    // D100 rises 100 a second to 6000, D101 stays at 25: each on an axis of its own, even in
+    // the first seconds, where D100 is below ten times D101.
+    TrendWindow trend({row("D100"), row("D101")});
+    for (int s = 0; s <= 60; ++s) {
+        MemoryImage image;
+        image.put(trend.rows()[0].span, wordBytes(100 * s, 2));
+        image.put(trend.rows()[1].span, wordBytes(25, 2));
+        trend.addReadings(at(s), image);
+    }
+    trend.showAll();
+    QCPAxis* counter = trend.rowAxis(0);
+    QCPAxis* steady = trend.rowAxis(1);
+    QVERIFY(counter != steady);
+    trend.showTimes(secondsAt(0), secondsAt(2));
+    QCOMPARE(trend.rowAxis(0), counter);
+    QCOMPARE(trend.rowAxis(1), steady);
+    // Each axis still scales to what is in view.
+    QVERIFY(counter->range().upper < 300);
 }
 
 void tst_TrendPlot::onlyBits() {

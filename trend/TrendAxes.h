@@ -15,8 +15,8 @@ constexpr int kTrendValueAxes = 4;
 // Where the user put a row: on the axis of its size, or on the left or the right axis.
 enum class TrendAxisChoice { Automatic, Left, Right };
 
-// The value axis (0 to `axes` - 1) of each row, from the lowest and highest reading in view
-// of each row (nothing: no reading in view, or hidden). A row's size is the larger of its
+// The value axis (0 to `axes` - 1) of each row, from the lowest and highest reading each row
+// holds (nothing: no reading, or hidden). A row's size is the larger of its
 // readings' magnitudes. The largest row opens axis 0, and every row within ten times of the
 // largest on an axis shares it; the next row smaller than that opens the next axis. Rows
 // beyond the last axis share the last; a row of zeros, or without readings, shares the axis

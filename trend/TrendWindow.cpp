@@ -35,6 +35,8 @@ enum Column { kRow, kAxis, kAtCursor, kDelta };
 
 // The span of time a new trend shows, in seconds.
 constexpr double kFirstSpan = 60;
+// Further back, and more seconds a pixel, than any view.
+constexpr double kEver = 1e15;
 
 double secondsOf(const QDateTime& at) {
     return double(at.toMSecsSinceEpoch()) / 1000.0;
@@ -359,7 +361,6 @@ void TrendWindow::plotSeriesForView() {
 }
 
 void TrendWindow::placeRowsOnAxes() {
-    const QCPRange view = m_plot->xAxis->range();
     QList<int> automatic;
     QList<std::optional<std::pair<double, double>>> ranges;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -367,8 +368,10 @@ void TrendWindow::placeRowsOnAxes() {
             continue;
         }
         automatic << i;
+        // Every reading held, in the widest buckets (each keeps its lowest and highest): a
+        // row stays on its axis as the view moves or the row passes through zero.
         bool found = false;
-        const QCPRange own = m_graphs[i]->getValueRange(found, QCP::sdBoth, view);
+        const QCPRange own = m_store.seriesFor(i, -kEver, kEver)->valueRange(found, QCP::sdBoth);
         ranges << (found && m_graphs[i]->visible() ? std::optional(std::pair(own.lower, own.upper))
                                                    : std::nullopt);
     }

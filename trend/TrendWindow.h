@@ -101,7 +101,7 @@ private:
     // view is too wide to draw every reading (TrendStore::seriesFor).
     void plotSeriesForView();
     void rescaleValueAxes();
-    // Puts each value row on its axis: the one chosen, or the one of its size in view.
+    // Puts each value row on its axis: the one chosen, or the one of its size.
     void placeRowsOnAxes();
     void moveRowToAxis(int row, QCPAxis* axis);
     void showCursorTexts();
