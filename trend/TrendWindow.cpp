@@ -7,6 +7,7 @@
 #include "desktop/WheelGuard.h"
 #include "link/MessageTexts.h"
 #include "readings/CsvLog.h"
+#include "trend/TrendLayout.h"
 #include "trend/TrendLimits.h"
 #include "trend/TrendPalette.h"
 #include "trend/TrendPicture.h"
@@ -61,15 +62,11 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
     ticker->setDateTimeFormat(QStringLiteral("HH:mm:ss"));
     m_plot->xAxis->setTicker(ticker);
-    // Four entries a line (set before the first entry), so that 32 rows leave room for
-    // the plot.
-    m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    m_plot->legend->setWrap(4);
+    prepareTrendLegend(m_plot->legend);
     m_axes = std::make_unique<TrendAxes>(m_plot->axisRect());
     m_axes->axis(0);
     m_plot->yAxis2->grid()->setVisible(false);
-    // The values' rect, the lanes under it and the legend under them, so that the legend
-    // covers no reading; the rects' sides line up, and so do their times.
+    // The rects' sides line up (TrendLayout), and so do their times.
     auto* margins = new QCPMarginGroup(m_plot);
     m_plot->axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     m_cursors.addRect(m_plot->axisRect());
@@ -110,39 +107,7 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         lone->removeFromLegend();
         m_lone << lone;
     }
-    QCPLayoutGrid* grid = m_plot->plotLayout();
-    grid->setRowSpacing(0);
-    if (!m_lanes.isEmpty()) {
-        // The times are read under the last lane.
-        m_plot->xAxis->setTickLabels(false);
-        m_lanes.last().rect->axis(QCPAxis::atBottom)->setTickLabels(true);
-        for (int i = 1; i < grid->rowCount(); ++i) {
-            grid->setRowStretchFactor(i, anyValue ? 0.001 : 1);
-        }
-    }
-    if (!anyValue) {
-        // Bits only: the lanes share the plot, and the values' rect keeps no room; its time
-        // axis still leads the lanes'.
-        QCPAxisRect* values = m_plot->axisRect();
-        values->setAutoMargins(QCP::msLeft | QCP::msRight);
-        values->setMargins(QMargins());
-        values->setMinimumSize(0, 0);
-        values->setMaximumSize(QWIDGETSIZE_MAX, 0);
-        m_plot->xAxis->setVisible(false);
-        m_plot->yAxis->setVisible(false);
-        grid->setRowStretchFactor(0, 0.001);
-        for (const TrendLane& lane : std::as_const(m_lanes)) {
-            lane.rect->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        }
-    }
-    auto* legendRow = new QCPLayoutGrid;
-    grid->addElement(grid->rowCount(), 0, legendRow);
-    legendRow->addElement(0, 0, m_plot->legend);
-    legendRow->setMargins(QMargins(0, 0, 0, 0));
-    grid->setRowStretchFactor(grid->rowCount() - 1, 0.001);
-    m_plot->legend->setVisible(true);
-    m_plot->legend->setBorderPen(Qt::NoPen);
-    m_plot->legend->setMargins(QMargins(4, 0, 4, 2));
+    layOutTrend(m_plot, m_lanes.values(), anyValue);
     // The plot's width decides the buckets too: it is known once laid out, before each
     // drawing (on the screen, or as a picture of another size).
     connect(m_plot, &QCustomPlot::afterLayout, this, &TrendWindow::plotSeriesForView);
