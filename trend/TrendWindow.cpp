@@ -63,6 +63,7 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     ticker->setDateTimeFormat(QStringLiteral("HH:mm:ss"));
     m_plot->xAxis->setTicker(ticker);
     prepareTrendLegend(m_plot->legend);
+    m_plot->setNoAntialiasingOnDrag(true);
     m_axes = std::make_unique<TrendAxes>(m_plot->axisRect());
     m_axes->axis(0);
     m_plot->yAxis2->grid()->setVisible(false);
