@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QTableWidget>
@@ -229,6 +230,8 @@ void tst_TrendPlot::mixedListReadsAtAGlance() {
         QVERIFY(lane->rect->rect().height() < values->rect().height() / 3);
         QVERIFY(lane->name->text().startsWith(trend.rows()[i].name));
         QCOMPARE(lane->name->clipAxisRect(), lane->rect);
+        QVERIFY(lane->graph->valueAxis()->tickLabels());
+        QCOMPARE(lane->rect->height(), 2 * QFontMetrics(plot->font()).height());
         auto ticker = lane->graph->valueAxis()->ticker().dynamicCast<QCPAxisTickerText>();
         QVERIFY(ticker);
         QCOMPARE(ticker->ticks().value(0), bitText(trend.rows()[i], false));
@@ -340,6 +343,28 @@ void tst_TrendPlot::onlyBits() {
     }
     QVERIFY(plot->axisRect()->rect().height() <= trend.lane(0)->rect->rect().height());
     QVERIFY(!plot->yAxis->visible());
+
+    // Sixteen bits under a value: the window opens taller, within the screen, and the value
+    // keeps its room.
+    QList<MonitorRow> many{row("D0")};
+    for (int i = 0; i < 16; ++i) {
+        many << *monitorRow(QStringLiteral("M%1").arg(i));
+    }
+    TrendWindow tall(many);
+    QVERIFY(tall.height() > TrendWindow(QList<MonitorRow>{row("D0")}).height());
+    QVERIFY(tall.height() <= tall.screen()->availableGeometry().height());
+    tall.show();
+    QApplication::processEvents();
+    tall.plot()->replot();
+    // The lanes a line high (their names alone), the value a fifth of the plot or more
+    // (without its fit, each lane was two lines high and the value had no room at all).
+    QVERIFY(tall.plot()->axisRect()->rect().height() * 5 >= tall.plot()->height());
+    for (int i = 1; i <= 16; ++i) {
+        const TrendLane* lane = tall.lane(i);
+        QVERIFY(tall.plot()->viewport().contains(lane->rect->outerRect()));
+        QVERIFY(lane->rect->height() >= QFontMetrics(tall.plot()->font()).height());
+    }
+    // Three lanes have room for their OFF and ON texts (mixedListReadsAtAGlance).
 }
 
 void tst_TrendPlot::distinctPens_data() {

@@ -3,6 +3,15 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+
+namespace {
+
+// The space between two lanes.
+constexpr int kLaneGap = 6;
+
+} // namespace
+
 void prepareTrendLegend(QCPLegend* legend) {
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     legend->setWrap(4);
@@ -15,6 +24,12 @@ void layOutTrend(QCustomPlot* plot, const QList<TrendLane>& lanes, bool anyValue
         // The times are read under the last lane.
         plot->xAxis->setTickLabels(false);
         lanes.last().rect->axis(QCPAxis::atBottom)->setTickLabels(true);
+        // The other lanes draw the times' grid only, and no margin for ticks under them.
+        for (qsizetype i = 0; i + 1 < lanes.size(); ++i) {
+            lanes[i].rect->axis(QCPAxis::atBottom)->setTicks(false);
+            lanes[i].rect->setAutoMargins(QCP::msLeft | QCP::msRight);
+            lanes[i].rect->setMargins(QMargins(0, 0, 0, kLaneGap));
+        }
         for (int i = 1; i < grid->rowCount(); ++i) {
             grid->setRowStretchFactor(i, anyValue ? 0.001 : 1);
         }
@@ -40,4 +55,23 @@ void layOutTrend(QCustomPlot* plot, const QList<TrendLane>& lanes, bool anyValue
     plot->legend->setVisible(true);
     plot->legend->setBorderPen(Qt::NoPen);
     plot->legend->setMargins(QMargins(4, 0, 4, 2));
+}
+
+void fitTrendLanes(QCustomPlot* plot, const QList<TrendLane>& lanes, bool anyValue) {
+    if (lanes.isEmpty() || !anyValue) {
+        return;
+    }
+    const int line = QFontMetrics(plot->font()).height();
+    // What a lane takes besides its inside: its time axis's ticks.
+    constexpr int kLaneAxis = 6;
+    const int legend = plot->legend->minimumOuterSizeHint().height();
+    const int room = plot->viewport().height() * 6 / 10 - legend - line;
+    const int inside = std::clamp(room / int(lanes.size()) - kLaneAxis, line, 2 * line);
+    // The OFF and ON texts are a line high each, at 0 and 1 of the lane's -0.3 to 1.3.
+    const bool texts = inside * 10 >= line * 16;
+    for (const TrendLane& lane : lanes) {
+        lane.rect->setMinimumSize(0, inside);
+        lane.rect->setMaximumSize(QWIDGETSIZE_MAX, inside);
+        lane.rect->axis(QCPAxis::atLeft)->setTickLabels(texts);
+    }
 }

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -109,6 +110,8 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
         m_lone << lone;
     }
     layOutTrend(m_plot, m_lanes.values(), anyValue);
+    connect(m_plot, &QCustomPlot::beforeReplot, this,
+            [this, anyValue] { fitTrendLanes(m_plot, m_lanes.values(), anyValue); });
     // The plot's width decides the buckets too: it is known once laid out, before each
     // drawing (on the screen, or as a picture of another size).
     connect(m_plot, &QCustomPlot::afterLayout, this, &TrendWindow::plotSeriesForView);
@@ -162,7 +165,13 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QWidget* parent)
     layout->addLayout(controls);
     layout->addWidget(m_plot, 1);
     layout->addWidget(m_table);
-    resize(720, 520);
+    // Taller by its lanes, so that the values keep their room, within the screen.
+    int height = 520 + int(m_lanes.size()) *
+                           (m_lanes.isEmpty() ? 0 : m_lanes.first().rect->minimumSize().height());
+    if (const QScreen* shown = screen()) {
+        height = std::min(height, shown->availableGeometry().height() * 9 / 10);
+    }
+    resize(720, std::max(520, height));
 
     connect(m_pause, &QPushButton::toggled, this, &TrendWindow::setPaused);
     connect(m_follow, &QPushButton::toggled, this, &TrendWindow::setFollowing);
