@@ -608,27 +608,38 @@ void tst_TrendPlot::picture() {
     TrendWindow trend(mixedRows());
     feed(trend);
     QCustomPlot* plot = trend.plot();
-    // The cursor where no row draws (a pressure hidden, between two ticks of time).
+    // The cursors where no row draws (a pressure hidden, between two ticks of time).
     trend.setRowShown(2, false);
     trend.setCursorTime(secondsAt(27.5));
+    trend.setSecondCursorTime(secondsAt(22.5));
     plot->replot();
     const int x = int(plot->xAxis->coordToPixel(secondsAt(27.5)));
+    const int x2 = int(plot->xAxis->coordToPixel(secondsAt(22.5)));
     // From the values' top to the last lane's bottom (the legend's greyed entry is grey too).
     const int top = plot->axisRect()->rect().top();
     const int bottom = trend.lane(5)->rect->rect().bottom();
-    const auto cursorPixels = [&](const QImage& image) {
+    // The pixels of a grey darker than the grid's about a column: a cursor's, blended as
+    // antialiasing blends it.
+    const auto greyPixels = [&](const QImage& image, int at) {
         int count = 0;
         for (int dx = -1; dx <= 1; ++dx) {
             for (int y = top; y <= bottom; ++y) {
-                const QColor c = image.pixelColor(x + dx, y);
-                count += std::abs(c.red() - 160) < 24 && std::abs(c.green() - 160) < 24 &&
-                         std::abs(c.blue() - 164) < 24;
+                const QColor c = image.pixelColor(at + dx, y);
+                count += std::abs(c.red() - c.green()) < 10 &&
+                         std::abs(c.green() - c.blue()) < 10 && c.red() > 30 && c.red() < 190;
             }
         }
         return count;
     };
+    const auto cursorPixels = [&](const QImage& image) {
+        return greyPixels(image, x);
+    };
+    const auto secondPixels = [&](const QImage& image) {
+        return greyPixels(image, x2);
+    };
     const QImage shown = plot->toPixmap().toImage();
     QVERIFY(cursorPixels(shown) > 20);
+    QVERIFY(secondPixels(shown) > 20);
     // Dark pixels in the middle of the top line: a title.
     const int line = QFontMetrics(plot->font()).height();
     const auto darkOnTop = [&](const QImage& image) {
@@ -650,17 +661,22 @@ void tst_TrendPlot::picture() {
     QCOMPARE(saved.size(), plot->size());
     // The cursor is not in the picture; its title is, and so is the legend.
     QCOMPARE(cursorPixels(saved), 0);
+    QCOMPARE(secondPixels(saved), 0);
     QVERIFY(darkOnTop(saved) > 20);
     for (int i = 0; i < 6; ++i) {
         QVERIFY(plot->legend->itemWithPlottable(trend.rowGraph(i)));
     }
     QVERIFY(plot->viewport().contains(plot->legend->outerRect()));
-    // The plot is as it was: its cursor back, no title.
-    for (QCPItemStraightLine* cursor : trend.cursors().lines(false)) {
-        QVERIFY(cursor->visible());
+    // The plot is as it was: its cursors back, no title.
+    for (const bool second : {false, true}) {
+        for (QCPItemStraightLine* cursor : trend.cursors().lines(second)) {
+            QVERIFY(cursor->visible());
+        }
     }
     QVERIFY(!plot->findChild<QCPTextElement*>(QStringLiteral("trendPictureTitle")));
-    QCOMPARE(cursorPixels(plot->toPixmap().toImage()), cursorPixels(shown));
+    const QImage after = plot->toPixmap().toImage();
+    QCOMPARE(cursorPixels(after), cursorPixels(shown));
+    QCOMPARE(secondPixels(after), secondPixels(shown));
 }
 
 QTEST_MAIN(tst_TrendPlot)
