@@ -16,6 +16,8 @@ void TrendCursors::addRect(QCPAxisRect* rect) {
             point->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
         }
         item->setPen(pen);
+        // A column of whole pixels, as sharp at any time as at another.
+        item->setAntialiased(false);
         item->setSelectable(false);
         return item;
     };
