@@ -326,9 +326,12 @@ void TrendWindow::plotSeriesForView() {
         if (lane == m_lanes.constEnd() || !lane->alarm) {
             continue;
         }
-        // The band follows the readings drawn; made again only when they have changed.
-        const auto from = qMakePair(static_cast<const TrendSeries*>(series.data()), series->size());
-        if (m_alarmFrom.value(i) != from) {
+        // The band follows the readings drawn; made again only when they have changed (their
+        // number alone may come back after the oldest were dropped).
+        const AlarmSource from{series.data(), series->size(),
+                               series->isEmpty() ? 0.0 : (series->constEnd() - 1)->key,
+                               series->isEmpty() ? 0.0 : series->constBegin()->key};
+        if (!m_alarmFrom.contains(i) || m_alarmFrom.value(i) != from) {
             lane->alarm->setData(trendAlarmBand(*series, m_rows[i].alarm));
             m_alarmFrom.insert(i, from);
         }

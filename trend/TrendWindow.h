@@ -120,8 +120,16 @@ private:
     QList<QList<QCPItemStraightLine*>> m_limits;
     // Each bit row's lane, by row.
     QMap<int, TrendLane> m_lanes;
-    // What each alarm band was made from: its series and the points it had.
-    QMap<int, QPair<const TrendSeries*, int>> m_alarmFrom;
+    // What each alarm band was made from: its series, the points it had, its last and first
+    // time.
+    struct AlarmSource {
+        const TrendSeries* series = nullptr;
+        int points = 0;
+        double last = 0;
+        double first = 0;
+        bool operator==(const AlarmSource&) const = default;
+    };
+    QMap<int, AlarmSource> m_alarmFrom;
     QTableWidget* m_table = nullptr;
     QLabel* m_cursorTime = nullptr;
     QPushButton* m_pause = nullptr;
