@@ -614,9 +614,10 @@ void tst_Trend::pngExport() {
     QVERIFY(given.trend.exportPng(path));
     const QImage image(path);
     QCOMPARE(image.size(), given.trend.plot()->size());
-    // The picture is the plot's.
-    QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
-             given.trend.plot()->toPixmap().toImage().convertToFormat(QImage::Format_RGB32));
+    // The picture is the plot's, with its title above it (tst_trend_plot: its title and the
+    // cursor left out).
+    QVERIFY(image.convertToFormat(QImage::Format_RGB32) !=
+            given.trend.plot()->toPixmap().toImage().convertToFormat(QImage::Format_RGB32));
     QVERIFY(!given.trend.exportPng(dir.filePath(QStringLiteral("no/such/folder.png"))));
     // Asked for by its button, a name without a suffix gets ".png".
     QTimer::singleShot(0, this, [&] {
@@ -633,16 +634,20 @@ void tst_Trend::languages_data() {
     QTest::addColumn<UiLanguage>("language");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("monitorButton");
+    QTest::addColumn<QString>("secondCursor");
     QTest::newRow("Chinese") << UiLanguage::Chinese << "趋势"
-                             << "趋势…";
+                             << "趋势…"
+                             << "第二光标";
     QTest::newRow("English") << UiLanguage::English << "Trend"
-                             << "Trend…";
+                             << "Trend…"
+                             << "Second cursor";
 }
 
 void tst_Trend::languages() {
     QFETCH(UiLanguage, language);
     QFETCH(QString, title);
     QFETCH(QString, monitorButton);
+    QFETCH(QString, secondCursor);
     installTranslations(*qApp, language);
     DeviceMonitor monitor;
     QCOMPARE(monitor.findChild<QPushButton*>(QStringLiteral("openTrend"))->text(), monitorButton);
@@ -651,6 +656,7 @@ void tst_Trend::languages() {
     QVERIFY(!monitor.findChild<TrendWindow*>());
     TrendWindow trend({row("D100")});
     QCOMPARE(trend.windowTitle(), title);
+    QCOMPARE(trend.findChild<QPushButton*>(QStringLiteral("secondCursor"))->text(), secondCursor);
     // Every caption fits its button.
     trend.show();
     QStringList tooBig;
@@ -694,7 +700,8 @@ void tst_Trend::looksKeptInTheList() {
         QVERIFY(monitor.addRow(QStringLiteral("D101")));
         QVERIFY(monitor.saveList(path));
         TrendWindow* trend = openTrend(&monitor, monitor.rows());
-        trend->findChild<QComboBox*>(QStringLiteral("axis1"))->setCurrentIndex(1);
+        auto* axis = trend->findChild<QComboBox*>(QStringLiteral("axis1"));
+        axis->setCurrentIndex(axis->findData(int(TrendAxisChoice::Right)));
         trend->findChild<QTableWidget*>(QStringLiteral("trendRows"))
             ->item(0, 0)
             ->setCheckState(Qt::Unchecked);

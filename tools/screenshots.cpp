@@ -8,8 +8,10 @@
 // The panel shows a poll of a virtual controller with some inputs and outputs on; a second
 // shot shows it after a poll whose read of the inputs failed, with the three looks of a lamp
 // (no reading, off, on), which lamps.png shows enlarged; the port window, the device
-// monitor, and (where the panel has it) the trend of three rows over ten minutes.
+// monitor, and (where the panel has it) the trend of a mixed list over ten minutes (trend.png,
+// and trend_2x.png at 2x).
 
+#include "link/ApplyLineSettings.h"
 #include "monitor/DeviceMonitor.h"
 #include "panel/Language.h"
 #include "panel/PortWindow.h"
@@ -33,32 +35,76 @@
 namespace {
 
 #ifdef LAMPBENCH_TREND
-// The trend of an oven's temperature, its pressure and a counter over ten minutes at a
+// The trend of a mixed list as a technician builds it, with nothing set in the trend: a
+// counter, an oven's temperature with its limits, and three bits (a pump with its ON and OFF
+// texts, a door in alarm when open, a ready bit of a status word), over ten minutes at a
 // reading a second, with a short gap where the line did not answer.
 QPixmap trendPicture() {
-    QList<MonitorRow> rows;
-    for (const char* device : {"D100", "D102", "C10"}) {
-        rows << *monitorRow(QString::fromLatin1(device));
-    }
+    MonitorRow counter = *monitorRow(QStringLiteral("C200"));
+    counter.label = QStringLiteral("产量");
+    MonitorRow oven = *monitorRow(QStringLiteral("D200"));
+    oven.label = QStringLiteral("炉温");
+    oven.unit = QStringLiteral("°C");
+    oven.gain = 0.1;
+    oven.decimals = 1;
+    oven.low = 170;
+    oven.high = 230;
+    MonitorRow pump = *monitorRow(QStringLiteral("Y0"));
+    pump.label = QStringLiteral("泵");
+    pump.onText = QStringLiteral("运行");
+    pump.offText = QStringLiteral("停止");
+    MonitorRow door = *monitorRow(QStringLiteral("X3"));
+    door.label = QStringLiteral("炉门");
+    door.onText = QStringLiteral("打开");
+    door.offText = QStringLiteral("关闭");
+    door.alarm = BitAlarm::WhenOn;
+    MonitorRow ready = *monitorRow(QStringLiteral("D100.3"));
+    ready.label = QStringLiteral("就绪");
+    const QList<MonitorRow> rows{counter, oven, pump, door, ready};
     TrendWindow trend(rows);
-    trend.resize(900, 480);
+    trend.resize(900, 660);
     trend.show();
-    const QDateTime start(QDate(2026, 12, 25), QTime(21, 0));
-    const auto word = [](int value) {
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "%02X%02X", value & 0xFF, (value >> 8) & 0xFF);
-        return std::string(hex);
+    // The readings come from a virtual controller of its own, read as the monitor reads them;
+    // each is stamped with its second of the ten minutes.
+    simulator::VirtualController plc;
+    MSComm port;
+    applyLineSettings(port);
+    port.setDeviceChoice(QString::fromStdString(plc.devicePath()));
+    std::vector<Span> spans;
+    for (const MonitorRow& row : rows) {
+        spans.push_back(row.span);
+    }
+    const std::vector<Span> plan = planReads(spans);
+    // A value as the controller's bytes, least significant first.
+    const auto bytes = [](qint64 value, int count) {
+        std::string hex;
+        for (int i = 0; i < count; ++i) {
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02X", int((value >> (8 * i)) & 0xFF));
+            hex += pair;
+        }
+        return hex;
     };
+    const QDateTime start(QDate(2026, 12, 25), QTime(21, 0));
     for (int second = 0; second < 600; ++second) {
+        const bool pumping = second >= 60 && second < 470;
+        const bool open = second >= 300 && second < 335;
+        plc.poke(false, rows[0].span.address, bytes(104200 + second * 3 / 2, 4));
+        plc.poke(false, rows[1].span.address,
+                 bytes(int(2000 + 250 * std::sin(second / 70.0) - (open ? 150 : 0)), 2));
+        plc.setByte(rows[2].span.address, pumping ? 0x01 : 0x00);
+        plc.setByte(rows[3].span.address, open ? 0x08 : 0x00);
+        plc.poke(false, rows[4].span.address, bytes((second / 45) % 2 ? 0x0008 : 0x0000, 2));
+        // A quarter of a minute in which the controller refuses every read.
+        if (second >= 380 && second <= 395) {
+            plc.injectFault(simulator::Fault::Nak);
+        }
         MemoryImage image;
-        if (second < 380 || second > 395) {
-            image.put(rows[0].span, word(int(1800 + 400 * std::sin(second / 90.0))));
-            image.put(rows[1].span, word(int(900 + 250 * std::cos(second / 50.0))));
-            image.put(rows[2].span, word(second / 4));
+        if (!readPlan(port, plan, image).ok()) {
+            image.clear();
         }
         trend.addReadings(start.addSecs(second), image);
     }
-    trend.setRowOnRightAxis(2, true);
     trend.showAll();
     QApplication::processEvents();
     return trend.grab();
@@ -95,9 +141,13 @@ int main(int argc, char** argv) {
     const QPixmap healthy = panel.grab();
     if (!option.empty()) {
         const QString suffix = option == "--lang" ? QStringLiteral("_en") : QStringLiteral("_2x");
-        const bool saved =
-            healthy.save(out.filePath(QStringLiteral("panel%1.png").arg(suffix))) &&
-            about.grab().save(out.filePath(QStringLiteral("about%1.png").arg(suffix)));
+        bool saved = healthy.save(out.filePath(QStringLiteral("panel%1.png").arg(suffix))) &&
+                     about.grab().save(out.filePath(QStringLiteral("about%1.png").arg(suffix)));
+#ifdef LAMPBENCH_TREND
+        if (option == "--scale") {
+            saved = saved && trendPicture().save(out.filePath(QStringLiteral("trend_2x.png")));
+        }
+#endif
         if (!saved) {
             std::fprintf(stderr, "screenshots: cannot write into %s\n", argv[1]);
         }

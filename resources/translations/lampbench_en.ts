@@ -594,6 +594,34 @@
 <context>
     <name>TrendWindow</name>
     <message>
+        <source>第二光标</source>
+        <translation>Second cursor</translation>
+    </message>
+    <message>
+        <source>Shift+单击图中一处也可放下第二光标</source>
+        <translation>Shift+click in the plot puts the second cursor there too</translation>
+    </message>
+    <message>
+        <source>与第二光标之差</source>
+        <translation>Change from the second cursor</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Lane</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>第二光标 %1</source>
+        <translation>second cursor %1</translation>
+    </message>
+    <message>
+        <source>趋势 %1 – %2（导出于 %3）</source>
+        <translation>Trend %1 – %2 (exported %3)</translation>
+    </message>
+    <message>
         <source>趋势</source>
         <translation>Trend</translation>
     </message>
