@@ -16,12 +16,12 @@
 //   --no-trend       the same panel and rows without the trend, to compare
 
 #include "bench/BenchRows.h"
-#include "panel/DeviceMonitor.h"
-#include "panel/TrendWindow.h"
+#include "monitor/DeviceMonitor.h"
 #include "panel/frmMain.h"
 #include "points/PointValues.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/RecordedMessages.h"
+#include "trend/TrendWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -14,8 +14,8 @@
 // are not one loss and one return per silence.
 
 #include "bench/BenchRows.h"
-#include "panel/DeviceMonitor.h"
-#include "panel/MonitorLog.h"
+#include "monitor/DeviceMonitor.h"
+#include "monitor/MonitorLog.h"
 #include "panel/frmMain.h"
 #include "readings/EventFile.h"
 #include "simulator/VirtualController.h"

@@ -6,8 +6,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen trend_bench [repaints]      (default 20)
 
-#include "panel/MonitorRows.h"
-#include "panel/TrendWindow.h"
+#include "recording/MonitorRows.h"
+#include "trend/TrendWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

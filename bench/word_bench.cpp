@@ -9,7 +9,7 @@
 
 #include "link/ByteCommands.h"
 #include "link/MemorySpans.h"
-#include "panel/MonitorRows.h"
+#include "recording/MonitorRows.h"
 #include "tests/support/ControllerLine.h"
 #include "tests/support/RecordedMessages.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/Language.h"
 
-#include "panel/SettingsFile.h"
+#include "desktop/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "panel/PortSetting.h"
 
+#include "desktop/SettingsFile.h"
 #include "link/ApplyLineSettings.h"
-#include "panel/SettingsFile.h"
 
 #include <QSettings>
 

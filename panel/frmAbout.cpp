@@ -2,9 +2,9 @@
 #include "panel/frmAbout.h"
 
 #include "Version.h"
+#include "desktop/Icons.h"
 #include "desktop/ShellOpen.h"
 #include "panel/Captions.h"
-#include "panel/Icons.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
 #include "panel/Twips.h"

@@ -1,26 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "panel/frmMain.h"
 
+#include "desktop/Icons.h"
 #include "desktop/MessageBox.h"
+#include "desktop/StaleInput.h"
 #include "link/ApplyLineSettings.h"
 #include "link/MBit_Set_Rst.h"
 #include "link/MByte_R_W.h"
 #include "link/MFindAddr_Bit.h"
 #include "link/MFindAddr_Byte.h"
 #include "link/MessageTexts.h"
+#include "monitor/DeviceMonitor.h"
+#include "monitor/MonitorLog.h"
 #include "panel/Captions.h"
-#include "panel/DeviceMonitor.h"
-#include "panel/Icons.h"
-#include "panel/LineWatch.h"
-#include "panel/MonitorLog.h"
 #include "panel/Pictures.h"
 #include "panel/Placement.h"
-#include "panel/PollPeriod.h"
 #include "panel/PortSetting.h"
 #include "panel/PortWindow.h"
-#include "panel/StaleInput.h"
 #include "panel/Twips.h"
 #include "panel/frmAbout.h"
+#include "recording/LineWatch.h"
+#include "recording/PollPeriod.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "desktop/StaleInput.h"
 #include "link/ExchangeWatch.h"
 #include "link/MessageTexts.h"
-#include "panel/DeviceMonitor.h"
-#include "panel/MonitorLog.h"
-#include "panel/StaleInput.h"
+#include "monitor/DeviceMonitor.h"
+#include "monitor/MonitorLog.h"
 #include "tests/support/BoxGuard.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"

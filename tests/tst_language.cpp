@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/MessageBox.h"
 #include "link/MByte_R_W.h"
-#include "panel/DeviceMonitor.h"
+#include "monitor/DeviceMonitor.h"
 #include "panel/Language.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"

@@ -2,8 +2,8 @@
 // The device monitor's CSV log fed the readings of its polls: the rows it writes, the file it
 // names while it runs, and a log that cannot be written stopping with the reason. Needs no
 // line: it runs on Windows too (the log of a failing line's polls: tst_device_monitor).
-#include "panel/ByteOrderMark.h"
-#include "panel/MonitorLog.h"
+#include "desktop/ByteOrderMark.h"
+#include "monitor/MonitorLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/DeviceMonitor.h"
+#include "monitor/DeviceMonitor.h"
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"
 #include "tests/support/BoxFits.h"

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "panel/DeviceMonitor.h"
+#include "monitor/DeviceMonitor.h"
+#include "monitor/TrendOpening.h"
 #include "panel/Language.h"
-#include "panel/TrendBuckets.h"
-#include "panel/TrendReading.h"
-#include "panel/TrendStore.h"
-#include "panel/TrendTexts.h"
-#include "panel/TrendWindow.h"
+#include "trend/TrendBuckets.h"
+#include "trend/TrendReading.h"
+#include "trend/TrendStore.h"
+#include "trend/TrendTexts.h"
+#include "trend/TrendWindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The monitor's trend fed by its polls on a line: a gap where the line was silent or its
 // reads failed, against the virtual controller on a pty.
-#include "panel/DeviceMonitor.h"
-#include "panel/TrendStore.h"
-#include "panel/TrendWindow.h"
+#include "monitor/DeviceMonitor.h"
 #include "tests/support/PanelLine.h"
 #include "tests/support/RecordedMessages.h"
+#include "trend/TrendStore.h"
+#include "trend/TrendWindow.h"
 
 #include <QPushButton>
 #include <QSettings>

@@ -10,11 +10,11 @@
 // (no reading, off, on), which lamps.png shows enlarged; the port window, the device
 // monitor, and (where the panel has it) the trend of three rows over ten minutes.
 
-#include "panel/DeviceMonitor.h"
+#include "monitor/DeviceMonitor.h"
 #include "panel/Language.h"
 #include "panel/PortWindow.h"
 #ifdef LAMPBENCH_TREND
-#include "panel/TrendWindow.h"
+#include "trend/TrendWindow.h"
 #endif
 #include "panel/frmAbout.h"
 #include "panel/frmMain.h"

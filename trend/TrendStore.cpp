@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/TrendStore.h"
+#include "trend/TrendStore.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/TrendReading.h"
+#include "trend/TrendReading.h"
 
 #include "points/PointScale.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "panel/PollPeriod.h"
+#include "recording/PollPeriod.h"
 
-#include "panel/SettingsFile.h"
+#include "desktop/SettingsFile.h"
 
 #include <QSettings>
 #include <algorithm>

@@ -2,13 +2,12 @@
 #pragma once
 
 #include "link/MemorySpans.h"
-#include "panel/MonitorRows.h"
-#include "panel/TrendStore.h"
+#include "recording/MonitorRows.h"
+#include "trend/TrendStore.h"
 
 #include <QDateTime>
 #include <QWidget>
 
-class DeviceMonitor;
 class QCustomPlot;
 class QCPItemStraightLine;
 class QLabel;
@@ -85,8 +84,3 @@ private:
     double m_cursorAt = 0;
     bool m_cursorSet = false;
 };
-
-// Opens a trend of `rows` fed by `monitor`'s poll (DeviceMonitor::valuesShown), as a window
-// of the monitor's own; its lines end when the monitor is hidden and its poll stops. Opens
-// nothing, and returns null, for no rows.
-TrendWindow* openTrend(DeviceMonitor* monitor, const QList<MonitorRow>& rows);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/TrendBuckets.h"
+#include "trend/TrendBuckets.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "panel/LineStatus.h"
+#include "monitor/LineStatus.h"
 
-#include "panel/LineWatch.h"
-#include "panel/LinkStatistics.h"
+#include "monitor/LinkStatistics.h"
+#include "recording/LineWatch.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "panel/TrendSeries.h"
+#include "trend/TrendSeries.h"
 
 #include <QSharedPointer>
 #include <deque>

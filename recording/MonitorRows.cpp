@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "panel/MonitorRows.h"
+#include "recording/MonitorRows.h"
 
-#include "panel/SettingsFile.h"
+#include "desktop/SettingsFile.h"
 #include "points/PointList.h"
 #include "points/PointNames.h"
 #include "points/PointScale.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/TrendTexts.h"
+#include "trend/TrendTexts.h"
 
 #include "points/PointScale.h"
 #include "readings/CsvLog.h"

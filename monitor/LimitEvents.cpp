@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/LimitEvents.h"
+#include "monitor/LimitEvents.h"
 
 #include "readings/TimeStamp.h"
 

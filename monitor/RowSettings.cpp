@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "panel/RowSettings.h"
+#include "monitor/RowSettings.h"
 
-#include "panel/WheelGuard.h"
+#include "desktop/WheelGuard.h"
 #include "points/PointScale.h"
 
 #include <QComboBox>

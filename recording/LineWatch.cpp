@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/LineWatch.h"
+#include "recording/LineWatch.h"
 
 #include "platform/MSComm.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "link/MemorySpans.h"
-#include "panel/MonitorRows.h"
 #include "readings/LogFile.h"
+#include "recording/MonitorRows.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "panel/ByteOrderMark.h"
+#include "desktop/ByteOrderMark.h"
 
-#include "panel/SettingsFile.h"
+#include "desktop/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

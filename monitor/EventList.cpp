@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "panel/EventList.h"
+#include "monitor/EventList.h"
 
 #include "desktop/MessageBox.h"
 #include "link/MessageTexts.h"
-#include "panel/LimitEvents.h"
+#include "monitor/LimitEvents.h"
 #include "readings/EventFile.h"
 
 #include <QClipboard>

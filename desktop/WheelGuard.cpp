@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/WheelGuard.h"
+#include "desktop/WheelGuard.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/ValueRefusal.h"
+#include "monitor/ValueRefusal.h"
 
 #include "points/PointScale.h"
 #include "points/PointValues.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "panel/TrendStore.h"
 #include "points/Point.h"
+#include "trend/TrendStore.h"
 
 #include <QList>
 #include <QString>

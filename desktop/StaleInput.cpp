@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "panel/StaleInput.h"
+#include "desktop/StaleInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>

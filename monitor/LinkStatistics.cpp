@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "panel/LinkStatistics.h"
+#include "monitor/LinkStatistics.h"
 
-#include "panel/Icons.h"
-#include "panel/LineWatch.h"
+#include "desktop/Icons.h"
+#include "recording/LineWatch.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "panel/MonitorLog.h"
+#include "monitor/MonitorLog.h"
 
-#include "panel/ByteOrderMark.h"
-#include "panel/SettingsFile.h"
-#include "panel/WheelGuard.h"
+#include "desktop/ByteOrderMark.h"
+#include "desktop/SettingsFile.h"
+#include "desktop/WheelGuard.h"
 #include "readings/EventFile.h"
 
 #include <QComboBox>

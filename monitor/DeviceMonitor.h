@@ -2,7 +2,7 @@
 #pragma once
 
 #include "link/MemorySpans.h"
-#include "panel/MonitorRows.h"
+#include "recording/MonitorRows.h"
 
 #include <QWidget>
 

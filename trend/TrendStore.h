@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "panel/TrendBuckets.h"
-#include "panel/TrendSeries.h"
+#include "trend/TrendBuckets.h"
+#include "trend/TrendSeries.h"
 
 #include <QSharedPointer>
 #include <array>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "panel/MonitorRows.h"
+#include "recording/MonitorRows.h"
 
 #include <QString>
 
