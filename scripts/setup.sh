@@ -40,8 +40,12 @@ lampbench_install() {
         "${run[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}"
 }
 
-# How many compilers and suites run at once: LAMPBENCH_JOBS, or every core.
+# How many compilers run at once: LAMPBENCH_JOBS, or every core.
 LAMPBENCH_JOBS="${LAMPBENCH_JOBS:-$(nproc)}"
+# How many suites run at once: LAMPBENCH_SUITE_JOBS, or as many as compilers but at least 8.
+# A suite spends most of its time waiting on the line at the controller's pace, a few seconds
+# of processor time in minutes: on a small machine two at a time would leave it idle.
+LAMPBENCH_SUITE_JOBS="${LAMPBENCH_SUITE_JOBS:-$((LAMPBENCH_JOBS > 8 ? LAMPBENCH_JOBS : 8))}"
 
 # lampbench_build DIR [cmake options...]: configure once, then build incrementally.
 lampbench_build() {
@@ -55,21 +59,36 @@ lampbench_build() {
 
 # lampbench_test_unprivileged DIR: runs the suites of the build in DIR as the user nobody,
 # with a home of its own, as root (CI) can. Users are not root: a device left exclusive, a
-# file only root may open, shows up here. The build is lent to nobody for the run; where
-# nobody cannot reach it, a copy of the source is built and tested in a temporary folder.
+# file only root may open, shows up here. The build is lent to nobody for the run. Where a
+# folder above the tree is closed to nobody (a clone in a mktemp -d folder), the run goes in
+# a mount namespace of its own in which that folder is an open one holding only the path to
+# the tree, and the tree itself is there as it is: the suites run from the one build, at the
+# paths it was built with. Only where that cannot be (the tree itself unreadable to nobody,
+# or no mount namespace to be had) is a copy of the source built and tested in a temporary
+# folder.
 lampbench_test_unprivileged() {
-    local dir="$1" home status=0
+    local dir home status=0
+    dir="$(realpath "$1")"
     local as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
     home="$(mktemp -d)"
     chown nobody:nogroup "$home"
-    local owner
+    local suites=("${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen
+        ctest --test-dir "$dir" --output-on-failure --parallel "$LAMPBENCH_SUITE_JOBS")
+    local owner closed
     owner="$(stat -c %u:%g "$dir")"
-    if "${as_nobody[@]}" test -r "$LAMPBENCH_ROOT/CMakeLists.txt" -a -x "$dir"; then
+    closed="$(lampbench_closed_above nobody "$LAMPBENCH_ROOT")"
+    if [ -z "$closed" ] && "${as_nobody[@]}" test -r "$LAMPBENCH_ROOT/CMakeLists.txt" -a -x "$dir"; then
         chown -R nobody:nogroup "$dir"
-        "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen \
-            ctest --test-dir "$dir" --output-on-failure --parallel "$LAMPBENCH_JOBS" || status=$?
+        (cd "$LAMPBENCH_ROOT" && "${suites[@]}") || status=$?
+        chown -R "$owner" "$dir"
+    elif [ -n "$closed" ] && lampbench_opened_view "$closed" "$LAMPBENCH_ROOT" \
+        "${as_nobody[@]}" test -r "$LAMPBENCH_ROOT/CMakeLists.txt" -a -x "$dir"; then
+        echo "== $closed is closed to nobody: the suites run in a mount namespace where it is open"
+        chown -R nobody:nogroup "$dir"
+        lampbench_opened_view "$closed" "$LAMPBENCH_ROOT" "${suites[@]}" || status=$?
         chown -R "$owner" "$dir"
     else
+        echo "== the tree is closed to nobody: a copy of its source is built and tested as nobody"
         local copy
         copy="$(mktemp -d)"
         chmod 755 "$copy"
@@ -86,10 +105,52 @@ lampbench_test_unprivileged() {
         "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen bash -c \
             "cmake -S '$copy' -B '$copy/build' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
              cmake --build '$copy/build' --parallel $LAMPBENCH_JOBS >/dev/null &&
-             ctest --test-dir '$copy/build' --output-on-failure --parallel $LAMPBENCH_JOBS" || status=$?
+             ctest --test-dir '$copy/build' --output-on-failure --parallel $LAMPBENCH_SUITE_JOBS" || status=$?
         rm -rf "$copy"
     fi
     rm -rf "$home"
+    return "$status"
+}
+
+# lampbench_closed_above USER PATH: prints the topmost folder above PATH that USER may not
+# pass through, or nothing when USER may reach PATH.
+lampbench_closed_above() {
+    local user="$1" path="$2" above=""
+    local part parts
+    IFS=/ read -r -a parts <<<"${path#/}"
+    for part in "${parts[@]:0:${#parts[@]}-1}"; do
+        above="$above/$part"
+        if ! setpriv --reuid="$user" --regid=nogroup --clear-groups --reset-env test -x "$above"; then
+            printf '%s\n' "$above"
+            return 0
+        fi
+    done
+}
+
+# lampbench_opened_view CLOSED TREE COMMAND...: runs COMMAND (as root, which may drop to
+# another user) in the folder TREE, in a mount namespace of its own in which the folder
+# CLOSED above TREE is an empty one anyone may pass through, holding only the folders on the
+# way to TREE, and TREE itself bound there. Returns COMMAND's status; nothing is left mounted.
+lampbench_opened_view() {
+    local closed="$1" tree="$2" status=0 holder
+    shift 2
+    holder="$(mktemp -d /tmp/lampbench-view.XXXXXX)"
+    # Inside: the tree held aside, a fresh open folder over CLOSED, the way down to the tree
+    # made in it, and the tree put back at its own path.
+    unshare --mount bash -c '
+        holder="$1" closed="$2" tree="$3"
+        shift 3
+        mount --bind "$tree" "$holder" &&
+            mount -t tmpfs -o mode=755,size=1m lampbench-view "$closed" || exit 125
+        way="$closed"
+        IFS=/ read -r -a parts <<<"${tree#"$closed"/}"
+        for part in "${parts[@]}"; do
+            way="$way/$part"
+            mkdir -m 755 "$way" || exit 125
+        done
+        mount --bind "$holder" "$tree" && cd "$tree" || exit 125
+        exec "$@"' lampbench-view "$holder" "$closed" "$tree" "$@" || status=$?
+    rmdir "$holder"
     return "$status"
 }
 
@@ -137,7 +198,7 @@ lampbench_test_with_hosts() {
         getent ahosts localhost | head -n 1 | grep -q "^::1 " ||
         { echo "could not put a hosts file with ::1 first in place" >&2; exit 1; }'
     local suites=(env QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure
-        --parallel "$LAMPBENCH_JOBS")
+        --parallel "$LAMPBENCH_SUITE_JOBS")
     if [ "$(id -u)" -eq 0 ]; then
         unshare --mount bash -c "$bind"' && exec "$@"' "$hosts" "${suites[@]}" || status=$?
     else

@@ -10,9 +10,20 @@ LAMPBENCH_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/lampbench"
 
 # What qtbase is built without: no OpenGL (dynamicgl would still want it), no SQL or D-Bus,
 # and no tablet events (Debian's tarball drops the headers they need). PrintSupport is built:
-# QCustomPlot's header includes it whatever is used of it.
+# QCustomPlot's header includes it whatever is used of it. Left out too, to keep the build
+# short on a small machine, is what neither the programs nor QCustomPlot use: the Concurrent
+# and Xml modules, the GIF and JPEG plugins (the programs load only ICO), TUIO touch, the
+# graphics view and effects, the widgets and dialogs no window has, and Markdown and ODF.
 LAMPBENCH_QT_OPTIONS=(-DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_sql=OFF
     -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF
+    -DFEATURE_tuiotouch=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_fontdialog=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_wizard=OFF
+    -DFEATURE_undoview=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF
+    -DFEATURE_keysequenceedit=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_toolbox=OFF -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_openssl=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF)
