@@ -12,7 +12,9 @@
 // JSON line a command on standard input:
 //   {"cmd":"NCMD","node":"bench","metrics":[{"name":"Node Control/Rebirth","type":"Boolean","value":true}]}
 //   {"cmd":"DCMD","node":"bench","device":"fx3u","metrics":[...],"retain":true}
-//   {"state":true|false,"host":"scada"}    (the host's retained STATE)
+//   {"state":true|false,"host":"scada"}    (the host's retained STATE: {"publishing":"STATE"}
+//                                           before it goes out, {"published":"STATE"} once
+//                                           the broker has it)
 //   node sparkplug_host.js PORT GROUP [USERNAME PASSWORD]
 "use strict";
 const mqtt = require("mqtt");
@@ -141,6 +143,10 @@ client.on("message", (topic, message, packet) => {
 readline.createInterface({ input: process.stdin }).on("line", (line) => {
     const c = JSON.parse(line);
     if (c.state !== undefined) {
+        // Said before the message goes out: anything the host gets after it comes later in
+        // what it says, whereas the broker's acknowledgement may come after a birth the
+        // message brought about.
+        say({ publishing: "STATE", online: c.state });
         client.publish(`spBv1.0/STATE/${c.host}`,
             JSON.stringify({ online: c.state, timestamp: Date.now() }),
             { qos: 1, retain: true }, () => say({ published: "STATE", online: c.state }));

@@ -662,11 +662,13 @@ void tst_sparkplug::waitsForThePrimaryHost() {
     m_bridge = std::make_unique<BridgeRun>(kBridge, config("primary_host_id=scada"));
     QVERIFY(m_bridge->waitToSay("waiting for the primary host scada to be online"));
     m_host->send(online);
-    const qsizetype published =
-        m_host->waitFor([](const Message& m) { return m.value("published") == "STATE"; }, from);
-    QVERIFY(published >= 0);
+    // The host's word that it is online, not the broker's acknowledgement of it: the bridge
+    // may be told, and born, before the acknowledgement reaches the host.
+    const qsizetype publishing =
+        m_host->waitFor([](const Message& m) { return m.value("publishing") == "STATE"; }, from);
+    QVERIFY(publishing >= 0);
     const qsizetype birth = m_host->waitForKind("NBIRTH", QString(), from);
-    QVERIFY2(birth > published, "a birth before the primary host was online");
+    QVERIFY2(birth > publishing, "a birth before the primary host was online");
     const double bdSeq = m_host->at(birth).value("bdSeq").toDouble();
     QVERIFY(m_host->waitForKind("DBIRTH", "fx3u", birth) > birth);
     // A write is taken as in any session.

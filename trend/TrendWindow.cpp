@@ -105,7 +105,6 @@ TrendWindow::TrendWindow(const QList<MonitorRow>& rows, QSharedPointer<TrendStor
         m_limits << addTrendLimits(m_plot, m_plot->axisRect(), row, rowPen(i).color());
         graph->setData(m_store.series(i));
         graph->setName(trendRowTitle(m_rows[i]));
-        graph->setPen(QPen(colourOf(i), 1));
         graph->setAdaptiveSampling(true);
         m_graphs << graph;
         // A reading with a gap on either side, which no line reaches, as a dot of its own.
