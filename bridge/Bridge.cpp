@@ -86,7 +86,9 @@ bool Bridge::start(QString* why) {
     }
     if (m_config.modbus.enabled) {
         m_gateway = std::make_unique<ModbusGateway>();
-        m_modbus = std::make_unique<ModbusServer>(m_config.modbus, *m_gateway);
+        if (m_config.modbus.tcp) {
+            m_modbus = std::make_unique<ModbusServer>(m_config.modbus, *m_gateway);
+        }
     }
     for (const LineConfig& config : m_config.lines) {
         auto line = std::make_unique<Line>();
@@ -118,6 +120,11 @@ bool Bridge::start(QString* why) {
         m_lines.push_back(std::move(line));
     }
     m_republish.start();
+    if (m_gateway && !m_config.modbus.serial.isEmpty()) {
+        m_rtu = std::make_unique<ModbusRtuServer>(m_config.modbus, *m_gateway,
+                                                  [](const QString& text) { log(text); });
+        m_rtu->start();
+    }
     return !m_modbus || m_modbus->start(why);
 }
 
@@ -126,10 +133,15 @@ void Bridge::stop() {
         return;
     }
     m_republish.stop();
-    if (m_modbus) {
+    if (m_gateway) {
         // Before the lines: a request that waits for one is answered as it goes.
         m_gateway->stop();
-        m_modbus->stop();
+        if (m_modbus) {
+            m_modbus->stop();
+        }
+        if (m_rtu) {
+            m_rtu->stop();
+        }
     }
     QList<std::pair<QString, QByteArray>> farewell;
     for (const auto& line : m_lines) {

@@ -4,6 +4,7 @@
 #include "bridge/BridgeConfig.h"
 #include "bridge/LinePoller.h"
 #include "bridge/ModbusGateway.h"
+#include "bridge/ModbusRtuServer.h"
 #include "bridge/ModbusServer.h"
 #include "bridge/MqttClient.h"
 #include "bridge/sparkplug/EdgeNode.h"
@@ -79,9 +80,11 @@ private:
     QTimer m_republish;
     bool m_wasConnected = false;
     QString m_awaySince; // when the broker was lost, until it is back
-    // With a [modbus] section: the lines with a unit served over Modbus TCP.
+    // With a [modbus] section: the lines with a unit served over Modbus TCP (listen=), RTU
+    // (serial=) or both, from one gateway.
     std::unique_ptr<ModbusGateway> m_gateway;
     std::unique_ptr<ModbusServer> m_modbus;
+    std::unique_ptr<ModbusRtuServer> m_rtu;
     // With a [sparkplug] section: the lines as the devices of a Sparkplug B edge node.
     std::unique_ptr<sparkplug::EdgeNode> m_sparkplug;
 };

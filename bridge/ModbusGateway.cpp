@@ -76,6 +76,14 @@ void ModbusGateway::addLine(const LineConfig& config, LinePoller* poller) {
     m_lines.push_back(std::move(line));
 }
 
+std::vector<int> ModbusGateway::units() const {
+    std::vector<int> units;
+    for (const auto& line : m_lines) {
+        units.push_back(line->config.unit);
+    }
+    return units;
+}
+
 ModbusAnswer ModbusGateway::serve(const ModbusRequest& request) {
     if (request.exception) {
         return exception(request.exception);
