@@ -7,6 +7,7 @@
 #include "link/ByteCommands.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <future>
 #include <modbus/modbus.h>
 
@@ -81,6 +82,7 @@ std::vector<int> ModbusGateway::units() const {
     for (const auto& line : m_lines) {
         units.push_back(line->config.unit);
     }
+    std::sort(units.begin(), units.end());
     return units;
 }
 

@@ -44,7 +44,8 @@ public:
 
     // Serves `line` (it has a unit), which `poller` polls; before the first request.
     void addLine(const LineConfig& line, LinePoller* poller);
-    // Whether a line has `unit`; the units of every line, in order. After the last addLine.
+    // Whether a line has `unit`; the units of every line, lowest first. After the last
+    // addLine.
     bool serves(int unit) const {
         return unit > 0 && unit < static_cast<int>(m_units.size()) &&
                m_units[static_cast<std::size_t>(unit)];

@@ -201,7 +201,7 @@ void ModbusRtuServer::run() {
             const QString why = QString::fromStdString(portFailureText(
                 port.failure(), device.toStdString(), port.failureDetail().toStdString()));
             if (why != lastWhy) {
-                m_journal(tr("modbus rtu %1: %2; trying again every %3 s")
+                m_journal(tr("modbus rtu %1: %2 (trying again every %3 s)")
                               .arg(device, why)
                               .arg(kReopenMs / 1000));
                 lastWhy = why;
