@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/Bridge.h"
 
-#include "bridge/Discovery.h"
 #include "bridge/SetRequest.h"
+#include "bridge/discovery/Discovery.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

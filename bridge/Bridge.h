@@ -3,10 +3,10 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/LinePoller.h"
-#include "bridge/ModbusGateway.h"
-#include "bridge/ModbusRtuServer.h"
-#include "bridge/ModbusServer.h"
 #include "bridge/MqttClient.h"
+#include "bridge/modbus/ModbusGateway.h"
+#include "bridge/modbus/ModbusRtuServer.h"
+#include "bridge/modbus/ModbusServer.h"
 #include "bridge/sparkplug/EdgeNode.h"
 
 #include <QObject>

@@ -4,8 +4,8 @@
 // its devices, where the map has them, are one per address, bits of one byte and registers
 // of two inside their device.
 
-#include "bridge/ModbusMap.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusMap.h"
+#include "bridge/modbus/ModbusRequest.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // on a pty pair socat joins), and the map and the request decoding on their own.
 
 #include "bridge/LinePoints.h"
-#include "bridge/ModbusImage.h"
-#include "bridge/ModbusMap.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusImage.h"
+#include "bridge/modbus/ModbusMap.h"
+#include "bridge/modbus/ModbusRequest.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"

@@ -498,6 +498,70 @@ DCMD 写入遵循与 /set 相同的规则；被拒绝的写入在日志中说明
         <source>NCMD Node Control/Rebirth that is not a Boolean true; ignored</source>
         <translation>NCMD Node Control/Rebirth 不是 Boolean 的 true；已忽略</translation>
     </message>
+    <message>
+        <source>missing: give listen= (Modbus TCP), serial= (Modbus RTU) or both</source>
+        <translation>缺少：请给出 listen=（Modbus TCP）、serial=（Modbus RTU）或两者</translation>
+    </message>
+    <message>
+        <source>%1 is not one of 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200</source>
+        <translation>%1 不是 1200、2400、4800、9600、19200、38400、57600、115200 之一</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not none, even or odd</source>
+        <translation>“%1”不是 none、even 或 odd</translation>
+    </message>
+    <message>
+        <source>[modbus] serial: %1 is also [line.%2]&apos;s port</source>
+        <translation>[modbus] serial：%1 也是 [line.%2] 的端口</translation>
+    </message>
+    <message>
+        <source>the device hung up</source>
+        <translation>设备已挂断</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: serving unit %2 at %3</source>
+        <translation>modbus rtu %1：以 %3 服务单元 %2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: %2 (trying again every %3 s)</source>
+        <translation>modbus rtu %1：%2（每 %3 秒重试）</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: %2</source>
+        <translation>modbus rtu %1：%2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: a frame ignored: %2</source>
+        <translation>modbus rtu %1：已忽略一帧：%2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: %2 more frames ignored before this request</source>
+        <translation>modbus rtu %1：此请求之前又忽略了 %2 帧</translation>
+    </message>
+    <message>
+        <source>wrong CRC</source>
+        <translation>CRC 错误</translation>
+    </message>
+    <message>
+        <source>cut short</source>
+        <translation>帧不完整</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: lost (%2); opening it again</source>
+        <translation>modbus rtu %1：设备丢失（%2）；正在重新打开</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: a broadcast of function %2 not carried out: a broadcast carries writes alone</source>
+        <translation>modbus rtu %1：未执行功能码 %2 的广播：广播只能用于写入</translation>
+    </message>
+    <message>
+        <source>unit %1: %2</source>
+        <translation>单元 %1：%2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: a broadcast write of function %2 at %3 carried out on %4 line(s), not on %5</source>
+        <translation>modbus rtu %1：功能码 %2、地址 %3 的广播写入已在 %4 条线路上执行，未在 %5 上执行</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>

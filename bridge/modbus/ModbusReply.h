@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "bridge/ModbusGateway.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusGateway.h"
+#include "bridge/modbus/ModbusRequest.h"
 
 #include <cstdint>
 #include <modbus/modbus.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusReply.h"
+#include "bridge/modbus/ModbusReply.h"
 
 #include <algorithm>
 

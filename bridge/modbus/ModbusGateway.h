@@ -2,8 +2,8 @@
 #pragma once
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/ModbusImage.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusImage.h"
+#include "bridge/modbus/ModbusRequest.h"
 #include "link/MemorySpans.h"
 
 #include <atomic>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusRtuServer.h"
+#include "bridge/modbus/ModbusRtuServer.h"
 
 #include "bridge/LinePoller.h"
-#include "bridge/ModbusGateway.h"
-#include "bridge/ModbusReply.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusGateway.h"
+#include "bridge/modbus/ModbusReply.h"
+#include "bridge/modbus/ModbusRequest.h"
 #include "link/MessageTexts.h"
 #include "platform/SerialTransport.h"
 

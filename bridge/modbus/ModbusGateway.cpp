@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusGateway.h"
+#include "bridge/modbus/ModbusGateway.h"
 
 #include "bridge/LinePoller.h"
-#include "bridge/ModbusException.h"
-#include "bridge/ModbusMap.h"
+#include "bridge/modbus/ModbusException.h"
+#include "bridge/modbus/ModbusMap.h"
 #include "link/ByteCommands.h"
 
 #include <QMetaObject>

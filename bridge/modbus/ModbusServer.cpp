@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusServer.h"
+#include "bridge/modbus/ModbusServer.h"
 
 #include "bridge/LinePoller.h"
-#include "bridge/ModbusGateway.h"
-#include "bridge/ModbusReply.h"
+#include "bridge/modbus/ModbusGateway.h"
+#include "bridge/modbus/ModbusReply.h"
 
 #include <QCoreApplication>
 #include <algorithm>
