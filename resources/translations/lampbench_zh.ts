@@ -322,8 +322,9 @@ CONFIG is an INI file:
   write=Y0 D100
   ;unit=1                        ; with [modbus]: the Modbus unit that selects the line
 
-  ;[modbus]                      ; also serve the lines over Modbus TCP
-  ;listen=0.0.0.0:1502           ; max_clients=16, idle_s=60
+  ;[modbus]                      ; also serve the lines over Modbus TCP, RTU or both
+  ;listen=0.0.0.0:1502           ; TCP: max_clients=16, idle_s=60
+  ;serial=/dev/ttyUSB1           ; RTU: baud=19200, parity=even, stop_bits=1
 
   ;[sparkplug]                   ; also a Sparkplug B edge node
   ;group_id=plant
@@ -348,6 +349,10 @@ discrete inputs M0 at 0, S0 at 0x2000, TS0 0x3000, CS0 0x3200, Y0 0x3300, X0 0x3
 registers D0 at 0, D8000 0x1F40, TN0 0x2140, CN0 0x2340, CN200 0x2408). Reads of the
 devices in read come from the latest poll, others from the line on demand; writes only
 of the devices in write, answered after the controller&apos;s ACK.
+
+Modbus RTU: the same map, units and rules on a serial line, a slave for every unit a
+line has; a frame to another unit, with a wrong CRC or cut short gets silence. A
+broadcast (unit 0) write is carried out on every line that allows it, unanswered.
 
 Sparkplug B: each line a device (device_id its name), each point a metric named as the
 CLI names it: Boolean for a bit, Int16, UInt16, Int32, UInt32 or Float for a word as its
@@ -381,8 +386,9 @@ CONFIG 是一个 INI 文件：
   write=Y0 D100
   ;unit=1                        ; 有 [modbus] 时：选择该线路的 Modbus 单元号
 
-  ;[modbus]                      ; 也通过 Modbus TCP 提供这些线路
-  ;listen=0.0.0.0:1502           ; max_clients=16，idle_s=60
+  ;[modbus]                      ; 也通过 Modbus TCP、RTU 或两者提供这些线路
+  ;listen=0.0.0.0:1502           ; TCP：max_clients=16，idle_s=60
+  ;serial=/dev/ttyUSB1           ; RTU：baud=19200，parity=even，stop_bits=1
 
   ;[sparkplug]                   ; 同时作为 Sparkplug B 边缘节点
   ;group_id=plant
@@ -404,6 +410,9 @@ Modbus TCP：软元件位于 FX3U MODBUS 适配器的默认地址（线圈和离
 TS0 0x3000，CS0 0x3200，Y0 0x3300，X0 0x3400；寄存器 D0 在 0，D8000 0x1F40，TN0 0x2140，
 CN0 0x2340，CN200 0x2408）。read 中的软元件从最近一次轮询读出，其余按需从线路读取；只有
 write 中的软元件可写，在控制器 ACK 之后答复。
+
+Modbus RTU：在串行线路上使用相同的地址表、单元号和规则，作为每个线路单元号的从站；发给其他
+单元、CRC 错误或不完整的帧不予应答。广播（单元 0）写入在每条允许它的线路上执行，不作答复。
 
 Sparkplug B：每条线路是一个设备（device_id 为线路名），每个点是一个指标，名称与 CLI 的软元件名
 相同：位为 Boolean，字按其类型为 Int16、UInt16、Int32、UInt32 或 Float，Status 为 Text。
