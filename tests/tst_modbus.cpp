@@ -1156,6 +1156,9 @@ void tst_modbus::carriesOutABroadcastWrite() {
                     from)
                 .hasMatch());
     QVERIFY(node.waitForFinished(30000));
+    // D100 as the other cases have it.
+    m_fx3u.poke(false, 0x10C8, "D204");
+    m_fx2n.poke(false, 0x10C8, "2A00");
 }
 
 void tst_modbus::refusesABusyDevice() {
