@@ -368,6 +368,14 @@ void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
     }
     const QString listen = section.text(QStringLiteral("listen"));
     modbus.serial = section.text(QStringLiteral("serial"));
+    if (modbus.serial.startsWith(QLatin1String("tcp:"))) {
+        section.fail(QStringLiteral("serial"),
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is no serial device (the bus is a device of this "
+                                   "machine, such as /dev/ttyUSB1)")
+                         .arg(modbus.serial));
+        return;
+    }
     if (listen.isEmpty() && modbus.serial.isEmpty()) {
         section.fail(QStringLiteral("listen"),
                      QCoreApplication::translate(

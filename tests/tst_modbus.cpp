@@ -494,6 +494,9 @@ void tst_modbus::refusesABadConfiguration_data() {
                                 << "[modbus] baud: 14400 is not one of 1200,";
     QTest::newRow("three stop bits") << broker + rtu + "stop_bits=3\n" + line
                                      << "[modbus] stop_bits: '3' is not a number from 1 to 2";
+    QTest::newRow("a device server as the bus")
+        << broker + "[modbus]\nserial=tcp:10.0.0.5:4001\n" + line
+        << "[modbus] serial: 'tcp:10.0.0.5:4001' is no serial device";
     QTest::newRow("a line's port as the bus")
         << broker + "[modbus]\nserial=/dev/null\n" + line
         << "[modbus] serial: /dev/null is also [line.l]'s port";

@@ -524,6 +524,10 @@ DCMD 写入遵循与 /set 相同的规则；被拒绝的写入在日志中说明
         <translation>[modbus] serial：%1 也是 [line.%2] 的端口</translation>
     </message>
     <message>
+        <source>&apos;%1&apos; is no serial device (the bus is a device of this machine, such as /dev/ttyUSB1)</source>
+        <translation>“%1”不是串行设备（总线须是本机的设备，例如 /dev/ttyUSB1）</translation>
+    </message>
+    <message>
         <source>the device hung up</source>
         <translation>设备已挂断</translation>
     </message>
