@@ -812,6 +812,12 @@ its type says, D100 = 1234 (0x04D2). Word values are int16 by default, int32 for
 C200-C255; --type sets another. D512-D7999 and D8256-D8511 are FX3U/FX3G only. A write
 or force prints ok. With --json each result is one JSON object on a line of its own.
 
+Names are the controller&apos;s own: the special relays M8000-M8511 (read M8000, on M8034;
+M8256-M8511 read only, where the controller has the extended commands), a bit of a
+word, D100.3 (bit 3 of D100, 0-F; read only: a write would rewrite the whole word),
+and a range of devices, D100-D119, M0-M15 or Y0-Y17 (octal), where several are taken
+(read, watch).
+
 Exit status: 0 done; 1 the controller or the port failed (the message goes to standard
 error, and no result is printed); 2 a bad command line, nothing sent.
 
@@ -837,6 +843,10 @@ Without --port the port is COM1: on Linux the first USB serial adapter (/dev/tty
 读取时每个字节打印为十六进制及其各位，Y0-Y7 = A5 (10100101)，每个值按其类型打印，
 D100 = 1234 (0x04D2)。字值默认为 int16，C200-C255 为 int32；--type 可另设。D512-D7999 和
 D8256-D8511 仅 FX3U/FX3G 有。写入或强制打印 ok。用 --json 时每个结果是单独一行的 JSON 对象。
+
+软元件名即控制器自己的名称：特殊辅助继电器 M8000-M8511（read M8000、on M8034；M8256-M8511
+只读，且仅在有扩展命令的控制器上），字的一位 D100.3（D100 的第 3 位，0-F；只读：写入会改写整个字），以及
+软元件范围 D100-D119、M0-M15 或 Y0-Y17（八进制），用于取多个软元件之处（read、watch）。
 
 退出状态：0 完成；1 控制器或端口失败（消息写到标准错误，不打印结果）；2 命令行有误，
 什么也没有发送。
