@@ -1101,6 +1101,9 @@ void tst_modbus::ignoresWhatIsNotForIt_data() {
     QTest::newRow("a wrong CRC") << QByteArray::fromHex("010300640001c5d4")
                                  << "a frame ignored: wrong CRC";
     QTest::newRow("cut short") << QByteArray::fromHex("01030064") << "a frame ignored: cut short";
+    // Over TCP the frame's length says where it ends and it is answered 01; over RTU only the
+    // function says, and libmodbus frames no diagnostics.
+    QTest::newRow("diagnostics") << QByteArray::fromHex("010800000000e00b") << "a frame ignored";
     QTest::newRow("another slave's request") << QByteArray::fromHex("090300640001c49d") << "";
     QTest::newRow("another slave's answer") << QByteArray::fromHex("09030204d2db18") << "";
     QTest::newRow("a reserved address") << QByteArray::fromHex("ff0300640001d00b") << "";
