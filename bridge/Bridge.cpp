@@ -146,7 +146,8 @@ void Bridge::stop() {
 }
 
 bool Bridge::isAlive() const {
-    if (!m_client->isAlive(kStalledMs) || (m_sparkplug && !m_sparkplug->isAlive(kStalledMs))) {
+    if (!m_client->isAlive(kStalledMs) || (m_sparkplug && !m_sparkplug->isAlive(kStalledMs)) ||
+        (m_rtu && !m_rtu->isAlive(kStalledMs))) {
         return false;
     }
     return std::all_of(m_lines.begin(), m_lines.end(), [](const auto& line) {

@@ -31,8 +31,8 @@ public:
     bool start(QString* why);
     // Says goodbye on the broker and stops the lines, each after the exchange under way.
     void stop();
-    // Whether the connection's thread and every line's thread came round lately: what the
-    // service manager's watchdog is fed on.
+    // Whether the connection's thread, the Modbus RTU server's and every line's thread came
+    // round lately: what the service manager's watchdog is fed on.
     bool isAlive() const;
 
     // The most writes that may wait on one line; more are refused at once.

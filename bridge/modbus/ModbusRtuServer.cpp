@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -152,7 +153,13 @@ ModbusRtuServer::~ModbusRtuServer() {
     stop();
 }
 
+bool ModbusRtuServer::isAlive(qint64 ms) const {
+    // Between two ticks lies at most the reopen's wait, or a request that waits for its line.
+    return steadyMs() - m_tick <= std::max(kTickMs, kReopenMs) + ms;
+}
+
 void ModbusRtuServer::start() {
+    m_tick = steadyMs();
     m_wake = eventfd(0, EFD_CLOEXEC);
     m_thread.reset(QThread::create([this] { run(); }));
     m_thread->start();
@@ -187,6 +194,7 @@ void ModbusRtuServer::run() {
                                 .arg(m_config.stopBits);
     QString lastWhy;
     while (!m_stopping) {
+        m_tick = steadyMs();
         SerialTransport port;
         if (port.open(device, PortSetup{line})) {
             lastWhy.clear();
@@ -286,6 +294,8 @@ void ModbusRtuServer::serve(int fd) {
     const auto skipToSilence = [&]() {
         std::uint8_t junk[512];
         for (;;) {
+            // Alive, however long a noisy bus takes to fall silent.
+            m_tick = steadyMs();
             while (recv(bus.far, junk, sizeof junk, MSG_DONTWAIT) > 0) {
             }
             pollfd waits[2] = {{bus.far, POLLIN, 0}, {m_wake, POLLIN, 0}};
@@ -325,8 +335,10 @@ void ModbusRtuServer::serve(int fd) {
 
     std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
     while (!m_stopping && !bus.lost) {
+        m_tick = steadyMs();
         pollfd waits[2] = {{bus.far, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) {
+        const int ready = poll(waits, 2, kTickMs);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -334,6 +346,9 @@ void ModbusRtuServer::serve(int fd) {
         }
         if (waits[1].revents) {
             break;
+        }
+        if (ready == 0) {
+            continue;
         }
         std::uint8_t unit = 0;
         if (recv(bus.far, &unit, 1, MSG_PEEK | MSG_DONTWAIT) != 1) {

@@ -4,6 +4,7 @@
 #include "bridge/BridgeConfig.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ class QThread;
 class ModbusRtuServer {
 public:
     static constexpr int kReopenMs = 2000;
+    // How often the server's thread comes round when the bus is quiet.
+    static constexpr int kTickMs = 1000;
 
     using Journal = std::function<void(const QString&)>;
     ModbusRtuServer(const ModbusConfig& config, ModbusGateway& gateway, Journal journal);
@@ -42,6 +45,9 @@ public:
     void start();
     // Ends the server's thread after the request under way.
     void stop();
+    // Whether its thread came round (a request answered, a quiet tick, an open tried) within
+    // `ms`; safe from any thread.
+    bool isAlive(qint64 ms) const;
 
 private:
     struct Bus;
@@ -57,4 +63,5 @@ private:
     std::unique_ptr<QThread> m_thread;
     int m_wake = -1; // an eventfd that ends the server's waits
     std::atomic<bool> m_stopping = false;
+    std::atomic<qint64> m_tick = 0; // on steadyMs()'s clock
 };
