@@ -11,15 +11,21 @@
 //   second line at line pace, one request at a time, against the time its frames need on
 //   the line.
 //
+//   Then Modbus RTU the same way, one master on a pty pair (socat) for each: the bridge's
+//   server against libmodbus's own RTU slave. A pty carries bytes at once, whatever the baud
+//   rate: what is measured is each side's own time, not the line's.
+//
 //   modbus_bench [runs] [requests]   (default 7 runs of 2,000 requests a client)
 
 #include "simulator/VirtualController.h"
 #include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -103,6 +109,47 @@ private:
     std::list<std::thread> m_clients;
 };
 
+// The floor over RTU: libmodbus's own slave for unit 1 on the bus end of a pty pair.
+class FloorRtuServer {
+public:
+    explicit FloorRtuServer(const QString& bus) {
+        m_map = modbus_mapping_new_start_address(0, kBits, 0, kBits, 0, kRegisters, 0, kRegisters);
+        const QByteArray device = bus.toLocal8Bit();
+        m_ctx = modbus_new_rtu(device.constData(), 19200, 'E', 8, 1);
+        modbus_set_slave(m_ctx, 1);
+        // A receive comes back now and then, so that the server can stop.
+        modbus_set_indication_timeout(m_ctx, 0, 200000);
+        if (modbus_connect(m_ctx) == 0) {
+            m_serving = std::thread([this] { serve(); });
+        }
+    }
+    ~FloorRtuServer() {
+        m_stopping = true;
+        if (m_serving.joinable()) {
+            m_serving.join();
+        }
+        modbus_close(m_ctx);
+        modbus_free(m_ctx);
+        modbus_mapping_free(m_map);
+    }
+
+private:
+    void serve() {
+        std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+        while (!m_stopping) {
+            const int length = modbus_receive(m_ctx, query);
+            if (length > 0) {
+                modbus_reply(m_ctx, query, length, m_map);
+            }
+        }
+    }
+
+    modbus_mapping_t* m_map = nullptr;
+    modbus_t* m_ctx = nullptr;
+    std::atomic<bool> m_stopping = false;
+    std::thread m_serving;
+};
+
 // What one request reads.
 struct Request {
     const char* name;
@@ -117,8 +164,10 @@ struct Run {
     int failed = 0;
 };
 
-// `clients` connections to `port`, each doing `requests` of `request` back to back.
-Run measure(quint16 port, int unit, const Request& request, int clients, int requests) {
+// `clients` connections to `port`, each doing `requests` of `request` back to back; with
+// `rtu`, one master on that serial device instead.
+Run measure(quint16 port, int unit, const Request& request, int clients, int requests,
+            const QString& rtu = QString()) {
     std::vector<std::vector<double>> micros(static_cast<std::size_t>(clients));
     std::atomic<int> failed = 0;
     std::atomic<int> ready = 0;
@@ -126,7 +175,9 @@ Run measure(quint16 port, int unit, const Request& request, int clients, int req
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
-            modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
+            const QByteArray device = rtu.toLocal8Bit();
+            modbus_t* ctx = rtu.isEmpty() ? modbus_new_tcp("127.0.0.1", port)
+                                          : modbus_new_rtu(device.constData(), 19200, 'E', 8, 1);
             modbus_set_slave(ctx, unit);
             modbus_set_response_timeout(ctx, 5, 0);
             const bool connected = modbus_connect(ctx) == 0;
@@ -295,15 +346,27 @@ int main(int argc, char** argv) {
     paced.setLineTiming(true);
     const QString pacedDevice = QString::fromStdString(linkInSuiteFolder(paced));
     const quint16 port = unusedLoopbackPort();
+    QTemporaryDir bridgeBus;
+    QTemporaryDir floorBus;
+    PtyPair bridgeRtu(bridgeBus.path());
+    PtyPair floorRtu(floorBus.path());
+    for (PtyPair* pair : {&bridgeRtu, &floorRtu}) {
+        if (const QString why = pair->start(); !why.isEmpty()) {
+            std::printf("modbus_bench: %s\n", qPrintable(why));
+            return 1;
+        }
+    }
     BridgeRun bridge(QStringLiteral(LAMPBENCH_BRIDGE),
                      QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0."
                                     "1:%2\nmax_clients=64\nmax_clients_per_address=64\n"
+                                    "serial=%6\n"
                                     "[line.l]\nport=%3\nunit=1\nperiod_ms=1000\nread=%4\n"
                                     "[line.o]\nport=%5\nunit=2\nperiod_ms=2000\nread=Y0\n")
                          .arg(broker.port())
                          .arg(port)
-                         .arg(device, readList(), pacedDevice));
+                         .arg(device, readList(), pacedDevice, bridgeRtu.bus()));
     FloorServer floor;
+    FloorRtuServer floorRtuServer(floorRtu.bus());
     // Wait for the bridge's first round: every read below comes from the poll.
     bool answering = false;
     for (int tries = 0; tries < 300 && !answering && bridge.isRunning(); ++tries) {
@@ -357,6 +420,31 @@ int main(int argc, char** argv) {
         }
     }
     onDemand(port, 2, runs);
+    std::printf("\nModbus RTU over a pty pair, one master; latency in us, min / median of the "
+                "runs' medians\n");
+    std::printf("%-20s %17s %17s %7s\n", "request", "floor", "bridge", "ratio");
+    for (const Request& request : kinds) {
+        Figures floorFigures;
+        Figures bridgeFigures;
+        for (int run = 0; run < runs; ++run) {
+            if (run % 2 == 0) {
+                floorFigures.add(measure(0, 1, request, 1, requests, floorRtu.master()));
+                bridgeFigures.add(measure(0, 1, request, 1, requests, bridgeRtu.master()));
+            } else {
+                bridgeFigures.add(measure(0, 1, request, 1, requests, bridgeRtu.master()));
+                floorFigures.add(measure(0, 1, request, 1, requests, floorRtu.master()));
+            }
+        }
+        const auto minOf = [](const std::vector<double>& v) {
+            return *std::min_element(v.begin(), v.end());
+        };
+        const double floorMedian = median(floorFigures.medians);
+        const double bridgeMedian = median(bridgeFigures.medians);
+        std::printf("%-20s %7.1f / %7.1f %7.1f / %7.1f %7.2f%s\n", request.name,
+                    minOf(floorFigures.medians), floorMedian, minOf(bridgeFigures.medians),
+                    bridgeMedian, bridgeMedian / floorMedian,
+                    floorFigures.failed + bridgeFigures.failed > 0 ? "  (some failed)" : "");
+    }
     bridge.stop();
     return 0;
 }

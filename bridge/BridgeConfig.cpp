@@ -362,29 +362,45 @@ void readLine(QSettings& settings, const QString& group, LineConfig& line, QStri
 
 void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
     Section section(settings, QStringLiteral("modbus"), why);
-    if (!section.allowOnly({"listen", "max_clients", "max_clients_per_address", "idle_s"})) {
+    if (!section.allowOnly({"listen", "max_clients", "max_clients_per_address", "idle_s", "serial",
+                            "baud", "parity", "stop_bits"})) {
         return;
     }
-    const QString listen = section.required(QStringLiteral("listen"));
-    if (section.failed()) {
+    const QString listen = section.text(QStringLiteral("listen"));
+    modbus.serial = section.text(QStringLiteral("serial"));
+    if (modbus.serial.startsWith(QLatin1String("tcp:"))) {
+        section.fail(QStringLiteral("serial"),
+                     QCoreApplication::translate(
+                         "Bridge", "'%1' is no serial device (the bus is a device of this "
+                                   "machine, such as /dev/ttyUSB1)")
+                         .arg(modbus.serial));
         return;
     }
-    // libmodbus listens on IPv4 alone.
-    const QString host = listen.section(QLatin1Char(':'), 0, -2);
-    bool portOk = false;
-    const uint port = listen.section(QLatin1Char(':'), -1).toUInt(&portOk);
-    if (QHostAddress(host).protocol() != QAbstractSocket::IPv4Protocol || !portOk || port < 1 ||
-        port > 65535) {
+    if (listen.isEmpty() && modbus.serial.isEmpty()) {
         section.fail(QStringLiteral("listen"),
                      QCoreApplication::translate(
-                         "Bridge", "'%1' is not IPV4-ADDRESS:PORT (0.0.0.0:1502 for every "
-                                   "interface)")
-                         .arg(listen));
+                         "Bridge", "missing: give listen= (Modbus TCP), serial= (Modbus RTU) "
+                                   "or both"));
         return;
     }
-    modbus.enabled = true;
-    modbus.host = QHostAddress(host).toString();
-    modbus.port = static_cast<quint16>(port);
+    if (!listen.isEmpty()) {
+        // libmodbus listens on IPv4 alone.
+        const QString host = listen.section(QLatin1Char(':'), 0, -2);
+        bool portOk = false;
+        const uint port = listen.section(QLatin1Char(':'), -1).toUInt(&portOk);
+        if (QHostAddress(host).protocol() != QAbstractSocket::IPv4Protocol || !portOk || port < 1 ||
+            port > 65535) {
+            section.fail(QStringLiteral("listen"),
+                         QCoreApplication::translate(
+                             "Bridge", "'%1' is not IPV4-ADDRESS:PORT (0.0.0.0:1502 for every "
+                                       "interface)")
+                             .arg(listen));
+            return;
+        }
+        modbus.tcp = true;
+        modbus.host = QHostAddress(host).toString();
+        modbus.port = static_cast<quint16>(port);
+    }
     modbus.maxClients = section.number(QStringLiteral("max_clients"), 16, 1, 256);
     // Half the slots by default: one host that holds its connections open cannot take them
     // all.
@@ -392,6 +408,36 @@ void readModbus(QSettings& settings, ModbusConfig& modbus, QString* why) {
         section.number(QStringLiteral("max_clients_per_address"),
                        std::max(1, modbus.maxClients / 2), 1, modbus.maxClients);
     modbus.idleSeconds = section.number(QStringLiteral("idle_s"), 60, 1, 3600);
+    // Modbus's own default for a serial line: 19200 baud, even parity, one stop bit.
+    modbus.baud = section.number(QStringLiteral("baud"), 19200, 1200, 115200);
+    static const QList<int> kBauds = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    if (!section.failed() && !kBauds.contains(modbus.baud)) {
+        section.fail(QStringLiteral("baud"),
+                     QCoreApplication::translate("Bridge", "%1 is not one of 1200, 2400, 4800, "
+                                                           "9600, 19200, 38400, 57600, 115200")
+                         .arg(modbus.baud));
+        return;
+    }
+    const QString parity = section.text(QStringLiteral("parity"), QStringLiteral("even"));
+    static const QList<std::pair<QString, char>> kParities = {
+        {QStringLiteral("none"), 'N'}, {QStringLiteral("even"), 'E'}, {QStringLiteral("odd"), 'O'}};
+    const auto known = std::find_if(kParities.begin(), kParities.end(), [&](const auto& entry) {
+        return entry.first == parity.toLower() ||
+               QString(QLatin1Char(entry.second)) == parity.toUpper();
+    });
+    if (known == kParities.end()) {
+        section.fail(
+            QStringLiteral("parity"),
+            QCoreApplication::translate("Bridge", "'%1' is not none, even or odd").arg(parity));
+        return;
+    }
+    modbus.parity = known->second;
+    // Without parity, RTU keeps the character's length with a second stop bit.
+    modbus.stopBits =
+        section.number(QStringLiteral("stop_bits"), modbus.parity == 'N' ? 2 : 1, 1, 2);
+    if (!section.failed()) {
+        modbus.enabled = true;
+    }
 }
 
 void readSparkplug(QSettings& settings, SparkplugConfig& sparkplug, QString* why) {
@@ -435,6 +481,17 @@ QString unitProblem(const BridgeConfig& config) {
                 .arg(line.unit);
         }
         units << line.unit;
+    }
+    if (!config.modbus.serial.isEmpty()) {
+        for (const LineConfig& line : config.lines) {
+            const QString real = QFileInfo(config.modbus.serial).canonicalFilePath();
+            if (line.port == config.modbus.serial ||
+                (!real.isEmpty() && QFileInfo(line.port).canonicalFilePath() == real)) {
+                return QCoreApplication::translate("Bridge",
+                                                   "[modbus] serial: %1 is also [line.%2]'s port")
+                    .arg(config.modbus.serial, line.name);
+            }
+        }
     }
     if (config.modbus.enabled && units.isEmpty()) {
         return QCoreApplication::translate(

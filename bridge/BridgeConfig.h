@@ -41,14 +41,21 @@ struct LineConfig {
     int unit = 0; // the Modbus unit identifier that selects the line; 0: not served
 };
 
-// The Modbus TCP server, as the [modbus] section says; no section, no server.
+// The Modbus servers, as the [modbus] section says: TCP with `listen`, RTU with `serial`,
+// either or both, over the same lines; no section, no server.
 struct ModbusConfig {
-    bool enabled = false;
-    QString host; // an IPv4 address; 0.0.0.0 for every interface
+    bool enabled = false; // a [modbus] section
+    bool tcp = false;     // listen= given
+    QString host;         // an IPv4 address; 0.0.0.0 for every interface
     quint16 port = 502;
     int maxClients = 16;
     int maxClientsPerAddress = 8; // of them, how many one client address may hold
     int idleSeconds = 60;         // a client that sends nothing this long, or stops reading, goes
+    // Modbus RTU on a serial device: empty, none. 8 data bits always, as RTU has them.
+    QString serial;
+    int baud = 19200;
+    char parity = 'E'; // 'N', 'E' or 'O'
+    int stopBits = 1;
 };
 
 // The bridge as a Sparkplug B edge node, as the [sparkplug] section says; no section, none.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Any bytes as a Modbus TCP frame: a request the bridge serves, or the exception it answers
-// at once. A request's counts lie within the protocol's limits and its values match them;
-// its devices, where the map has them, are one per address, bits of one byte and registers
-// of two inside their device.
+// Any bytes as a Modbus TCP frame, and as a Modbus RTU frame without its CRC: a request the
+// bridge serves, or the exception it answers at once. A request's counts lie within the protocol's
+// limits and its values match them; its devices, where the map has them, are one per address, bits
+// of one byte and registers of two inside their device.
 
-#include "bridge/ModbusMap.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusMap.h"
+#include "bridge/modbus/ModbusRequest.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,13 +20,9 @@ void check(bool holds) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // libmodbus hands over at most one frame of its largest size.
-    if (size > 260) {
-        return 0;
-    }
-    const int length = static_cast<int>(size);
-    const ModbusRequest request = modbusRequest(data, length, 7);
+// The request in `length` bytes whose function code follows `header` bytes.
+static int checkFrame(const std::uint8_t* data, int length, int header) {
+    const ModbusRequest request = modbusRequest(data, length, header);
     check(request.exception >= 0 && request.exception <= 3);
     if (request.exception) {
         return 0;
@@ -69,5 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   cell.span.address >= cell.whole.address && cell.span.end() <= cell.whole.end());
         }
     }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // libmodbus hands over at most one frame of its largest size.
+    if (size > 260) {
+        return 0;
+    }
+    const int length = static_cast<int>(size);
+    checkFrame(data, length, 7); // MBAP header, then the unit
+    checkFrame(data, length, 1); // the RTU slave address
     return 0;
 }

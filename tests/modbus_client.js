@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A second Modbus TCP client, from the npm registry: connects to the bridge on the loopback
-// port given, runs the requests named on the command line in order, and prints one JSON
-// line a request: {"data":[...]} or {"error":"...","code":N}.
-//   node modbus_client.js PORT UNIT read-holding:ADDRESS:COUNT read-coils:ADDRESS:COUNT
+// A second Modbus client, from the npm registry: connects to the bridge on the loopback TCP
+// port given, or as a Modbus RTU master on the serial device given (a path: 19200 8E1),
+// runs the requests named on the command line in order, and prints one JSON line a
+// request: {"data":[...]} or {"error":"...","code":N}.
+//   node modbus_client.js PORT|DEVICE UNIT read-holding:ADDRESS:COUNT read-coils:ADDRESS:COUNT
 //        read-discrete:ADDRESS:COUNT write-register:ADDRESS:VALUE write-coil:ADDRESS:0|1
 "use strict";
 const ModbusRTU = require("modbus-serial");
@@ -10,7 +11,13 @@ const ModbusRTU = require("modbus-serial");
 async function main() {
     const [port, unit, ...requests] = process.argv.slice(2);
     const client = new ModbusRTU();
-    await client.connectTCP("127.0.0.1", { port: Number(port) });
+    if (port.startsWith("/")) {
+        await client.connectRTUBuffered(port, {
+            baudRate: 19200, dataBits: 8, parity: "even", stopBits: 1,
+        });
+    } else {
+        await client.connectTCP("127.0.0.1", { port: Number(port) });
+    }
     client.setID(Number(unit));
     client.setTimeout(5000);
     for (const request of requests) {

@@ -10,6 +10,7 @@
 #include "tests/support/Broker.h"
 #include "tests/support/FakeBroker.h"
 #include "tests/support/MqttProbe.h"
+#include "tests/support/PtyPair.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +89,7 @@ private slots:
     void emptyWritePassesInSilence();
     void mqtt311Broker();
     void writesWhileAwayAreNamed();
+    void feedsTheWatchdog_data();
     void feedsTheWatchdog();
 
 private:
@@ -411,16 +413,31 @@ void tst_bridge_broker::writesWhileAwayAreNamed() {
     QCOMPARE(plc.peek(false, kY0, 1), std::string("00"));
 }
 
+void tst_bridge_broker::feedsTheWatchdog_data() {
+    QTest::addColumn<bool>("rtu");
+    QTest::newRow("the broker and a line") << false;
+    // Its thread comes round on a quiet bus too.
+    QTest::newRow("and Modbus RTU on a quiet bus") << true;
+}
+
 void tst_bridge_broker::feedsTheWatchdog() {
+    QFETCH(bool, rtu);
     QTemporaryDir dir;
     NotifySocket notify(dir.filePath("notify"));
     Broker broker;
     QVERIFY2(broker.isListening(), qPrintable(broker.error()));
     simulator::VirtualController plc;
+    PtyPair bus(dir.path());
+    if (rtu) {
+        const QString made = bus.start();
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    }
     BridgeRun bridge(
         kBridge,
         brokerSection(broker.port()) +
-            lineSection("line", QString::fromStdString(placeAt(dir, plc)), "read=D100"),
+            (rtu ? QStringLiteral("[modbus]\nserial=%1\n").arg(bus.bus()) : QString()) +
+            lineSection("line", QString::fromStdString(placeAt(dir, plc)),
+                        rtu ? "read=D100\nunit=1" : "read=D100"),
         {}, {"NOTIFY_SOCKET=" + dir.filePath("notify"), "WATCHDOG_USEC=600000"});
     QTRY_VERIFY_WITH_TIMEOUT(notify.take().count(QStringLiteral("WATCHDOG=1")) >= 3, 30000);
     QCOMPARE(notify.take().first(), QStringLiteral("READY=1"));

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
-// lampbench-bridge over Modbus TCP: the real program against virtual controllers on ptys,
-// with Debian's mbpoll as the client, and the map and the request decoding on their own.
+// lampbench-bridge over Modbus TCP and Modbus RTU: the real program against virtual
+// controllers on ptys, with Debian's mbpoll and npm's modbus-serial as the masters (over RTU
+// on a pty pair socat joins), and the map and the request decoding on their own.
 
 #include "bridge/LinePoints.h"
-#include "bridge/ModbusImage.h"
-#include "bridge/ModbusMap.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusImage.h"
+#include "bridge/modbus/ModbusMap.h"
+#include "bridge/modbus/ModbusRequest.h"
 #include "simulator/VirtualController.h"
 #include "tests/support/BridgeRun.h"
 #include "tests/support/Broker.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MqttProbe.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/SuiteLink.h"
 
 #include <QFileInfo>
@@ -34,6 +36,8 @@ const QString kIllegalAddress = QStringLiteral("Illegal data address");
 const QString kServerFailure = QStringLiteral("Slave device or server failure");
 const QString kNoPath = QStringLiteral("Gateway path unavailable");
 const QString kNoAnswer = QStringLiteral("Target device failed to respond");
+// What mbpoll says when no slave answers on the bus.
+const QString kSilence = QStringLiteral("Connection timed out");
 
 // What one run of mbpoll printed: the values it read, or the failure it reports.
 struct Polled {
@@ -42,12 +46,23 @@ struct Polled {
     bool written = false;
 };
 
-// mbpoll once against the bridge on `port`, with PDU addresses (-0), with `options` and,
+// Where a master reaches the bridge: its Modbus TCP port on the loopback, or, with
+// `device`, the far end of the bus its Modbus RTU is on (19200 8E1, its default).
+struct Over {
+    quint16 port = 0;
+    QString device;
+    QStringList line = {"-b", "19200", "-P", "even", "-s", "1"};
+};
+
+// mbpoll once against the bridge over `over`, with PDU addresses (-0), with `options` and,
 // for a write, `values`.
-Polled mbpoll(quint16 port, const QStringList& options, const QStringList& values = {}) {
+Polled mbpoll(const Over& over, const QStringList& options, const QStringList& values = {}) {
     QProcess process;
-    QStringList arguments{"-m", "tcp", "-0", "-1", "-o", "5", "-p", QString::number(port)};
-    arguments << options << QStringLiteral("127.0.0.1");
+    QStringList arguments = over.device.isEmpty()
+                                ? QStringList{"-m", "tcp", "-p", QString::number(over.port)}
+                                : QStringList{"-m", "rtu", "-d", "8"} + over.line;
+    arguments << QStringList{"-0", "-1", "-o", "5"} << options
+              << (over.device.isEmpty() ? QStringLiteral("127.0.0.1") : over.device);
     if (!values.isEmpty()) {
         // A write takes its count from its values.
         const qsizetype count = arguments.indexOf(QStringLiteral("-c"));
@@ -77,6 +92,10 @@ Polled mbpoll(quint16 port, const QStringList& options, const QStringList& value
     return polled;
 }
 
+Polled mbpoll(quint16 port, const QStringList& options, const QStringList& values = {}) {
+    return mbpoll(Over{port, QString()}, options, values);
+}
+
 QStringList options(int unit, const QString& table, int address, int count = 1) {
     return {"-a", QString::number(unit),    "-t", table,
             "-r", QString::number(address), "-c", QString::number(count)};
@@ -87,11 +106,11 @@ QString lineSection(const QString& name, const QString& port, const QString& mor
 }
 
 // Waits until `unit` answers a read of `address` with values, or `seconds` pass.
-bool waitAnswering(quint16 port, int unit, int address, int seconds = 30) {
+bool waitAnswering(const Over& over, int unit, int address, int seconds = 30) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < seconds * 1000) {
-        if (!mbpoll(port, options(unit, "4", address)).values.isEmpty()) {
+        if (!mbpoll(over, options(unit, "4", address)).values.isEmpty()) {
             return true;
         }
         QTest::qWait(100);
@@ -106,6 +125,17 @@ QByteArray rawRequest(int unit, const QByteArray& pdu) {
     adu.append(static_cast<char>((pdu.size() + 1) >> 8)).append(static_cast<char>(pdu.size() + 1));
     adu.append(static_cast<char>(unit)).append(pdu);
     return adu;
+}
+
+bool waitAnswering(quint16 port, int unit, int address, int seconds = 30) {
+    return waitAnswering(Over{port, QString()}, unit, address, seconds);
+}
+
+// Writes `frame` as it is to the master's end of the bus: a fault no master here sends.
+bool sendRaw(const QString& device, const QByteArray& frame) {
+    QFile bus(device);
+    return bus.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+           bus.write(frame) == frame.size();
 }
 
 } // namespace
@@ -128,6 +158,8 @@ private slots:
     void reads();
     void writes_data();
     void writes();
+    // Before a fault leaves the FX2N's line not answering until its next round.
+    void carriesOutABroadcastWrite();
     void failedWriteIsNotRepeated_data();
     void failedWriteIsNotRepeated();
     void answersWhatNoClientSends_data();
@@ -142,9 +174,18 @@ private slots:
     void anotherClient_data();
     void anotherClient();
     void dropsClients();
+    // Modbus RTU alone.
+    void ignoresWhatIsNotForIt_data();
+    void ignoresWhatIsNotForIt();
+    void refusesABusyDevice();
+    void opensTheDeviceAgain();
 
 private:
+    // The transport a row of a table goes over: the first column of those that go over both.
+    Over over(bool rtu) const { return rtu ? Over{0, m_bus->master()} : Over{m_port, QString()}; }
+
     QTemporaryDir m_dir;
+    std::unique_ptr<PtyPair> m_bus; // the bridge's Modbus RTU
     std::unique_ptr<Broker> m_broker;
     simulator::VirtualController m_fx3u;
     simulator::VirtualController m_fx2n;
@@ -179,12 +220,17 @@ void tst_modbus::initTestCase() {
     const QString fx3u = QString::fromStdString(linkInSuiteFolder(m_fx3u));
     const QString fx2n = QString::fromStdString(linkInSuiteFolder(m_fx2n));
     m_port = unusedLoopbackPort();
+    m_bus = std::make_unique<PtyPair>(m_dir.path());
+    const QString made = m_bus->start();
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     // The FX2N's line polls once only, so that a fault set for a write meets the write.
     m_bridge = std::make_unique<BridgeRun>(
         kBridge,
-        QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n")
+        QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nlisten=127.0.0.1:%2\n"
+                       "serial=%3\n")
                 .arg(m_broker->port())
-                .arg(m_port) +
+                .arg(m_port)
+                .arg(m_bus->bus()) +
             lineSection("fx3u", fx3u,
                         "unit=1\nperiod_ms=200\nread=X0 Y0 M0 S0 TS0 CS0 D100 D8000 T5 C5 C200\n"
                         "write=Y0 M0 S0 D100 D200 D201 C200") +
@@ -193,6 +239,11 @@ void tst_modbus::initTestCase() {
     QVERIFY(m_bridge->isRunning());
     QVERIFY(waitAnswering(m_port, 1, 100));
     QVERIFY(waitAnswering(m_port, 2, 100));
+    QVERIFY(waitAnswering(over(true), 1, 100));
+    QVERIFY(waitAnswering(over(true), 2, 100));
+    // Modbus's own default for a serial line.
+    QVERIFY2(m_bridge->waitToSay(QStringLiteral("serving unit 1, 2, 3 at 19200 8E1")),
+             qPrintable(m_bridge->saidSoFar()));
 }
 
 void tst_modbus::mapsEveryRow_data() {
@@ -436,6 +487,19 @@ void tst_modbus::refusesABadConfiguration_data() {
         << "[modbus]: no line has a unit";
     QTest::newRow("misspelt key") << broker + modbus + "listen_port=1502\n" + line
                                   << "[modbus] listen_port: unknown key";
+    const QString rtu = QStringLiteral("[modbus]\nserial=/dev/ttyUSB7\n");
+    QTest::newRow("mark parity") << broker + rtu + "parity=mark\n" + line
+                                 << "[modbus] parity: 'mark' is not none, even or odd";
+    QTest::newRow("14400 baud") << broker + rtu + "baud=14400\n" + line
+                                << "[modbus] baud: 14400 is not one of 1200,";
+    QTest::newRow("three stop bits") << broker + rtu + "stop_bits=3\n" + line
+                                     << "[modbus] stop_bits: '3' is not a number from 1 to 2";
+    QTest::newRow("a device server as the bus")
+        << broker + "[modbus]\nserial=tcp:10.0.0.5:4001\n" + line
+        << "[modbus] serial: 'tcp:10.0.0.5:4001' is no serial device";
+    QTest::newRow("a line's port as the bus")
+        << broker + "[modbus]\nserial=/dev/null\n" + line
+        << "[modbus] serial: /dev/null is also [line.l]'s port";
 }
 
 void tst_modbus::refusesABadConfiguration() {
@@ -466,6 +530,7 @@ void tst_modbus::refusesAPortInUse() {
 }
 
 void tst_modbus::reads_data() {
+    QTest::addColumn<bool>("rtu");
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("table"); // as mbpoll's -t takes it
     QTest::addColumn<int>("address");
@@ -474,44 +539,52 @@ void tst_modbus::reads_data() {
     QTest::addColumn<QString>("failure");
 
     using V = QList<qint64>;
-    QTest::newRow("M0-M7, polled") << 1 << "0" << 0x0000 << 8 << V{1, 0, 0, 0, 0, 0, 0, 1} << "";
-    QTest::newRow("M0 as an input") << 1 << "1" << 0x0000 << 1 << V{1} << "";
-    QTest::newRow("M1535 on demand") << 1 << "0" << 0x05FF << 1 << V{1} << "";
-    // The virtual controller is in RUN: M8000 on, M8001 off.
-    QTest::newRow("M8000-M8001, RUN") << 1 << "0" << 0x1E00 << 2 << V{1, 0} << "";
-    QTest::newRow("M8000 as an input on the FX2N") << 2 << "1" << 0x1E00 << 1 << V{1} << "";
-    QTest::newRow("M8256 extended") << 1 << "0" << 0x1F00 << 1 << V{0} << "";
-    QTest::newRow("M8256 on an FX2N") << 2 << "0" << 0x1F00 << 1 << V{} << kIllegalAddress;
-    QTest::newRow("S0-S2") << 1 << "0" << 0x2000 << 3 << V{0, 1, 0} << "";
-    QTest::newRow("TS5") << 1 << "0" << 0x3005 << 1 << V{1} << "";
-    QTest::newRow("CS3") << 1 << "1" << 0x3203 << 1 << V{1} << "";
-    QTest::newRow("Y0-Y7") << 1 << "0" << 0x3300 << 8 << V{1, 0, 1, 0, 0, 0, 0, 0} << "";
-    QTest::newRow("Y7 and Y10 over two bytes") << 1 << "0" << 0x3307 << 2 << V{0, 1} << "";
-    QTest::newRow("X0-X2") << 1 << "1" << 0x3400 << 3 << V{1, 1, 0} << "";
-    QTest::newRow("X0 is no coil") << 1 << "0" << 0x3400 << 1 << V{} << kIllegalAddress;
-    QTest::newRow("D100, polled") << 1 << "4" << 100 << 1 << V{1234} << "";
-    QTest::newRow("D100 as an input register") << 1 << "3" << 100 << 1 << V{1234} << "";
-    QTest::newRow("D100-D101, partly on demand") << 1 << "4" << 100 << 2 << V{1234, 42} << "";
-    QTest::newRow("D511-D512 over both maps") << 1 << "4" << 511 << 2 << V{1, 2} << "";
-    QTest::newRow("CN199-CN200 over both sizes") << 1 << "4" << 0x2407 << 3 << V{0, 34464, 1} << "";
-    QTest::newRow("D1000 extended") << 1 << "4" << 1000 << 1 << V{7} << "";
-    QTest::newRow("D7999") << 1 << "4" << 0x1F3F << 1 << V{9} << "";
-    QTest::newRow("D8000") << 1 << "4" << 0x1F40 << 1 << V{5} << "";
-    QTest::newRow("D8300 extended") << 1 << "4" << 0x206C << 1 << V{3} << "";
-    QTest::newRow("TN5") << 1 << "4" << 0x2145 << 1 << V{100} << "";
-    QTest::newRow("TN256, past the port") << 1 << "4" << 0x2240 << 1 << V{} << kIllegalAddress;
-    QTest::newRow("CN5") << 1 << "4" << 0x2345 << 1 << V{11} << "";
-    QTest::newRow("CN200, low word first") << 1 << "4" << 0x2408 << 2 << V{34464, 1} << "";
-    QTest::newRow("CN200 as a 32-bit value") << 1 << "4:int" << 0x2408 << 1 << V{100000} << "";
-    QTest::newRow("125 registers on demand") << 1 << "4" << 0 << 125 << V{} << "";
-    QTest::newRow("past the map") << 1 << "4" << 0x2478 << 1 << V{} << kIllegalAddress;
-    QTest::newRow("D1000 on an FX2N") << 2 << "4" << 1000 << 1 << V{} << kIllegalAddress;
-    QTest::newRow("D100 on the FX2N") << 2 << "4" << 100 << 1 << V{42} << "";
-    QTest::newRow("a line that is offline") << 3 << "0" << 0x3300 << 1 << V{} << kNoAnswer;
-    QTest::newRow("no line of that unit") << 9 << "4" << 100 << 1 << V{} << kNoPath;
+    // Every row over TCP and over RTU: the same map, units and rules.
+    for (const bool rtu : {false, true}) {
+        const auto row = [rtu](const char* name) -> QTestData& {
+            return QTest::addRow("%s%s", name, rtu ? " over RTU" : "") << rtu;
+        };
+        row("M0-M7, polled") << 1 << "0" << 0x0000 << 8 << V{1, 0, 0, 0, 0, 0, 0, 1} << "";
+        row("M0 as an input") << 1 << "1" << 0x0000 << 1 << V{1} << "";
+        row("M1535 on demand") << 1 << "0" << 0x05FF << 1 << V{1} << "";
+        // The virtual controller is in RUN: M8000 on, M8001 off.
+        row("M8000-M8001, RUN") << 1 << "0" << 0x1E00 << 2 << V{1, 0} << "";
+        row("M8000 as an input on the FX2N") << 2 << "1" << 0x1E00 << 1 << V{1} << "";
+        row("M8256 extended") << 1 << "0" << 0x1F00 << 1 << V{0} << "";
+        row("M8256 on an FX2N") << 2 << "0" << 0x1F00 << 1 << V{} << kIllegalAddress;
+        row("S0-S2") << 1 << "0" << 0x2000 << 3 << V{0, 1, 0} << "";
+        row("TS5") << 1 << "0" << 0x3005 << 1 << V{1} << "";
+        row("CS3") << 1 << "1" << 0x3203 << 1 << V{1} << "";
+        row("Y0-Y7") << 1 << "0" << 0x3300 << 8 << V{1, 0, 1, 0, 0, 0, 0, 0} << "";
+        row("Y7 and Y10 over two bytes") << 1 << "0" << 0x3307 << 2 << V{0, 1} << "";
+        row("X0-X2") << 1 << "1" << 0x3400 << 3 << V{1, 1, 0} << "";
+        row("X0 is no coil") << 1 << "0" << 0x3400 << 1 << V{} << kIllegalAddress;
+        row("D100, polled") << 1 << "4" << 100 << 1 << V{1234} << "";
+        row("D100 as an input register") << 1 << "3" << 100 << 1 << V{1234} << "";
+        row("D100-D101, partly on demand") << 1 << "4" << 100 << 2 << V{1234, 42} << "";
+        row("D511-D512 over both maps") << 1 << "4" << 511 << 2 << V{1, 2} << "";
+        row("CN199-CN200 over both sizes") << 1 << "4" << 0x2407 << 3 << V{0, 34464, 1} << "";
+        row("D1000 extended") << 1 << "4" << 1000 << 1 << V{7} << "";
+        row("D7999") << 1 << "4" << 0x1F3F << 1 << V{9} << "";
+        row("D8000") << 1 << "4" << 0x1F40 << 1 << V{5} << "";
+        row("D8300 extended") << 1 << "4" << 0x206C << 1 << V{3} << "";
+        row("TN5") << 1 << "4" << 0x2145 << 1 << V{100} << "";
+        row("TN256, past the port") << 1 << "4" << 0x2240 << 1 << V{} << kIllegalAddress;
+        row("CN5") << 1 << "4" << 0x2345 << 1 << V{11} << "";
+        row("CN200, low word first") << 1 << "4" << 0x2408 << 2 << V{34464, 1} << "";
+        row("CN200 as a 32-bit value") << 1 << "4:int" << 0x2408 << 1 << V{100000} << "";
+        row("125 registers on demand") << 1 << "4" << 0 << 125 << V{} << "";
+        row("past the map") << 1 << "4" << 0x2478 << 1 << V{} << kIllegalAddress;
+        row("D1000 on an FX2N") << 2 << "4" << 1000 << 1 << V{} << kIllegalAddress;
+        row("D100 on the FX2N") << 2 << "4" << 100 << 1 << V{42} << "";
+        row("a line that is offline") << 3 << "0" << 0x3300 << 1 << V{} << kNoAnswer;
+        // On a bus, another slave's address: silence, as the protocol has it.
+        row("no line of that unit") << 9 << "4" << 100 << 1 << V{} << (rtu ? kSilence : kNoPath);
+    }
 }
 
 void tst_modbus::reads() {
+    QFETCH(bool, rtu);
     QFETCH(int, unit);
     QFETCH(QString, table);
     QFETCH(int, address);
@@ -521,9 +594,9 @@ void tst_modbus::reads() {
     if (unit == 3) {
         // Offline once its first round has failed.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !mbpoll(m_port, options(unit, table, address, count)).failure.isEmpty(), 20000);
+            !mbpoll(over(rtu), options(unit, table, address, count)).failure.isEmpty(), 20000);
     }
-    const Polled polled = mbpoll(m_port, options(unit, table, address, count));
+    const Polled polled = mbpoll(over(rtu), options(unit, table, address, count));
     if (!failure.isEmpty()) {
         QVERIFY2(polled.failure.contains(failure), qPrintable(polled.failure));
         return;
@@ -536,6 +609,7 @@ void tst_modbus::reads() {
 }
 
 void tst_modbus::writes_data() {
+    QTest::addColumn<bool>("rtu");
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("address");
     QTest::addColumn<QStringList>("values");
@@ -545,45 +619,49 @@ void tst_modbus::writes_data() {
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("failure");
 
-    QTest::newRow("Y3 on") << "0" << 0x3303 << QStringList{"1"} << false << 0xA0 << "05"
-                           << "0D"
+    for (const bool rtu : {false, true}) {
+        const auto row = [rtu](const char* name) -> QTestData& {
+            return QTest::addRow("%s%s", name, rtu ? " over RTU" : "") << rtu;
+        };
+        row("Y3 on") << "0" << 0x3303 << QStringList{"1"} << false << 0xA0 << "05"
+                     << "0D"
+                     << "";
+        row("Y0 off") << "0" << 0x3300 << QStringList{"0"} << false << 0xA0 << "05"
+                      << "04"
+                      << "";
+        row("M0-M7 at once") << "0" << 0x0000 << QStringList{"1", "1", "0", "0", "1", "0", "0", "0"}
+                             << false << 0x100 << "81"
+                             << "13"
+                             << "";
+        row("S2 on") << "0" << 0x2002 << QStringList{"1"} << false << 0x000 << "00"
+                     << "04"
+                     << "";
+        row("D100") << "4" << 100 << QStringList{"4321"} << false << 0x10C8 << "D204"
+                    << "E110"
+                    << "";
+        row("D200-D201 in one frame")
+            << "4" << 200 << QStringList{"1", "2"} << false << 0x1190 << "00000000"
+            << "01000200"
+            << "";
+        row("CN200 whole") << "4:int" << 0x2408 << QStringList{"100001"} << false << 0x0C00
+                           << "A0860100"
+                           << "A1860100"
                            << "";
-    QTest::newRow("Y0 off") << "0" << 0x3300 << QStringList{"0"} << false << 0xA0 << "05"
-                            << "04"
-                            << "";
-    QTest::newRow("M0-M7 at once")
-        << "0" << 0x0000 << QStringList{"1", "1", "0", "0", "1", "0", "0", "0"} << false << 0x100
-        << "81"
-        << "13"
-        << "";
-    QTest::newRow("S2 on") << "0" << 0x2002 << QStringList{"1"} << false << 0x000 << "00"
-                           << "04"
-                           << "";
-    QTest::newRow("D100") << "4" << 100 << QStringList{"4321"} << false << 0x10C8 << "D204"
-                          << "E110"
-                          << "";
-    QTest::newRow("D200-D201 in one frame")
-        << "4" << 200 << QStringList{"1", "2"} << false << 0x1190 << "00000000"
-        << "01000200"
-        << "";
-    QTest::newRow("CN200 whole") << "4:int" << 0x2408 << QStringList{"100001"} << false << 0x0C00
-                                 << "A0860100"
-                                 << "A1860100"
-                                 << "";
-    QTest::newRow("half of CN200")
-        << "4" << 0x2408 << QStringList{"5"} << false << 0x0C00 << "A0860100"
-        << "A0860100" << kIllegalAddress;
-    QTest::newRow("Y10, not in the write list")
-        << "0" << 0x3308 << QStringList{"0"} << false << 0xA1 << "01"
-        << "01" << kIllegalFunction;
-    QTest::newRow("D101, not in the write list")
-        << "4" << 101 << QStringList{"7"} << false << 0x10CA << "2A00"
-        << "2A00" << kIllegalFunction;
-    QTest::newRow("X0, an input") << "0" << 0x3400 << QStringList{"1"} << false << 0x80 << "03"
-                                  << "03" << kIllegalAddress;
+        row("half of CN200") << "4" << 0x2408 << QStringList{"5"} << false << 0x0C00 << "A0860100"
+                             << "A0860100" << kIllegalAddress;
+        row("Y10, not in the write list")
+            << "0" << 0x3308 << QStringList{"0"} << false << 0xA1 << "01"
+            << "01" << kIllegalFunction;
+        row("D101, not in the write list")
+            << "4" << 101 << QStringList{"7"} << false << 0x10CA << "2A00"
+            << "2A00" << kIllegalFunction;
+        row("X0, an input") << "0" << 0x3400 << QStringList{"1"} << false << 0x80 << "03"
+                            << "03" << kIllegalAddress;
+    }
 }
 
 void tst_modbus::writes() {
+    QFETCH(bool, rtu);
     QFETCH(QString, table);
     QFETCH(int, address);
     QFETCH(QStringList, values);
@@ -593,7 +671,7 @@ void tst_modbus::writes() {
     QFETCH(QString, after);
     QFETCH(QString, failure);
     m_fx3u.poke(extended, static_cast<std::size_t>(byte), before.toStdString());
-    const Polled polled = mbpoll(m_port, options(1, table, address, int(values.size())), values);
+    const Polled polled = mbpoll(over(rtu), options(1, table, address, int(values.size())), values);
     if (failure.isEmpty()) {
         QVERIFY2(polled.written, qPrintable(polled.failure));
     } else {
@@ -940,29 +1018,36 @@ void tst_modbus::floodLeavesTheLinesPollsFresh() {
 }
 
 void tst_modbus::anotherClient_data() {
+    QTest::addColumn<bool>("rtu");
     QTest::addColumn<QString>("request"); // as modbus_client.js takes it
     QTest::addColumn<QString>("answer");  // the line it prints
 
     // After the writes: of the polled devices only those they left alone.
-    QTest::newRow("D8000, polled") << "read-holding:8000:1"
-                                   << R"({"data":[5]})";
-    QTest::newRow("Y10-Y11") << "read-coils:13064:2"
-                             << R"({"data":[1,0]})";
-    QTest::newRow("X0-X2") << "read-discrete:13312:3"
-                           << R"({"data":[1,1,0]})";
-    QTest::newRow("CN200, low word first") << "read-holding:9224:2"
-                                           << R"({"data":[34464,1]})";
-    QTest::newRow("write D200") << "write-register:200:77"
-                                << R"({"data":[]})";
-    QTest::newRow("write Y4") << "write-coil:13060:1"
-                              << R"({"data":[]})";
-    QTest::newRow("write D101, not in the write list") << "write-register:101:5"
-                                                       << R"("code":1})";
-    QTest::newRow("past the map") << "read-holding:9336:1"
-                                  << R"("code":2})";
+    for (const bool rtu : {false, true}) {
+        const auto row = [rtu](const char* name) -> QTestData& {
+            return QTest::addRow("%s%s", name, rtu ? " over RTU" : "") << rtu;
+        };
+        row("D8000, polled") << "read-holding:8000:1"
+                             << R"({"data":[5]})";
+        row("Y10-Y11") << "read-coils:13064:2"
+                       << R"({"data":[1,0]})";
+        row("X0-X2") << "read-discrete:13312:3"
+                     << R"({"data":[1,1,0]})";
+        row("CN200, low word first") << "read-holding:9224:2"
+                                     << R"({"data":[34464,1]})";
+        row("write D200") << "write-register:200:77"
+                          << R"({"data":[]})";
+        row("write Y4") << "write-coil:13060:1"
+                        << R"({"data":[]})";
+        row("write D101, not in the write list") << "write-register:101:5"
+                                                 << R"("code":1})";
+        row("past the map") << "read-holding:9336:1"
+                            << R"("code":2})";
+    }
 }
 
 void tst_modbus::anotherClient() {
+    QFETCH(bool, rtu);
     QFETCH(QString, request);
     QFETCH(QString, answer);
     const QString modules = QStringLiteral(LAMPBENCH_NODE_MODULES);
@@ -974,8 +1059,9 @@ void tst_modbus::anotherClient() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NODE_PATH"), modules);
     node.setProcessEnvironment(environment);
-    node.start(QStringLiteral("node"), {QStringLiteral(LAMPBENCH_MODBUS_CLIENT),
-                                        QString::number(m_port), QStringLiteral("1"), request});
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(LAMPBENCH_MODBUS_CLIENT),
+                rtu ? m_bus->master() : QString::number(m_port), QStringLiteral("1"), request});
     QVERIFY(node.waitForFinished(30000));
     const QString out = QString::fromUtf8(node.readAllStandardOutput()).trimmed();
     QVERIFY2(out.endsWith(answer), qPrintable(out + node.readAllStandardError()));
@@ -1006,6 +1092,118 @@ void tst_modbus::dropsClients() {
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QAbstractSocket::UnconnectedState, 15000);
     // With them gone, the bridge serves again.
     QVERIFY(waitAnswering(port, 1, 100));
+}
+
+void tst_modbus::ignoresWhatIsNotForIt_data() {
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("journal"); // what the bridge says of it; empty: nothing
+
+    QTest::newRow("a wrong CRC") << QByteArray::fromHex("010300640001c5d4")
+                                 << "a frame ignored: wrong CRC";
+    QTest::newRow("cut short") << QByteArray::fromHex("01030064") << "a frame ignored: cut short";
+    // Over TCP the frame's length says where it ends and it is answered 01; over RTU only the
+    // function says, and libmodbus frames no diagnostics.
+    QTest::newRow("diagnostics") << QByteArray::fromHex("010800000000e00b") << "a frame ignored";
+    QTest::newRow("another slave's request") << QByteArray::fromHex("090300640001c49d") << "";
+    QTest::newRow("another slave's answer") << QByteArray::fromHex("09030204d2db18") << "";
+    QTest::newRow("a reserved address") << QByteArray::fromHex("ff0300640001d00b") << "";
+}
+
+void tst_modbus::ignoresWhatIsNotForIt() {
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, journal);
+    const qsizetype from = m_bridge->saidSoFar().size();
+    QVERIFY(sendRaw(m_bus->master(), frame));
+    if (!journal.isEmpty()) {
+        // Once it is given up, the bus is the next request's.
+        QVERIFY(
+            m_bridge
+                ->waitToSayMatching(QRegularExpression(QRegularExpression::escape(journal)), from)
+                .hasMatch());
+    }
+    // An answer to the frame would be read as the answer to this request. mbpoll's start
+    // takes longer than the silence that ends a frame.
+    const Polled polled = mbpoll(over(true), options(1, "1", 0x3400, 3));
+    QVERIFY2(polled.failure.isEmpty(), qPrintable(polled.failure));
+    QCOMPARE(polled.values, (QList<qint64>{1, 1, 0}));
+}
+
+void tst_modbus::carriesOutABroadcastWrite() {
+    m_fx3u.poke(false, 0x10C8, "D204");
+    m_fx2n.poke(false, 0x10C8, "2A00");
+    const qsizetype from = m_bridge->saidSoFar().size();
+    // mbpoll sends no broadcast over RTU; modbus-serial does, and waits in vain for an answer.
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), QStringLiteral(LAMPBENCH_NODE_MODULES));
+    node.setProcessEnvironment(environment);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(LAMPBENCH_MODBUS_CLIENT), m_bus->master(), QStringLiteral("0"),
+                QStringLiteral("write-register:100:321")});
+    // D100 is in both lines' write lists: each controller has it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx3u.peek(false, 0x10C8, 2), std::string("4101"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx2n.peek(false, 0x10C8, 2), std::string("4101"), 20000);
+    // The line that does not answer cannot say so on the bus: the journal does.
+    QVERIFY(m_bridge
+                ->waitToSayMatching(QRegularExpression(QStringLiteral(
+                                        "broadcast write of function 6 at 100 carried out on 2 "
+                                        "line\\(s\\), not on unit 3")),
+                                    from)
+                .hasMatch());
+    QVERIFY(node.waitForFinished(30000));
+    const QString out = QString::fromUtf8(node.readAllStandardOutput());
+    QVERIFY2(out.contains(QLatin1String("\"error\"")), qPrintable(out)); // nothing answered
+    // A broadcast carries writes alone: a read is not carried out.
+    node.start(QStringLiteral("node"), {QStringLiteral(LAMPBENCH_MODBUS_CLIENT), m_bus->master(),
+                                        QStringLiteral("0"), QStringLiteral("read-holding:100:1")});
+    QVERIFY(m_bridge
+                ->waitToSayMatching(
+                    QRegularExpression(QStringLiteral("a broadcast of function 3 not carried out")),
+                    from)
+                .hasMatch());
+    QVERIFY(node.waitForFinished(30000));
+    // D100 as the other cases have it.
+    m_fx3u.poke(false, 0x10C8, "D204");
+    m_fx2n.poke(false, 0x10C8, "2A00");
+}
+
+void tst_modbus::refusesABusyDevice() {
+    BridgeRun second(kBridge, QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\n"
+                                             "serial=%2\n")
+                                      .arg(m_broker->port())
+                                      .arg(m_bus->bus()) +
+                                  lineSection("l", m_dir.filePath("ttyUSB6"), "read=Y0\nunit=1"));
+    // It names the bridge that holds the bus, and goes on trying.
+    QVERIFY2(second.waitToSay(QStringLiteral("lampbench-bridge, PID %1").arg(m_bridge->pid())),
+             qPrintable(second.saidSoFar()));
+    QVERIFY(second.isRunning());
+    // The bus stays the first bridge's.
+    QVERIFY(waitAnswering(over(true), 1, 100));
+}
+
+void tst_modbus::opensTheDeviceAgain() {
+    QTemporaryDir dir;
+    PtyPair pair(dir.path());
+    QString made = pair.start();
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    simulator::VirtualController plc;
+    plc.poke(false, 0x10C8, "0500"); // D100 5
+    BridgeRun bridge(kBridge,
+                     QStringLiteral("[broker]\nurl=mqtt://127.0.0.1:%1\n[modbus]\nserial=%2\n"
+                                    "baud=9600\nparity=none\n")
+                             .arg(m_broker->port())
+                             .arg(pair.bus()) +
+                         lineSection("l", QString::fromStdString(linkInSuiteFolder(plc)),
+                                     "unit=4\nperiod_ms=200\nread=D100"));
+    // Without parity, two stop bits keep the character's length.
+    QVERIFY(bridge.waitToSay(QStringLiteral("serving unit 4 at 9600 8N2")));
+    const Over bus{0, pair.master(), {"-b", "9600", "-P", "none", "-s", "2"}};
+    QVERIFY(waitAnswering(bus, 4, 100));
+    pair.stop();
+    QVERIFY2(bridge.waitToSay(QStringLiteral("opening it again")), qPrintable(bridge.saidSoFar()));
+    made = pair.start();
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(waitAnswering(bus, 4, 100));
 }
 
 QTEST_GUILESS_MAIN(tst_modbus)

@@ -322,8 +322,9 @@ CONFIG is an INI file:
   write=Y0 D100
   ;unit=1                        ; with [modbus]: the Modbus unit that selects the line
 
-  ;[modbus]                      ; also serve the lines over Modbus TCP
-  ;listen=0.0.0.0:1502           ; max_clients=16, idle_s=60
+  ;[modbus]                      ; also serve the lines over Modbus TCP, RTU or both
+  ;listen=0.0.0.0:1502           ; TCP: max_clients=16, idle_s=60
+  ;serial=/dev/ttyUSB1           ; RTU: baud=19200, parity=even, stop_bits=1
 
   ;[sparkplug]                   ; also a Sparkplug B edge node
   ;group_id=plant
@@ -348,6 +349,10 @@ discrete inputs M0 at 0, S0 at 0x2000, TS0 0x3000, CS0 0x3200, Y0 0x3300, X0 0x3
 registers D0 at 0, D8000 0x1F40, TN0 0x2140, CN0 0x2340, CN200 0x2408). Reads of the
 devices in read come from the latest poll, others from the line on demand; writes only
 of the devices in write, answered after the controller&apos;s ACK.
+
+Modbus RTU: the same map, units and rules on a serial line, a slave for every unit a
+line has; a frame to another unit, with a wrong CRC or cut short gets silence. A
+broadcast (unit 0) write is carried out on every line that allows it, unanswered.
 
 Sparkplug B: each line a device (device_id its name), each point a metric named as the
 CLI names it: Boolean for a bit, Int16, UInt16, Int32, UInt32 or Float for a word as its
@@ -381,8 +386,9 @@ CONFIG 是一个 INI 文件：
   write=Y0 D100
   ;unit=1                        ; 有 [modbus] 时：选择该线路的 Modbus 单元号
 
-  ;[modbus]                      ; 也通过 Modbus TCP 提供这些线路
-  ;listen=0.0.0.0:1502           ; max_clients=16，idle_s=60
+  ;[modbus]                      ; 也通过 Modbus TCP、RTU 或两者提供这些线路
+  ;listen=0.0.0.0:1502           ; TCP：max_clients=16，idle_s=60
+  ;serial=/dev/ttyUSB1           ; RTU：baud=19200，parity=even，stop_bits=1
 
   ;[sparkplug]                   ; 同时作为 Sparkplug B 边缘节点
   ;group_id=plant
@@ -404,6 +410,9 @@ Modbus TCP：软元件位于 FX3U MODBUS 适配器的默认地址（线圈和离
 TS0 0x3000，CS0 0x3200，Y0 0x3300，X0 0x3400；寄存器 D0 在 0，D8000 0x1F40，TN0 0x2140，
 CN0 0x2340，CN200 0x2408）。read 中的软元件从最近一次轮询读出，其余按需从线路读取；只有
 write 中的软元件可写，在控制器 ACK 之后答复。
+
+Modbus RTU：在串行线路上使用相同的地址表、单元号和规则，作为每个线路单元号的从站；发给其他
+单元、CRC 错误或不完整的帧不予应答。广播（单元 0）写入在每条允许它的线路上执行，不作答复。
 
 Sparkplug B：每条线路是一个设备（device_id 为线路名），每个点是一个指标，名称与 CLI 的软元件名
 相同：位为 Boolean，字按其类型为 Int16、UInt16、Int32、UInt32 或 Float，Status 为 Text。
@@ -497,6 +506,74 @@ DCMD 写入遵循与 /set 相同的规则；被拒绝的写入在日志中说明
     <message>
         <source>NCMD Node Control/Rebirth that is not a Boolean true; ignored</source>
         <translation>NCMD Node Control/Rebirth 不是 Boolean 的 true；已忽略</translation>
+    </message>
+    <message>
+        <source>missing: give listen= (Modbus TCP), serial= (Modbus RTU) or both</source>
+        <translation>缺少：请给出 listen=（Modbus TCP）、serial=（Modbus RTU）或两者</translation>
+    </message>
+    <message>
+        <source>%1 is not one of 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200</source>
+        <translation>%1 不是 1200、2400、4800、9600、19200、38400、57600、115200 之一</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not none, even or odd</source>
+        <translation>“%1”不是 none、even 或 odd</translation>
+    </message>
+    <message>
+        <source>[modbus] serial: %1 is also [line.%2]&apos;s port</source>
+        <translation>[modbus] serial：%1 也是 [line.%2] 的端口</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no serial device (the bus is a device of this machine, such as /dev/ttyUSB1)</source>
+        <translation>“%1”不是串行设备（总线须是本机的设备，例如 /dev/ttyUSB1）</translation>
+    </message>
+    <message>
+        <source>the device hung up</source>
+        <translation>设备已挂断</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: serving unit %2 at %3</source>
+        <translation>modbus rtu %1：以 %3 服务单元 %2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: %2 (trying again every %3 s)</source>
+        <translation>modbus rtu %1：%2（每 %3 秒重试）</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: %2</source>
+        <translation>modbus rtu %1：%2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: a frame ignored: %2</source>
+        <translation>modbus rtu %1：已忽略一帧：%2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: %2 more frames ignored before this request</source>
+        <translation>modbus rtu %1：此请求之前又忽略了 %2 帧</translation>
+    </message>
+    <message>
+        <source>wrong CRC</source>
+        <translation>CRC 错误</translation>
+    </message>
+    <message>
+        <source>cut short</source>
+        <translation>帧不完整</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: lost (%2); opening it again</source>
+        <translation>modbus rtu %1：设备丢失（%2）；正在重新打开</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: a broadcast of function %2 not carried out: a broadcast carries writes alone</source>
+        <translation>modbus rtu %1：未执行功能码 %2 的广播：广播只能用于写入</translation>
+    </message>
+    <message>
+        <source>unit %1: %2</source>
+        <translation>单元 %1：%2</translation>
+    </message>
+    <message>
+        <source>modbus rtu %1: a broadcast write of function %2 at %3 carried out on %4 line(s), not on %5</source>
+        <translation>modbus rtu %1：功能码 %2、地址 %3 的广播写入已在 %4 条线路上执行，未在 %5 上执行</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusImage.h"
+#include "bridge/modbus/ModbusImage.h"
 
 #include <algorithm>
 #include <unordered_map>

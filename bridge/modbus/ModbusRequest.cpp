@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusRequest.h"
 
 #include <modbus/modbus.h>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/ModbusImage.h"
-#include "bridge/ModbusRequest.h"
+#include "bridge/modbus/ModbusImage.h"
+#include "bridge/modbus/ModbusRequest.h"
 #include "link/MemorySpans.h"
 
 #include <atomic>
@@ -44,6 +44,13 @@ public:
 
     // Serves `line` (it has a unit), which `poller` polls; before the first request.
     void addLine(const LineConfig& line, LinePoller* poller);
+    // Whether a line has `unit`; the units of every line, lowest first. After the last
+    // addLine.
+    bool serves(int unit) const {
+        return unit > 0 && unit < static_cast<int>(m_units.size()) &&
+               m_units[static_cast<std::size_t>(unit)];
+    }
+    std::vector<int> units() const;
     // Answers `request`; blocks until it is (a write once the controller answered it). From
     // any thread but a poller's.
     ModbusAnswer serve(const ModbusRequest& request);

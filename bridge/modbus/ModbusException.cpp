@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusException.h"
+#include "bridge/modbus/ModbusException.h"
 
 #include <modbus/modbus.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusMap.h"
+#include "bridge/modbus/ModbusMap.h"
 
 #include "points/PointNames.h"
 

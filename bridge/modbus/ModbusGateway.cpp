@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModbusGateway.h"
+#include "bridge/modbus/ModbusGateway.h"
 
 #include "bridge/LinePoller.h"
-#include "bridge/ModbusException.h"
-#include "bridge/ModbusMap.h"
+#include "bridge/modbus/ModbusException.h"
+#include "bridge/modbus/ModbusMap.h"
 #include "link/ByteCommands.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <future>
 #include <modbus/modbus.h>
 
@@ -74,6 +75,15 @@ void ModbusGateway::addLine(const LineConfig& config, LinePoller* poller) {
         m_units[static_cast<std::size_t>(config.unit)] = at;
     }
     m_lines.push_back(std::move(line));
+}
+
+std::vector<int> ModbusGateway::units() const {
+    std::vector<int> units;
+    for (const auto& line : m_lines) {
+        units.push_back(line->config.unit);
+    }
+    std::sort(units.begin(), units.end());
+    return units;
 }
 
 ModbusAnswer ModbusGateway::serve(const ModbusRequest& request) {

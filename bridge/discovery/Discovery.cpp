@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/Discovery.h"
+#include "bridge/discovery/Discovery.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "bridge/ModbusMap.h"
+#include "bridge/modbus/ModbusMap.h"
 #include "points/Point.h"
 
 #include <QByteArray>
