@@ -265,6 +265,13 @@ DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
     trend->setObjectName(QStringLiteral("openTrend"));
     views->addWidget(trend);
     connect(trend, &QPushButton::clicked, this, [this] { openTrend(this, chosenRows()); });
+    // A log written earlier, this monitor's or watch --csv's, read back in a trend; compact,
+    // beside the trend of the rows.
+    auto* logTrend = new QToolButton(this);
+    logTrend->setText(tr("打开记录…"));
+    logTrend->setObjectName(QStringLiteral("openLogTrend"));
+    views->addWidget(logTrend);
+    connect(logTrend, &QToolButton::clicked, this, [this] { askLogTrend(this); });
 #endif
     views->addStretch();
     layout->addLayout(views);
@@ -312,15 +319,6 @@ DeviceMonitor::DeviceMonitor(Recording* recording, QWidget* parent)
     // it beside them, in the row's room: on a row of their own they made the window too tall
     // to open beside the panel on a small screen.
     m_lineStatus->addBesideButton(m_period);
-#ifdef LAMPBENCH_TREND
-    // A log written earlier, this monitor's or watch --csv's, read back in a trend; compact,
-    // beside the period.
-    auto* logTrend = new QToolButton(this);
-    logTrend->setText(tr("打开记录…"));
-    logTrend->setObjectName(QStringLiteral("openLogTrend"));
-    m_lineStatus->addBesideButton(logTrend);
-    connect(logTrend, &QToolButton::clicked, this, [this] { askLogTrend(this); });
-#endif
     m_lineStatus->addBesideButton(m_slowLine, 1);
     layout->addWidget(m_lineStatus);
 
