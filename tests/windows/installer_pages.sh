@@ -24,6 +24,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The font that stands in for the Chinese pages' own (below), which Wine finds through fontconfig.
+[ -n "$(fc-list 'WenQuanYi Micro Hei' family)" ] ||
+    { fail "no WenQuanYi Micro Hei (fonts-wqy-microhei): the Chinese pages would show boxes"; exit 1; }
+
 # The X server, on a display it picks itself (written once it takes clients), and the window
 # manager, ready once it has named itself on the root window.
 mkfifo "$work/display"
@@ -49,6 +53,13 @@ pages() {
     mkdir -p "$shots" "$out"
     export WINEPREFIX="$prefix-$name"
     "$wine_run" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+    # The Chinese pages ask for 宋体 (SimSun), which Wine does not have, and would fall back to
+    # a font without Chinese glyphs (boxes): WenQuanYi Micro Hei stands in for it.
+    local font
+    for font in 宋体 SimSun 新宋体 NSimSun; do
+        "$wine_run" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" \
+            /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+    done
     "$wine_run" "$helper" "$(windows_path "$setup")" "$entry" "$(windows_path "$out")" \
         >"$out/helper.out" 2>&1 &
     local run=$! page=1
