@@ -47,6 +47,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,9 +77,22 @@ double cpuIn(const QString& statPath) {
     return 0;
 }
 
+// CPU seconds of a running process, its ended threads' included, to the nanosecond: the
+// kernel's clock of that process. /proc's figures come in clock ticks (10 ms), which over a
+// window of 15 s is 0.07 % of a core, about what one line costs. Falls back to /proc.
+double processCpu(qint64 pid) {
+    clockid_t clock;
+    timespec now{};
+    if (clock_getcpuclockid(static_cast<pid_t>(pid), &clock) == 0 &&
+        clock_gettime(clock, &now) == 0) {
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+    return cpuIn(QStringLiteral("/proc/%1/stat").arg(pid));
+}
+
 Usage usageOf(qint64 pid) {
     Usage usage;
-    usage.cpu = cpuIn(QStringLiteral("/proc/%1/stat").arg(pid));
+    usage.cpu = processCpu(pid);
     usage.rssMiB = double(residentKiB(pid)) / 1024.0;
     return usage;
 }
@@ -410,7 +424,16 @@ std::map<qint64, double> threadCpuOf(qint64 pid) {
     std::map<qint64, double> cpu;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        cpu[tid.toLongLong()] = cpuIn(tasks.filePath(tid + QStringLiteral("/stat")));
+        // Its time on a processor in nanoseconds, where the kernel keeps it.
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        bool known = false;
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            const double ns = schedstat.readAll().split(' ').value(0).toDouble(&known);
+            cpu[tid.toLongLong()] = ns / 1e9;
+        }
+        if (!known) {
+            cpu[tid.toLongLong()] = cpuIn(tasks.filePath(tid + QStringLiteral("/stat")));
+        }
     }
     return cpu;
 }
@@ -592,7 +615,7 @@ void plant(int lines, int seconds) {
         if (requests.failed > 0) {
             std::printf("  the first failed request: %s\n", requests.firstFailure.constData());
         }
-        std::printf("  the bridge: CPU %6.2f %% of a core, %6.3f %% a line (target 0.1 %%)"
+        std::printf("  the bridge: CPU %7.3f %% of a core, %6.3f %% a line (target 0.1 %%)"
                     "  RSS %6.1f MiB, %5.3f MiB a line (target 0.5 MiB)\n",
                     percent, percent / lines, used.rssMiB, used.rssMiB / lines);
         std::printf("  its busiest thread (%s): CPU %6.2f %% of a core\n", qPrintable(busiestName),
