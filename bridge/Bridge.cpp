@@ -169,6 +169,7 @@ void Bridge::onConnected(bool mqtt5) {
             .arg(m_config.broker.host)
             .arg(m_config.broker.port)
             .arg(mqtt5 ? QStringLiteral(" (MQTT 5)") : QStringLiteral(" (MQTT 3.1.1)")));
+    const MqttClient::Batch batch(*m_client);
     if (m_config.broker.discovery) {
         // Before the states, so that Home Assistant has the entities when they come.
         for (const LineConfig& line : m_config.lines) {

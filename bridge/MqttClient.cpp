@@ -6,12 +6,15 @@
 #include <QThread>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,11 +84,15 @@ MqttClient::~MqttClient() {
     if (m_thread.joinable()) {
         m_stopping = true;
         mosquitto_disconnect(m_client);
+        wakeToWrite();
         m_wake.notify_all();
         m_thread.join();
     }
     if (m_client) {
         mosquitto_destroy(m_client);
+    }
+    if (m_wakeFd >= 0) {
+        close(m_wakeFd);
     }
 }
 
@@ -139,6 +146,12 @@ bool MqttClient::start(QString* why) {
                    .arg(QString::fromUtf8(mosquitto_strerror(rc)));
         return false;
     }
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0) {
+        *why = QCoreApplication::translate("Bridge", "cannot make an MQTT client: %1")
+                   .arg(QString::fromUtf8(std::strerror(errno)));
+        return false;
+    }
     touch();
     m_thread = std::thread([this] { run(); });
     return true;
@@ -189,7 +202,7 @@ void MqttClient::run() {
         Abandoned abandoned = Abandoned::No;
         while (rc == MOSQ_ERR_SUCCESS) {
             touch();
-            rc = mosquitto_loop(m_client, kLoopMs, 1);
+            rc = m_connected ? loopConnected() : mosquitto_loop(m_client, kLoopMs, 1);
             error = errno;
             if (rc == MOSQ_ERR_SUCCESS && !m_stopping && m_connectedAt == 0 && !m_retryNow) {
                 // Without this, a TLS attempt refused at once would wait for the
@@ -326,8 +339,64 @@ bool MqttClient::publish(const QString& topic, const QByteArray& message, bool r
                                      int(message.size()), message.constData(), qos, retained);
     if (rc == MOSQ_ERR_SUCCESS) {
         ++m_unacknowledged;
+        if (m_batches == 0) {
+            wakeToWrite();
+        }
     }
     return rc == MOSQ_ERR_SUCCESS;
+}
+
+MqttClient::Batch::Batch(MqttClient& client)
+    : m_client(client) {
+    ++m_client.m_batches;
+}
+
+MqttClient::Batch::~Batch() {
+    if (--m_client.m_batches == 0) {
+        m_client.wakeToWrite();
+    }
+}
+
+void MqttClient::wakeToWrite() {
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+int MqttClient::loopConnected() {
+    const int socket = mosquitto_socket(m_client);
+    if (socket < 0) {
+        return MOSQ_ERR_NO_CONN;
+    }
+    // The library also wakes its own loop for each message queued, through a socket pair of
+    // its own; that wake is left unread here (its writes fail once it is full, harmlessly),
+    // so that a round of fifty messages costs the thread one wake instead of fifty.
+    pollfd waits[2] = {
+        {socket, static_cast<short>(POLLIN | (mosquitto_want_write(m_client) ? POLLOUT : 0)), 0},
+        {m_wakeFd, POLLIN, 0}};
+    if (poll(waits, 2, kLoopMs) < 0) {
+        return errno == EINTR ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ERRNO;
+    }
+    if (waits[1].revents & POLLIN) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(m_wakeFd, &count, sizeof count);
+    }
+    if (waits[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+        const int rc = mosquitto_loop_read(m_client, 1);
+        if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(m_client) < 0) {
+            return rc;
+        }
+    }
+    // Whatever woke the thread, what is queued (by the main thread, or by reading: an
+    // acknowledgement, a subscription) leaves now.
+    if (mosquitto_want_write(m_client)) {
+        const int rc = mosquitto_loop_write(m_client, 1);
+        if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(m_client) < 0) {
+            return rc;
+        }
+    }
+    return mosquitto_loop_misc(m_client);
 }
 
 void MqttClient::stop(const QList<std::pair<QString, QByteArray>>& farewell, int ms) {
@@ -347,6 +416,7 @@ void MqttClient::stop(const QList<std::pair<QString, QByteArray>>& farewell, int
     }
     m_wake.notify_all();
     mosquitto_disconnect(m_client);
+    wakeToWrite();
     m_thread.join();
     m_connected = false;
 }
@@ -364,6 +434,7 @@ void MqttClient::reconnect(bool sendWill) {
     } else {
         mosquitto_disconnect_v5(m_client, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
     }
+    wakeToWrite();
 }
 
 void MqttClient::taken() {

@@ -43,6 +43,18 @@ public:
     // Publishes `message` at QoS 1 (or `qos`). Returns false when it is not connected just
     // now: what was lost is published again after the next connection (see connected).
     bool publish(const QString& topic, const QByteArray& message, bool retained, int qos = 1);
+    // While one lives, what is published waits for it to end, and then leaves in one go: the
+    // network thread is woken once for a round's messages, not once for each.
+    class Batch {
+    public:
+        explicit Batch(MqttClient& client);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        MqttClient& m_client;
+    };
     // Publishes `farewell` (topic, message, retained) and disconnects cleanly, waiting up to
     // `ms` for the messages to leave.
     void stop(const QList<std::pair<QString, QByteArray>>& farewell, int ms);
@@ -91,6 +103,12 @@ private:
     enum class Abandoned { No, Dead, NoConnack };
 
     void run();
+    // One turn of the network loop while connected: waits on the connection and on m_wakeFd
+    // (not on the library's own wake, which it gets for each message), reads, writes and
+    // keeps the connection alive. Returns as mosquitto_loop does.
+    int loopConnected();
+    // Wakes the network thread to write what was queued.
+    void wakeToWrite();
     QString abandonedWords(Abandoned abandoned, int error) const;
     int setWill();
     // Waits `seconds`, or until stop; false when stopping.
@@ -119,4 +137,6 @@ private:
     std::atomic<qint64> m_connectedAt = 0;
     std::atomic<int> m_unacknowledged = 0;
     std::atomic<int> m_queued = 0;
+    std::atomic<int> m_batches = 0;
+    int m_wakeFd = -1; // an eventfd
 };

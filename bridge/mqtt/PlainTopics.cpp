@@ -84,6 +84,7 @@ void PlainTopics::connected() {
 }
 
 void PlainTopics::republish() {
+    const MqttClient::Batch batch(m_client);
     for (Line& line : m_lines) {
         publishLine(line, true);
     }
@@ -102,6 +103,7 @@ void PlainTopics::publishLine(Line& line, bool all) {
     if (!line.read) {
         return;
     }
+    const MqttClient::Batch batch(m_client);
     const QString status = statusOf(line.last);
     if (all || status != line.status) {
         if (status != line.status) {
