@@ -9,9 +9,12 @@
 # temporary one by default), and one table at the end: each figure, its reference, the ratio
 # and the goal. Prints figures; asserts nothing. After a build (./scripts/test or
 # lampbench_build build):
-#   taskset -c 2-14 bench/ratios.sh [--quick] [--lines "1 10 100"] [--keep FOLDER]
+#   taskset -c 2-14 bench/ratios.sh [--quick] [--lines "1 10 100"] [--lock-on-tmpfs]
+#       [--keep FOLDER]
 #   bench/ratios.sh --table FOLDER [--lines ...]   (the table again, from a kept run)
 # --quick runs each bench short, to see that the whole runs (its figures scatter more).
+# --lock-on-tmpfs (as root) runs the link's read and the one read again with /run/lock on a
+# tmpfs, as a stock Debian has it: QSerialPort writes and syncs a lock file at each open.
 # The one read runs on one core and its virtual controllers on another (LAMPBENCH_BENCH_CPU,
 # default 2, and LAMPBENCH_SIM_CPU, default 3); the other benches on the cores the script
 # was given. node-fxplc is installed from npm into build/bench/ at the first run, when npm
@@ -23,13 +26,16 @@ quick=0
 lines="1 10 100"
 keep=""
 table_only=""
+lock_on_tmpfs=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --quick) quick=1 ;;
     --lines) lines="$2"; shift ;;
     --keep) keep="$2"; shift ;;
+    --lock-on-tmpfs) lock_on_tmpfs=1 ;;
     --table) keep="$2" table_only=1; shift ;;
-    *) echo "usage: bench/ratios.sh [--quick] [--lines \"1 10 100\"] [--keep FOLDER | --table FOLDER]" >&2
+    *) echo "usage: bench/ratios.sh [--quick] [--lines \"1 10 100\"] [--lock-on-tmpfs]" \
+            "[--keep FOLDER | --table FOLDER]" >&2
         exit 2 ;;
     esac
     shift
@@ -91,7 +97,25 @@ run_benches() {
     NODE_PATH="$build/bench/node_modules" taskset -c "$bench_cpu" "$build/bench/oneread_bench" \
         --runs "$oneread_runs" --at-once "$out/plc-at-once" "$out/plc" "${other[@]}" \
         >"$out/oneread.txt" 2>&1
+    [ "$lock_on_tmpfs" = 1 ] || return 0
+    # Again where the ports' lock files are on a tmpfs, as on a stock Debian system, whose
+    # /run is one: QSerialPort writes and syncs a lock file at each open.
+    step "exchange_bench $exchange_count and oneread_bench, /run/lock on a tmpfs"
+    on_tmpfs_lock "$build/bench/exchange_bench" "$exchange_count" >"$out/exchange-tmpfs.txt" 2>&1
+    NODE_PATH="$build/bench/node_modules" on_tmpfs_lock taskset -c "$bench_cpu" \
+        "$build/bench/oneread_bench" --runs "$oneread_runs" --at-once "$out/plc-at-once" \
+        "$out/plc" >"$out/oneread-tmpfs.txt" 2>&1
 }
+# on_tmpfs_lock COMMAND...: runs COMMAND in a mount namespace of its own with a tmpfs on
+# /run/lock (as root; /var/lock points there on Debian).
+on_tmpfs_lock() {
+    unshare --mount --propagation private sh -c \
+        'mount -t tmpfs -o mode=1777 lampbench-locks /run/lock && exec "$@"' on_tmpfs_lock "$@"
+}
+if [ "$lock_on_tmpfs" = 1 ] && [ -z "$table_only" ] && [ "$(id -u)" != 0 ]; then
+    echo "bench/ratios.sh: --lock-on-tmpfs mounts a tmpfs in a namespace of its own: run it as root" >&2
+    exit 2
+fi
 [ -n "$table_only" ] || run_benches
 
 # The table. Each row: figure, Lampbench, reference, ratio, goal; "-" where a bench could not
@@ -106,7 +130,7 @@ modbus_row() { # LABEL REQUEST CLIENTS
         index($0, r) == 1 {
             failed = $NF == "failed" ? "failed" : "ok"
             if (failed == "failed") NF--
-            if ($(NF-11) == c)
+            if (NF >= 12 && $(NF-11) == c)
                 printf "%s %s %s %s %s %s %s", $(NF-5), $(NF-8), $(NF-4), $(NF-1), $(NF-3), $NF,
                        failed }')"
     if [ -z "$found" ]; then
@@ -142,7 +166,10 @@ if [ -n "${demand_ratio:-}" ]; then
 else
     row "FC3 125 registers on demand / line time" - - - "(1.03 before)"
 fi
-# bridge_bench plant: the bridge's CPU and memory a line, against the targets.
+# bridge_bench plant: the bridge's CPU and memory a line, against the targets. A line's
+# memory is what it adds to the bridge with one line (a process of Qt, libmosquitto and
+# libmodbus is some 16 MiB whatever it carries); all of it over the lines is shown beside.
+declare -A one_line_rss
 for n in $lines; do
     lines_word="$n lines"
     [ "$n" = 1 ] && lines_word="1 line"
@@ -153,17 +180,29 @@ for n in $lines; do
                 for (i = 1; i <= NF; i++) {
                     if ($(i+1) == "%" && $(i+2) == "a" && $(i+3) == "line") cpu = $i
                     if ($(i+1) == "MiB" && $(i+2) == "a" && $(i+3) == "line") mem = $i
+                    if ($i == "RSS") rss = $(i+1)
                 }
-                print cpu, mem; exit }' "$out/plant-$n.txt")"
+                print cpu, mem, rss; exit }' "$out/plant-$n.txt")"
         if [ -z "$found" ]; then
             row "a busy line $side, $lines_word" - "goal 0.1 %" - "<= 1"
             continue
         fi
-        read -r cpu mem <<<"$found"
+        read -r cpu mem rss <<<"$found"
         row "a busy line $side, $lines_word, CPU" "$cpu %" "goal 0.1 %" \
             "$(awk -v v="$cpu" 'BEGIN { printf "%.2f", v / 0.1 }')" "<= 1"
-        row "a busy line $side, $lines_word, memory" "$mem MiB" "goal 0.5 MiB" \
-            "$(awk -v v="$mem" 'BEGIN { printf "%.2f", v / 0.5 }')" "<= 1"
+        if [ "$n" = 1 ]; then
+            one_line_rss[$side]="$rss"
+            row "the bridge with one line $side, memory" "$rss MiB" "" "" "(its own)"
+        elif [ -n "${one_line_rss[$side]:-}" ]; then
+            added="$(awk -v r="$rss" -v o="${one_line_rss[$side]}" -v n="$n" \
+                'BEGIN { printf "%.3f", (r - o) / (n - 1) }')"
+            row "a busy line $side, $lines_word, memory added" "$added MiB" "goal 0.5 MiB" \
+                "$(awk -v v="$added" 'BEGIN { printf "%.2f", v / 0.5 }')" "<= 1"
+            row "  all of it over the lines" "$mem MiB" "" "" "($rss MiB)"
+        else
+            row "a busy line $side, $lines_word, memory" "$mem MiB" "goal 0.5 MiB" \
+                "$(awk -v v="$mem" 'BEGIN { printf "%.2f", v / 0.5 }')" "<= 1"
+        fi
     done
 done
 # bridge_bench's line cost: a quiet line, three frames a second.
@@ -178,7 +217,7 @@ for side in "on a pty" "via ser2net"; do
         "$(awk -v v="$cpu" 'BEGIN { printf "%.2f", v / 0.05 }')" "<= 1"
 done
 # exchange_bench: the link beside a plain client, and the 64-byte read against its line time.
-exchange_row() { # LABEL ROW WHAT
+exchange_row() { # LABEL ROW WHAT GOAL FILE
     local found
     found="$(awk -v key="$2" 'index($0, key) == 1 {
         for (i = 1; i <= NF; i++) {
@@ -188,7 +227,7 @@ exchange_row() { # LABEL ROW WHAT
             if ($i == "line" && $(i+1) == "time" && $(i+3) == "ms") line = $(i+2)
             if ($i == "/" && $(i+1) == "line") byline = $(i+3)
         }
-        print link, plain, ratio, line, byline; exit }' "$out/exchange.txt")"
+        print link, plain, ratio, line, byline; exit }' "$out/$5" 2>/dev/null)"
     if [ -z "$found" ]; then
         row "$1" - - - "$4"
         return
@@ -200,23 +239,38 @@ exchange_row() { # LABEL ROW WHAT
         row "$1" "$link ms" "line $line ms" "$byline" "$4"
     fi
 }
-exchange_row "read of 1 byte, port opened for it / plain client" "read of 1 byte" plain "<= 1.02"
-exchange_row "read of 64 bytes through the link / line time" "read of 64 bytes" line "<= 1.01"
-exchange_row "1 byte, port kept / plain client" "1 byte, port kept" plain "<= 1.02"
 # oneread_bench: lampbench-cli read D100 as a whole process.
-read -r cli_ms line_ms cli_ratio <<<"$(awk '/^one read \/ line time:/ {
-    print $6, $8, $11 }' "$out/oneread.txt")"
-if [ -n "${cli_ratio:-}" ]; then
-    row "lampbench-cli read D100, start included" "$cli_ms ms" "line $line_ms ms" "$cli_ratio" "<= 1.15"
-else
-    row "lampbench-cli read D100, start included" - - - "<= 1.15"
-fi
-read -r theirs_ms by_theirs <<<"$(awk '/^other one read/ { print $7, $NF }' "$out/oneread.txt")"
-if [ -n "${by_theirs:-}" ]; then
-    row "lampbench-cli read D100 / node-fxplc's" "$cli_ms ms" "node-fxplc $theirs_ms ms" \
-        "$by_theirs" "(0.32 before)"
-else
-    row "lampbench-cli read D100 / node-fxplc's" - "not installed" - "(0.32 before)"
+oneread_rows() { # LABEL FILE
+    local cli_ms line_ms cli_ratio theirs_ms by_theirs
+    read -r cli_ms line_ms cli_ratio <<<"$(awk '/^one read \/ line time:/ {
+        print $6, $8, $11 }' "$out/$2" 2>/dev/null)"
+    if [ -n "${cli_ratio:-}" ]; then
+        row "$1" "$cli_ms ms" "line $line_ms ms" "$cli_ratio" "<= 1.15"
+    else
+        row "$1" - - - "<= 1.15"
+    fi
+    [ "$2" = oneread.txt ] || return 0
+    read -r theirs_ms by_theirs <<<"$(awk '/^other one read/ { print $7, $NF }' "$out/$2")"
+    if [ -n "${by_theirs:-}" ]; then
+        row "lampbench-cli read D100 / node-fxplc's" "$cli_ms ms" "node-fxplc $theirs_ms ms" \
+            "$by_theirs" "(0.32 before)"
+    else
+        row "lampbench-cli read D100 / node-fxplc's" - "not installed" - "(0.32 before)"
+    fi
+}
+exchange_row "read of 1 byte, port opened for it / plain client" "read of 1 byte" plain "<= 1.02" \
+    exchange.txt
+exchange_row "read of 64 bytes through the link / line time" "read of 64 bytes" line "<= 1.01" \
+    exchange.txt
+exchange_row "1 byte, port kept / plain client" "1 byte, port kept" plain "<= 1.02" exchange.txt
+oneread_rows "lampbench-cli read D100, start included" oneread.txt
+if [ -f "$out/exchange-tmpfs.txt" ]; then
+    echo "with /run/lock on a tmpfs:"
+    exchange_row "read of 1 byte, port opened for it / plain client" "read of 1 byte" plain \
+        "<= 1.02" exchange-tmpfs.txt
+    exchange_row "read of 64 bytes through the link / line time" "read of 64 bytes" line \
+        "<= 1.01" exchange-tmpfs.txt
+    oneread_rows "lampbench-cli read D100, start included" oneread-tmpfs.txt
 fi
 [ -n "$keep" ] && [ -z "$table_only" ] && echo "each bench's output: $out"
 exit 0
