@@ -7,7 +7,11 @@
 // pty; and the link beside a plain client doing the same frames on the same line (interleaved
 // runs, medians, the ratio). Prints figures; asserts nothing.
 //
-//   exchange_bench [exchanges]      (default 200 of each kind)
+// With a command after `--`, the link's one-byte reads beside that command's too, given the
+// line's device and a count as its last arguments and printing `mean MS ms` (node-fxplc's,
+// bench/fxplc_reads.cjs), in runs interleaved with the link's.
+//
+//   exchange_bench [exchanges] [-- COMMAND...]      (default 200 of each kind)
 
 #include "link/ApplyLineSettings.h"
 #include "link/ByteCommands.h"
@@ -22,7 +26,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSerialPort>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -112,11 +118,63 @@ void compareWithPlainClient(const char* name, MSComm& link, QSerialPort& plain, 
                 ours[1] / lineMs(lineChars), count);
 }
 
+// The mean of one run of `count` reads by `command` (its device and count appended), from its
+// `mean MS ms`; 0 when it failed.
+double otherClientMeanMs(const QStringList& command, const std::string& device, int count) {
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(command.first(), command.mid(1)
+                                     << QString::fromStdString(device) << QString::number(count));
+    if (!other.waitForFinished(600000) || other.exitCode() != 0) {
+        return 0;
+    }
+    const QList<QByteArray> words = other.readAllStandardOutput().simplified().split(' ');
+    return words.size() >= 2 && words[0] == "mean" ? words[1].toDouble() : 0;
+}
+
+// Runs of `count` one-byte reads through the link and through `command`, interleaved, three
+// each: the medians and their ratio.
+void compareWithOtherClient(const char* name, MSComm& link, const QStringList& command,
+                            const std::string& device, int count) {
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (int run = 0; run < 3; ++run) {
+        ours.push_back(meanMsOf(count, [&] {
+            MemoryImage image;
+            return readPlan(link, {{false, 0xA0, 1}}, image).ok();
+        }));
+        const bool kept = link.keepsConnection();
+        link.setKeepConnection(false);
+        theirs.push_back(otherClientMeanMs(command, device, count));
+        link.setKeepConnection(kept);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    if (theirs[0] <= 0) {
+        std::printf("%-19s the other client failed: %s\n", name, qPrintable(command.join(' ')));
+        return;
+    }
+    std::printf("%-19s link %6.2f ms  other client %6.2f ms  ratio %.3f  (medians of 3 runs of "
+                "%d, interleaved; %s)\n",
+                name, ours[1], theirs[1], ours[1] / theirs[1], count,
+                qPrintable(command.join(' ')));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int count =
+        argc > 1 && qstrcmp(argv[1], "--") != 0 ? std::max(1, std::atoi(argv[1])) : 200;
+    QStringList other;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--") == 0) {
+            for (int j = i + 1; j < argc; ++j) {
+                other << QString::fromLocal8Bit(argv[j]);
+            }
+            break;
+        }
+    }
 
     simulator::VirtualController plc;
     plc.setLineTiming(true);
@@ -142,6 +200,12 @@ int main(int argc, char** argv) {
     compareWithPlainClient("64 bytes, port kept", port, plain, std::max(1, runs / 4),
                            {false, 0x1000, 64}, 11 + 132);
     port.setKeepConnection(false);
+    if (!other.isEmpty()) {
+        compareWithOtherClient("1 byte, other", port, other, plc.devicePath(), runs);
+        port.setKeepConnection(true);
+        compareWithOtherClient("1 byte kept, other", port, other, plc.devicePath(), runs);
+        port.setKeepConnection(false);
+    }
 
     QLoggingCategory::setFilterRules(QStringLiteral("lampbench.link.debug=true"));
     const QtMessageHandler previous =

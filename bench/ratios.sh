@@ -70,8 +70,18 @@ run_benches() {
     done
     step "bridge_bench ${quiet_args[*]}"
     "$build/bench/bridge_bench" "${quiet_args[@]}" >"$out/bridge.txt" 2>&1
-    step "exchange_bench $exchange_count"
-    "$build/bench/exchange_bench" "$exchange_count" >"$out/exchange.txt" 2>&1
+    fxplc="$build/bench/node_modules/node-fxplc"
+    if [ ! -d "$fxplc" ] && command -v npm >/dev/null; then
+        npm install --prefix "$build/bench" --no-audit --no-fund --no-save node-fxplc@0.1.6 \
+            >"$out/npm.txt" 2>&1
+    fi
+    reads=()
+    if [ -d "$fxplc" ] && command -v node >/dev/null; then
+        reads=(-- "$(command -v node)" "$root/bench/fxplc_reads.cjs")
+    fi
+    step "exchange_bench $exchange_count ${reads[*]}"
+    NODE_PATH="$build/bench/node_modules" "$build/bench/exchange_bench" "$exchange_count" \
+        "${reads[@]}" >"$out/exchange.txt" 2>&1
 
     step "oneread_bench --runs $oneread_runs"
     taskset -c "$sim_cpu" "$build/simulator/lampbench-sim" --link "$out/plc" >/dev/null 2>&1 &
@@ -86,11 +96,6 @@ run_benches() {
         done
     done
     other=()
-    fxplc="$build/bench/node_modules/node-fxplc"
-    if [ ! -d "$fxplc" ] && command -v npm >/dev/null; then
-        npm install --prefix "$build/bench" --no-audit --no-fund --no-save node-fxplc@0.1.6 \
-            >"$out/npm.txt" 2>&1
-    fi
     if [ -d "$fxplc" ] && command -v node >/dev/null; then
         other=(-- "$(command -v node)" "$root/bench/fxplc_oneread.cjs")
     fi
@@ -101,7 +106,8 @@ run_benches() {
     # Again where the ports' lock files are on a tmpfs, as on a stock Debian system, whose
     # /run is one: QSerialPort writes and syncs a lock file at each open.
     step "exchange_bench $exchange_count and oneread_bench, /run/lock on a tmpfs"
-    on_tmpfs_lock "$build/bench/exchange_bench" "$exchange_count" >"$out/exchange-tmpfs.txt" 2>&1
+    NODE_PATH="$build/bench/node_modules" on_tmpfs_lock "$build/bench/exchange_bench" \
+        "$exchange_count" "${reads[@]}" >"$out/exchange-tmpfs.txt" 2>&1
     NODE_PATH="$build/bench/node_modules" on_tmpfs_lock taskset -c "$bench_cpu" \
         "$build/bench/oneread_bench" --runs "$oneread_runs" --at-once "$out/plc-at-once" \
         "$out/plc" >"$out/oneread-tmpfs.txt" 2>&1
@@ -235,6 +241,8 @@ exchange_row() { # LABEL ROW WHAT GOAL FILE
     read -r link plain ratio line byline <<<"$found"
     if [ "$3" = plain ]; then
         row "$1" "$link ms" "plain $plain ms" "$ratio" "$4"
+    elif [ "$3" = node ]; then
+        row "$1" "$link ms" "node-fxplc $plain ms" "$ratio" "$4"
     else
         row "$1" "$link ms" "line $line ms" "$byline" "$4"
     fi
@@ -263,6 +271,9 @@ exchange_row "read of 1 byte, port opened for it / plain client" "read of 1 byte
 exchange_row "read of 64 bytes through the link / line time" "read of 64 bytes" line "<= 1.01" \
     exchange.txt
 exchange_row "1 byte, port kept / plain client" "1 byte, port kept" plain "<= 1.02" exchange.txt
+exchange_row "read of 1 byte, port opened for it / node-fxplc" "1 byte, other" node "<= 1.0" \
+    exchange.txt
+exchange_row "1 byte, port kept / node-fxplc" "1 byte kept, other" node "<= 1.0" exchange.txt
 oneread_rows "lampbench-cli read D100, start included" oneread.txt
 if [ -f "$out/exchange-tmpfs.txt" ]; then
     echo "with /run/lock on a tmpfs:"
@@ -270,6 +281,8 @@ if [ -f "$out/exchange-tmpfs.txt" ]; then
         "<= 1.02" exchange-tmpfs.txt
     exchange_row "read of 64 bytes through the link / line time" "read of 64 bytes" line \
         "<= 1.01" exchange-tmpfs.txt
+    exchange_row "read of 1 byte, port opened for it / node-fxplc" "1 byte, other" node \
+        "<= 1.0" exchange-tmpfs.txt
     oneread_rows "lampbench-cli read D100, start included" oneread-tmpfs.txt
 fi
 [ -n "$keep" ] && [ -z "$table_only" ] && echo "each bench's output: $out"
