@@ -71,8 +71,11 @@ lampbench_test_unprivileged() {
     dir="$(realpath "$1")"
     local as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
     home="$(mktemp -d)"
-    chown nobody:nogroup "$home"
-    local suites=("${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen
+    # Its runtime folder too, which Qt would otherwise make in /tmp and leave there.
+    mkdir -m 0700 "$home/runtime"
+    chown nobody:nogroup "$home" "$home/runtime"
+    local suites=("${as_nobody[@]}" env HOME="$home" XDG_RUNTIME_DIR="$home/runtime" PATH="$PATH"
+        QT_QPA_PLATFORM=offscreen
         ctest --test-dir "$dir" --output-on-failure --parallel "$LAMPBENCH_SUITE_JOBS")
     local owner closed
     owner="$(stat -c %u:%g "$dir")"
@@ -102,7 +105,8 @@ lampbench_test_unprivileged() {
             fi
         done
         chown -R nobody:nogroup "$copy"
-        "${as_nobody[@]}" env HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen bash -c \
+        "${as_nobody[@]}" env HOME="$home" XDG_RUNTIME_DIR="$home/runtime" PATH="$PATH" \
+            QT_QPA_PLATFORM=offscreen bash -c \
             "cmake -S '$copy' -B '$copy/build' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
              cmake --build '$copy/build' --parallel $LAMPBENCH_JOBS >/dev/null &&
              ctest --test-dir '$copy/build' --output-on-failure --parallel $LAMPBENCH_SUITE_JOBS" || status=$?
