@@ -89,33 +89,51 @@ double meanMsOf(int count, const std::function<bool()>& exchange) {
     return double(timer.nsecsElapsed()) / 1e6 / count;
 }
 
-// Runs of `count` exchanges of the link and of the plain client, interleaved, three each:
-// the medians and their ratio.
-void compareWithPlainClient(const char* name, MSComm& link, QSerialPort& plain, int count,
-                            const Span& span, int lineChars) {
-    std::vector<double> ours;
+// Medians of three runs of the link's reads of `span` and three of another client's
+// (`theirRun`, the mean of one run), interleaved; the other client has the line to itself for
+// its runs. `theirs` is sorted too, so theirs[0] is its lowest run.
+struct Medians {
+    double ours = 0;
     std::vector<double> theirs;
-    const std::string frame = spanReadFrame(span);
-    const int answerChars = 4 + 2 * span.bytes;
+};
+Medians interleaved(MSComm& link, int count, const Span& span,
+                    const std::function<double()>& theirRun) {
+    std::vector<double> ours;
+    Medians medians;
     for (int run = 0; run < 3; ++run) {
         ours.push_back(meanMsOf(count, [&] {
             MemoryImage image;
             return readPlan(link, {span}, image).ok();
         }));
-        // The plain client has the line to itself for its run.
         const bool kept = link.keepsConnection();
         link.setKeepConnection(false);
-        plain.open(QIODevice::ReadWrite);
-        theirs.push_back(meanMsOf(count, [&] { return plainExchange(plain, frame, answerChars); }));
-        plain.close();
+        medians.theirs.push_back(theirRun());
         link.setKeepConnection(kept);
     }
     std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
+    std::sort(medians.theirs.begin(), medians.theirs.end());
+    medians.ours = ours[1];
+    return medians;
+}
+
+// Runs of `count` exchanges of the link and of the plain client, interleaved, three each:
+// the medians and their ratio.
+void compareWithPlainClient(const char* name, MSComm& link, QSerialPort& plain, int count,
+                            const Span& span, int lineChars) {
+    const std::string frame = spanReadFrame(span);
+    const int answerChars = 4 + 2 * span.bytes;
+    const Medians medians = interleaved(link, count, span, [&] {
+        plain.open(QIODevice::ReadWrite);
+        const double ms = meanMsOf(count, [&] { return plainExchange(plain, frame, answerChars); });
+        plain.close();
+        return ms;
+    });
+    const double ours = medians.ours;
+    const double theirs = medians.theirs[1];
     std::printf("%-19s link %6.2f ms  plain client %6.2f ms  ratio %.3f  line time %6.2f ms  "
                 "link / line time %.3f  (medians of 3 runs of %d, interleaved)\n",
-                name, ours[1], theirs[1], ours[1] / theirs[1], lineMs(lineChars),
-                ours[1] / lineMs(lineChars), count);
+                name, ours, theirs, ours / theirs, lineMs(lineChars), ours / lineMs(lineChars),
+                count);
 }
 
 // The mean of one run of `count` reads by `command` (its device and count appended), from its
@@ -136,27 +154,16 @@ double otherClientMeanMs(const QStringList& command, const std::string& device, 
 // each: the medians and their ratio.
 void compareWithOtherClient(const char* name, MSComm& link, const QStringList& command,
                             const std::string& device, int count) {
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    for (int run = 0; run < 3; ++run) {
-        ours.push_back(meanMsOf(count, [&] {
-            MemoryImage image;
-            return readPlan(link, {{false, 0xA0, 1}}, image).ok();
-        }));
-        const bool kept = link.keepsConnection();
-        link.setKeepConnection(false);
-        theirs.push_back(otherClientMeanMs(command, device, count));
-        link.setKeepConnection(kept);
-    }
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    if (theirs[0] <= 0) {
+    const Medians medians = interleaved(link, count, {false, 0xA0, 1},
+                                        [&] { return otherClientMeanMs(command, device, count); });
+    if (medians.theirs[0] <= 0) {
         std::printf("%-19s the other client failed: %s\n", name, qPrintable(command.join(' ')));
         return;
     }
+    const double theirs = medians.theirs[1];
     std::printf("%-19s link %6.2f ms  other client %6.2f ms  ratio %.3f  (medians of 3 runs of "
                 "%d, interleaved; %s)\n",
-                name, ours[1], theirs[1], ours[1] / theirs[1], count,
+                name, medians.ours, theirs, medians.ours / theirs, count,
                 qPrintable(command.join(' ')));
 }
 
